@@ -1,0 +1,172 @@
+#include "console/console.h"
+
+namespace sq {
+
+namespace {
+constexpr const char* kInputPastEnd = "Input past end of file";
+constexpr const char* kHitAnyKey = "Hit any key to return to system";
+constexpr std::chrono::milliseconds kReportPause{400};
+}  // namespace
+
+Console::Console(Display& display, KeySource& keys, PrinterSetting printer)
+    : display_(display), keys_(keys), printer_(std::move(printer)) {}
+
+void Console::Show() { display_.Show(model_, mark_); }
+
+void Console::Checkpoint() {
+  Show();
+  display_.Checkpoint(model_);
+}
+
+void Console::SetScreenMode(int mode, int /*colourSwitch*/) {
+  if (mode != 2) Fail(kIllegalFunctionCall);
+  model_.Reset(ScreenModel::kMaxWidth);
+}
+
+void Console::SetTextWidth(int columns) {
+  if (columns != 40 && columns != 80) Fail(kIllegalFunctionCall);
+  if (columns != model_.Width()) model_.Reset(columns);
+}
+
+void Console::ClearScreen() { model_.Clear(); }
+
+void Console::SetColor(int background) {
+  if (model_.Wide() || background < 0 || background > 255) Fail(kIllegalFunctionCall);
+  model_.SetBackground(background & 15);
+}
+
+void Console::SetColor(int background, int palette) {
+  if (palette < 0 || palette > 255) Fail(kIllegalFunctionCall);
+  SetColor(background);
+  model_.SetPalette(palette & 1);
+}
+
+void Console::CheckCursor(int row, int column) {
+  if (row < 1 || row > ScreenModel::kRows || column < 1 || column > model_.Width()) {
+    Fail(kIllegalFunctionCall);
+  }
+}
+
+void Console::MoveCursor(int row, int column) {
+  CheckCursor(row, column);
+  model_.MoveTo(row, column);
+}
+
+void Console::PutText(std::string_view text) { model_.PutText(text); }
+
+void Console::PutLine(std::string_view text) {
+  model_.PutText(text);
+  model_.LineEnd();
+}
+
+void Console::TabTo(int column) { model_.TabTo(column); }
+
+void Console::Beep() {
+  Show();
+  display_.Bell(model_);
+}
+
+std::optional<KeyEvent> Console::TakeKey(bool wait) {
+  auto key = keys_.Take(wait);
+  if (key && key->kind == KeyEvent::Kind::EndOfInput) FailRun(kInputPastEnd, true);
+  return key;
+}
+
+std::string Console::PollKey() {
+  Checkpoint();
+  auto key = TakeKey(false);
+  if (!key || key->kind == KeyEvent::Kind::Break) return {};
+  return key->text;
+}
+
+std::string Console::WaitKey() {
+  for (;;) {
+    std::string key = PollKey();
+    if (!key.empty()) return key;
+    AwaitInput();
+  }
+}
+
+void Console::AwaitInput() {
+  Show();
+  keys_.AwaitInput();
+}
+
+void Console::Pause(std::chrono::milliseconds time) {
+  Show();
+  if (keys_.Interactive()) keys_.Sleep(time);
+}
+
+void Console::PutChar(std::uint8_t code) { model_.PutCode(code); }
+
+void Console::LineEnd() { model_.LineEnd(); }
+
+void Console::CursorBack() { model_.CursorBack(); }
+
+void Console::CursorForward() { model_.CursorForward(); }
+
+KeyEvent Console::ReadKey() {
+  Show();
+  return *TakeKey(true);
+}
+
+void Console::ShowCursorMark(bool on, CursorShape shape) { mark_ = {on, shape}; }
+
+void Console::BeginAnswer() { Checkpoint(); }
+
+void Console::EndRun() {
+  if (!ended_) {
+    ended_ = true;
+    mark_ = {};
+    Show();
+    display_.Finish(model_);
+    printer_.Close();
+  }
+  throw RunEnd{0};
+}
+
+void Console::FailRun(std::string_view message, bool located) {
+  if (ended_) throw RunEnd{0};
+  mark_ = {};
+  model_.SetTeletype(true);
+  auto write = [this](std::string_view text) {
+    for (char c : text) model_.PutCode(static_cast<std::uint8_t>(c));
+  };
+  if (located) {
+    model_.LineEnd();
+    write(message);
+    write(" in ");
+    write("module ");
+    write(kModuleName);
+    write(" at address ");
+    write(kFaultAddress);
+    model_.LineEnd();
+  } else {
+    write(message);
+  }
+  model_.LineEnd();
+  write(kHitAnyKey);
+  Show();
+  if (keys_.Interactive()) keys_.Sleep(kReportPause);
+  keys_.DiscardQueued();
+  display_.Checkpoint(model_);
+  keys_.Take(true);  // any key, the end of a script included
+  model_.LineEnd();
+  EndRun();
+}
+
+int RunOnConsole(Console& console, const std::function<void(Console&)>& body) {
+  try {
+    try {
+      body(console);
+      console.EndRun();
+    } catch (const Failure& failure) {
+      console.FailRun(failure.message, failure.located);
+    }
+  } catch (const RunEnd& end) {
+    return end.status;
+  }
+  return 0;
+}
+
+}  // namespace sq

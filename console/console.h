@@ -1,0 +1,127 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/failure.h"
+#include "console/keys.h"
+#include "console/printer.h"
+#include "console/screen_model.h"
+
+namespace sq {
+
+enum class CursorShape { Insert, Overwrite };
+
+struct CursorMark {
+  bool visible = false;
+  CursorShape shape = CursorShape::Overwrite;
+  bool operator==(const CursorMark&) const = default;
+};
+
+// What draws the screen model: a real terminal, a transcript, or a test's recorder.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Brings what is shown up to date with the model.
+  virtual void Show(const ScreenModel& model, CursorMark mark) = 0;
+  virtual void Bell(const ScreenModel& model) = 0;
+  // The program is about to read a key or an answer: a transcript writes the screen here.
+  virtual void Checkpoint(const ScreenModel& /*model*/) {}
+  // The run is over; the model is the last screen, before it is cleared.
+  virtual void Finish(const ScreenModel& /*model*/) {}
+};
+
+// Where keys come from: the terminal, a script on standard input, or a test's bytes.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // The oldest queued key; when none is queued, an empty optional, or with wait, the next key.
+  // A script that has run out gives the end-of-input event.
+  virtual std::optional<KeyEvent> Take(bool wait) = 0;
+  // Blocks until a key may be ready (or the input has ended); keys stay queued.
+  virtual void AwaitInput() = 0;
+  // Lets the time pass while queuing what is typed.
+  virtual void Sleep(std::chrono::milliseconds time) = 0;
+  virtual void DiscardQueued() = 0;
+  // Whether a person is typing: pauses take time only then.
+  virtual bool Interactive() const = 0;
+};
+
+// The screen, keyboard and printer services the whole program is written against. One
+// instance for the run; every operation's effect is shown before the next key is read.
+class Console {
+ public:
+  static constexpr const char* kModuleName = "STRDQLRY";
+  static constexpr const char* kFaultAddress = "1F3A:04C2";
+
+  Console(Display& display, KeySource& keys, PrinterSetting printer);
+
+  const ScreenModel& Model() const { return model_; }
+
+  void HideKeyLabels() { keyLabels_ = false; }
+  void ToggleKeyLabels() { keyLabels_ = !keyLabels_; }
+  void SetScreenMode(int mode, int colourSwitch);
+  void SetTextWidth(int columns);
+  void ClearScreen();
+  void SetColor(int background);
+  void SetColor(int background, int palette);
+  void MoveCursor(int row, int column);
+  void PutText(std::string_view text);
+  void PutLine(std::string_view text);
+  void TabTo(int column);
+  void Beep();
+
+  // The oldest queued key as text (0, 1 or 2 characters); never waits. The break key is dropped.
+  std::string PollKey();
+  // Polls until a key arrives, blocking on the input between polls.
+  std::string WaitKey();
+  // Blocks until a key may be ready; for loops that poll and draw again.
+  void AwaitInput();
+  // A pause that takes time only when a person is at the keyboard; keys stay queued.
+  void Pause(std::chrono::milliseconds time);
+  bool PausesTakeTime() const { return keys_.Interactive(); }
+
+  Printer& PrinterChannel() { return printer_; }
+
+  [[noreturn]] void EndRun();
+  [[noreturn]] void FailRun(std::string_view message, bool located);
+
+  // Services for line input.
+  int CursorRow() const { return model_.Row(); }
+  int CursorColumn() const { return model_.Column(); }
+  void PutChar(std::uint8_t code);
+  void LineEnd();
+  void CursorBack();
+  void CursorForward();
+  // Waits for the next key; the break key comes back as a key of its own.
+  KeyEvent ReadKey();
+  void ShowCursorMark(bool on, CursorShape shape);
+  // An answer is about to be typed.
+  void BeginAnswer();
+  unsigned long Scrolls() const { return model_.Scrolls(); }
+
+ private:
+  void Show();
+  void Checkpoint();
+  void CheckCursor(int row, int column);
+  // Ends the run when the script has run out; otherwise the key (or nothing).
+  std::optional<KeyEvent> TakeKey(bool wait);
+
+  Display& display_;
+  KeySource& keys_;
+  Printer printer_;
+  ScreenModel model_;
+  CursorMark mark_;
+  bool keyLabels_ = false;
+  bool ended_ = false;
+};
+
+// Runs the program's body on the console: a Failure thrown anywhere is reported through
+// FailRun, and the end of the run, normal or not, comes back here. Returns the exit status.
+int RunOnConsole(Console& console, const std::function<void(Console&)>& body);
+
+}  // namespace sq

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace sq {
+
+// A key as the program reads it: a one-character text for keys that give a character code, or
+// code 0 followed by the PC keyboard scan code for the others. The break key and the end of
+// scripted input are events of their own.
+struct KeyEvent {
+  enum class Kind { Key, Break, EndOfInput };
+  Kind kind = Kind::Key;
+  std::string text;
+
+  static KeyEvent Char(std::uint8_t code) { return {Kind::Key, std::string(1, static_cast<char>(code))}; }
+  static KeyEvent Scan(std::uint8_t scan) { return {Kind::Key, std::string{'\0', static_cast<char>(scan)}}; }
+  static KeyEvent BreakKey() { return {Kind::Break, {}}; }
+  static KeyEvent End() { return {Kind::EndOfInput, {}}; }
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// PC keyboard scan codes of the keys the program tells apart.
+namespace scan {
+inline constexpr std::uint8_t kShiftTab = 15;
+inline constexpr std::uint8_t kF1 = 59;    // F1 to F10: 59 to 68
+inline constexpr std::uint8_t kShiftF1 = 84;  // Shift+F1 to F10: 84 to 93
+inline constexpr std::uint8_t kCtrlF1 = 94;   // Ctrl+F1 to F10: 94 to 103
+inline constexpr std::uint8_t kAltF1 = 104;   // Alt+F1 to F10: 104 to 113
+inline constexpr std::uint8_t kF11 = 133;
+inline constexpr std::uint8_t kF12 = 134;
+inline constexpr std::uint8_t kHome = 71;
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kPageUp = 73;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kEnd = 79;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kPageDown = 81;
+inline constexpr std::uint8_t kInsert = 82;
+inline constexpr std::uint8_t kDelete = 83;
+inline constexpr std::uint8_t kCtrlLeft = 115;
+inline constexpr std::uint8_t kCtrlRight = 116;
+inline constexpr std::uint8_t kCtrlEnd = 117;
+inline constexpr std::uint8_t kCtrlPageDown = 118;
+inline constexpr std::uint8_t kCtrlHome = 119;
+inline constexpr std::uint8_t kAlt1 = 120;  // Alt+1 to Alt+9, Alt+0: 120 to 129
+inline constexpr std::uint8_t kCtrlPageUp = 132;
+// Alt with a letter gives the scan code of the letter's key.
+std::uint8_t AltLetter(char letter);
+}  // namespace scan
+
+// Turns the bytes a terminal or a script sends into keys. Terminal mode reads UTF-8 characters
+// (taken by their code-page code) and Alt as an escape prefix; script mode takes every byte as
+// its code and counts CR, LF and CR LF each as one Enter. Both decode the escape sequences of
+// xterm-style terminals through one table; sequences it does not know are dropped whole.
+class KeyDecoder {
+ public:
+  enum class Mode { Terminal, Script };
+
+  explicit KeyDecoder(Mode mode, std::uint8_t breakCode = 28);
+
+  void Feed(std::string_view bytes);
+  // Moves every complete key into out. With flush, bytes still waiting for the rest of a
+  // sequence (a lone Esc, say) are decoded as they stand.
+  void Decode(std::deque<KeyEvent>& out, bool flush);
+  // True while the bytes fed end in the start of a sequence that more bytes may complete.
+  bool Pending() const { return !bytes_.empty(); }
+  void Clear() { bytes_.clear(); }
+
+ private:
+  // Decodes one key from the front of the buffer; returns the bytes used, 0 when more are needed.
+  std::size_t DecodeOne(std::deque<KeyEvent>& out, bool flush);
+  std::size_t DecodeEscape(std::deque<KeyEvent>& out, bool flush);
+  std::size_t DecodeUtf8(std::deque<KeyEvent>& out, bool flush);
+
+  Mode mode_;
+  std::uint8_t breakCode_;
+  std::string bytes_;
+  bool afterCarriageReturn_ = false;
+};
+
+}  // namespace sq

@@ -1,0 +1,368 @@
+#include "console/line_input.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+#include "console/console.h"
+#include "console/number_form.h"
+
+namespace sq {
+
+namespace {
+
+constexpr const char* kRedoFromStart = "Redo from start";
+constexpr const char* kOverflow = "Overflow";
+
+// What a key does in the editor.
+enum class Action {
+  Type,
+  Enter,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Home,
+  End,
+  WordLeft,
+  WordRight,
+  KillToEnd,
+  Clear,
+  ToggleInsert,
+  Tab,
+  Break,
+  ToggleKeyLabels,
+  IgnoreAndLeaveInsert,
+  Ignore,
+  Refuse,
+};
+
+// Keys with a character code that do something other than type themselves.
+const std::map<std::uint8_t, Action>& CharacterActions() {
+  static const std::map<std::uint8_t, Action> table = {
+      {13, Action::Enter},        {8, Action::Backspace},  {11, Action::Home},
+      {14, Action::End},          {2, Action::WordLeft},   {6, Action::WordRight},
+      {5, Action::KillToEnd},     {27, Action::Clear},     {21, Action::Clear},
+      {18, Action::ToggleInsert}, {9, Action::Tab},        {3, Action::Break},
+      {20, Action::ToggleKeyLabels}, {10, Action::IgnoreAndLeaveInsert},
+      {7, Action::Refuse},        {12, Action::Refuse},
+  };
+  return table;
+}
+
+// Keys given as a scan code; any scan code not listed is ignored.
+const std::map<std::uint8_t, Action>& ScanActions() {
+  static const std::map<std::uint8_t, Action> table = [] {
+    std::map<std::uint8_t, Action> t = {
+        {scan::kDelete, Action::Delete},     {scan::kLeft, Action::Left},
+        {scan::kRight, Action::Right},       {scan::kHome, Action::Home},
+        {scan::kEnd, Action::End},           {scan::kCtrlLeft, Action::WordLeft},
+        {scan::kCtrlRight, Action::WordRight}, {scan::kCtrlEnd, Action::KillToEnd},
+        {scan::kInsert, Action::ToggleInsert}, {scan::kUp, Action::Refuse},
+        {scan::kDown, Action::Refuse},       {scan::kPageUp, Action::Refuse},
+        {scan::kPageDown, Action::Refuse},   {scan::kCtrlHome, Action::Refuse},
+        {scan::kCtrlPageUp, Action::Refuse}, {scan::kCtrlPageDown, Action::Refuse},
+        {scan::kShiftTab, Action::Refuse},
+    };
+    for (char letter = 'a'; letter <= 'z'; ++letter) t[scan::AltLetter(letter)] = Action::Refuse;
+    for (int i = 0; i < 10; ++i) t[static_cast<std::uint8_t>(scan::kAlt1 + i)] = Action::Refuse;
+    for (int i = 0; i < 10; ++i) {
+      t[static_cast<std::uint8_t>(scan::kShiftF1 + i)] = Action::Refuse;
+      t[static_cast<std::uint8_t>(scan::kCtrlF1 + i)] = Action::Refuse;
+      t[static_cast<std::uint8_t>(scan::kAltF1 + i)] = Action::Refuse;
+    }
+    return t;
+  }();
+  return table;
+}
+
+Action ActionOf(const KeyEvent& key) {
+  if (key.kind == KeyEvent::Kind::Break) return Action::Break;
+  const auto code = static_cast<std::uint8_t>(key.text.back());
+  const auto& table = key.text.size() == 1 ? CharacterActions() : ScanActions();
+  auto it = table.find(code);
+  if (it != table.end()) return it->second;
+  return key.text.size() == 1 ? Action::Type : Action::Ignore;
+}
+
+bool IsWordChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool StartsWord(const std::string& line, std::size_t i) {
+  return IsWordChar(line[i]) && (i == 0 || !IsWordChar(line[i - 1]));
+}
+
+// The answer line being edited and where it stands on the screen. The answer may wrap over
+// several rows and scroll the region; the start row follows the scrolls.
+class LineEditor {
+ public:
+  explicit LineEditor(Console& console) : console_(console) {
+    if (console_.CursorColumn() > console_.Model().Width()) console_.LineEnd();
+    startRow_ = console_.CursorRow();
+    startColumn_ = console_.CursorColumn();
+    scrolls_ = console_.Scrolls();
+  }
+
+  std::string Run() {
+    for (;;) {
+      PlaceCursor(cursor_);
+      console_.ShowCursorMark(true, insert_ ? CursorShape::Insert : CursorShape::Overwrite);
+      const KeyEvent key = console_.ReadKey();
+      if (!Apply(key)) break;
+    }
+    console_.ShowCursorMark(false, CursorShape::Overwrite);
+    PlaceCursor(cursor_);
+    console_.LineEnd();
+    return line_;
+  }
+
+ private:
+  // Applies one key; false once Enter has ended the answer.
+  bool Apply(const KeyEvent& key) {
+    const Action action = ActionOf(key);
+    switch (action) {
+      case Action::Type:
+        Type(std::string(1, key.text[0]));
+        break;
+      case Action::Enter:
+        insert_ = false;
+        return false;
+      case Action::Backspace:
+        if (cursor_ > 0) {
+          --cursor_;
+          Erase(cursor_, 1);
+        } else if (!line_.empty()) {
+          Erase(0, 1);
+        }
+        break;
+      case Action::Delete:
+        if (cursor_ < line_.size()) Erase(cursor_, 1);
+        break;
+      case Action::Left:
+        insert_ = false;
+        if (cursor_ > 0) --cursor_;
+        break;
+      case Action::Right:
+        insert_ = false;
+        if (cursor_ < line_.size()) {
+          ++cursor_;
+        } else {
+          Type(" ");
+        }
+        break;
+      case Action::Home:
+        insert_ = false;
+        cursor_ = 0;
+        break;
+      case Action::End:
+        insert_ = false;
+        cursor_ = line_.size();
+        break;
+      case Action::WordLeft: {
+        insert_ = false;
+        std::size_t p = cursor_;
+        cursor_ = 0;
+        while (p > 0) {
+          if (StartsWord(line_, --p)) {
+            cursor_ = p;
+            break;
+          }
+        }
+        break;
+      }
+      case Action::WordRight: {
+        insert_ = false;
+        std::size_t p = cursor_ + 1;
+        while (p < line_.size() && !StartsWord(line_, p)) ++p;
+        cursor_ = std::min(p, line_.size());
+        break;
+      }
+      case Action::KillToEnd:
+        insert_ = false;
+        Erase(cursor_, line_.size() - cursor_);
+        break;
+      case Action::Clear:
+        insert_ = false;
+        cursor_ = 0;
+        Erase(0, line_.size());
+        break;
+      case Action::ToggleInsert:
+        insert_ = !insert_;
+        break;
+      case Action::Tab:
+        Type(std::string(8 - cursor_ % 8, ' '));
+        break;
+      case Action::Break:
+        insert_ = false;
+        cursor_ = line_.size();
+        console_.ShowCursorMark(false, CursorShape::Overwrite);
+        PlaceCursor(cursor_);
+        console_.FailRun("*Break*", false);
+      case Action::ToggleKeyLabels:
+        console_.ToggleKeyLabels();
+        break;
+      case Action::IgnoreAndLeaveInsert:
+        insert_ = false;
+        break;
+      case Action::Ignore:
+        break;
+      case Action::Refuse:
+        console_.Beep();
+        break;
+    }
+    return true;
+  }
+
+  // Types the characters at the cursor: over the ones there, or before them in insert mode.
+  void Type(const std::string& chars) {
+    const std::size_t overwritten = insert_ ? 0 : std::min(chars.size(), line_.size() - cursor_);
+    if (line_.size() - overwritten + chars.size() > kMaxAnswerLength) {
+      console_.Beep();
+      return;
+    }
+    const std::size_t oldLength = line_.size();
+    line_.replace(cursor_, overwritten, chars);
+    const std::size_t from = cursor_;
+    cursor_ += chars.size();
+    Redraw(from, oldLength);
+  }
+
+  void Erase(std::size_t at, std::size_t count) {
+    if (count == 0) return;
+    const std::size_t oldLength = line_.size();
+    line_.erase(at, count);
+    Redraw(at, oldLength);
+  }
+
+  // Draws the answer from the first changed character to its end and blanks the cells its
+  // end has freed.
+  void Redraw(std::size_t from, std::size_t oldLength) {
+    PlaceCursor(from);
+    for (std::size_t i = from; i < line_.size(); ++i) {
+      console_.PutChar(static_cast<std::uint8_t>(line_[i]));
+      FollowScrolls();
+    }
+    for (std::size_t i = line_.size(); i < oldLength; ++i) {
+      console_.PutChar(ScreenModel::kBlank);
+      FollowScrolls();
+    }
+  }
+
+  void FollowScrolls() {
+    const unsigned long now = console_.Scrolls();
+    startRow_ -= static_cast<int>(now - scrolls_);
+    scrolls_ = now;
+  }
+
+  // Puts the screen cursor where character i of the answer goes, scrolling the region when
+  // the answer has reached past its last row.
+  void PlaceCursor(std::size_t i) {
+    const int width = console_.Model().Width();
+    for (;;) {
+      const long linear = static_cast<long>(startColumn_ - 1) + static_cast<long>(i);
+      const int row = startRow_ + static_cast<int>(linear / width);
+      const int column = static_cast<int>(linear % width) + 1;
+      const int lastRow = startRow_ > ScreenModel::kScrollRows ? ScreenModel::kRows
+                                                              : ScreenModel::kScrollRows;
+      if (row <= lastRow) {
+        console_.MoveCursor(row, column);
+        return;
+      }
+      console_.MoveCursor(ScreenModel::kScrollRows, 1);
+      console_.LineEnd();
+      FollowScrolls();
+    }
+  }
+
+  Console& console_;
+  std::string line_;
+  std::size_t cursor_ = 0;
+  bool insert_ = false;
+  int startRow_ = 1;
+  int startColumn_ = 1;
+  unsigned long scrolls_ = 0;
+};
+
+void WritePrompt(Console& console, std::string_view prompt, bool questionMark) {
+  for (char c : prompt) console.PutChar(static_cast<std::uint8_t>(c));
+  if (questionMark) {
+    console.PutChar('?');
+    console.PutChar(' ');
+  }
+}
+
+void Refuse(Console& console, const char* message) {
+  if (message != nullptr) {
+    console.LineEnd();
+    console.PutText(message);
+  }
+  console.LineEnd();
+  console.PutText(kRedoFromStart);
+  console.LineEnd();
+}
+
+bool OnlyBlanksFrom(std::string_view line, std::size_t at) {
+  return line.find_first_not_of(' ', std::min(at, line.size())) == std::string_view::npos;
+}
+
+// The smallest magnitude that rounds past the largest float.
+constexpr double kFloatOverflow = 0x1.ffffffp127;
+
+}  // namespace
+
+std::string ReadAnswerLine(Console& console) {
+  console.BeginAnswer();
+  return LineEditor(console).Run();
+}
+
+NumberAnswer ParseNumberAnswer(std::string_view line) {
+  const NumberScan scanned = ScanNumber(line);
+  if (scanned.error != NumberError::None) return {false, 0.0f, NumberErrorMessage(scanned.error)};
+  if (!OnlyBlanksFrom(line, scanned.end)) return {};
+  if (std::fabs(scanned.value) >= kFloatOverflow) return {false, 0.0f, kOverflow};
+  return {true, static_cast<float>(scanned.value), nullptr};
+}
+
+TextAnswer ParseTextAnswer(std::string_view line) {
+  std::size_t at = line.find_first_not_of(' ');
+  if (at == std::string_view::npos) return {true, {}};
+  if (line[at] == '"') {
+    const std::size_t close = line.find('"', at + 1);
+    if (close == std::string_view::npos) return {true, std::string(line.substr(at + 1))};
+    if (!OnlyBlanksFrom(line, close + 1)) return {};
+    return {true, std::string(line.substr(at + 1, close - at - 1))};
+  }
+  const std::size_t comma = line.find(',', at);
+  if (comma != std::string_view::npos) return {};
+  std::string_view text = line.substr(at);
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
+  return {true, std::string(text)};
+}
+
+float AskNumber(Console& console, std::string_view prompt, bool questionMark) {
+  for (;;) {
+    WritePrompt(console, prompt, questionMark);
+    const NumberAnswer answer = ParseNumberAnswer(ReadAnswerLine(console));
+    if (answer.accepted) return answer.value;
+    Refuse(console, answer.message);
+  }
+}
+
+std::string AskText(Console& console, std::string_view prompt, bool questionMark) {
+  for (;;) {
+    WritePrompt(console, prompt, questionMark);
+    TextAnswer answer = ParseTextAnswer(ReadAnswerLine(console));
+    if (answer.accepted) return std::move(answer.value);
+    Refuse(console, nullptr);
+  }
+}
+
+int RoundToWhole(float value) {
+  const double whole = std::nearbyint(static_cast<double>(value));
+  if (!(whole >= -32768.0 && whole <= 32767.0)) Fail(kOverflow);
+  return static_cast<int>(whole);
+}
+
+}  // namespace sq

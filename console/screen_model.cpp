@@ -1,0 +1,111 @@
+#include "console/screen_model.h"
+
+#include "console/cp437.h"
+
+namespace sq {
+
+ScreenModel::ScreenModel() { Reset(kMaxWidth); }
+
+std::string_view ScreenModel::RowCodes(int row) const {
+  const auto& line = cells_[row - 1];
+  return {reinterpret_cast<const char*>(line.data()), static_cast<std::size_t>(width_)};
+}
+
+void ScreenModel::Reset(int width) {
+  width_ = width;
+  background_ = 0;
+  palette_ = 1;
+  Clear();
+}
+
+void ScreenModel::Clear() {
+  for (auto& line : cells_) line.fill(kBlank);
+  row_ = 1;
+  column_ = 1;
+}
+
+void ScreenModel::MoveTo(int row, int column) {
+  row_ = row;
+  column_ = column;
+}
+
+void ScreenModel::PutText(std::string_view text) {
+  const int room = width_ - column_ + 1;
+  if (!text.empty() && column_ > 1 && static_cast<int>(text.size()) > room) LineEnd();
+  for (char c : text) PutCode(static_cast<std::uint8_t>(c));
+}
+
+void ScreenModel::PutCode(std::uint8_t code) {
+  if (column_ > width_) LineEnd();
+  cells_[row_ - 1][column_ - 1] = code;
+  ++column_;
+}
+
+void ScreenModel::ScrollUp(int lastRow) {
+  for (int r = 1; r < lastRow; ++r) cells_[r - 1] = cells_[r];
+  cells_[lastRow - 1].fill(kBlank);
+  ++scrolls_;
+}
+
+void ScreenModel::LineEnd() {
+  if (teletype_) {
+    if (row_ == kRows) {
+      ScrollUp(kRows);
+    } else {
+      ++row_;
+    }
+    column_ = 1;
+    return;
+  }
+  if (row_ >= kScrollRows) {
+    ScrollUp(kScrollRows);
+    row_ = kScrollRows;
+  } else {
+    ++row_;
+  }
+  column_ = 1;
+}
+
+void ScreenModel::TabTo(int column) {
+  const int m = column < 1 ? 1 : column;
+  const int target = ((m - 1) % width_) + 1;
+  if (column_ > target) {
+    LineEnd();
+    for (int i = 1; i < target; ++i) PutCode(kBlank);
+    return;
+  }
+  while (column_ < target) PutCode(kBlank);
+}
+
+void ScreenModel::CursorBack() {
+  if (column_ > 1) {
+    --column_;
+  } else if (row_ > 1) {
+    --row_;
+    column_ = width_;
+  }
+}
+
+void ScreenModel::CursorForward() {
+  if (column_ >= width_) {
+    LineEnd();
+  } else {
+    ++column_;
+  }
+}
+
+std::string ScreenText(const ScreenModel& model) {
+  std::string out;
+  for (int r = 1; r <= ScreenModel::kRows; ++r) {
+    std::string_view codes = model.RowCodes(r);
+    std::size_t used = codes.find_last_not_of(std::string_view(" \0", 2));
+    used = used == std::string_view::npos ? 0 : used + 1;
+    for (std::size_t i = 0; i < used; ++i) {
+      AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(codes[i])));
+    }
+    if (r < ScreenModel::kRows) out += '\n';
+  }
+  return out;
+}
+
+}  // namespace sq

@@ -1,0 +1,81 @@
+#include "console/script.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sq {
+
+ScriptKeySource::ScriptKeySource(int fd) : fd_(fd) {}
+
+ScriptKeySource::ScriptKeySource(std::string bytes) : ended_(true) {
+  decoder_.Feed(bytes);
+  decoder_.Decode(queue_, true);
+}
+
+bool ScriptKeySource::Fill() {
+  while (queue_.empty()) {
+    if (ended_) {
+      decoder_.Decode(queue_, true);
+      return !queue_.empty();
+    }
+    char buffer[4096];
+    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ended_ = true;
+      continue;
+    }
+    decoder_.Feed({buffer, static_cast<std::size_t>(got)});
+    decoder_.Decode(queue_, false);
+  }
+  return true;
+}
+
+std::optional<KeyEvent> ScriptKeySource::Take(bool /*wait*/) {
+  // Every key of a script is already typed: a poll waits for the bytes like a read does.
+  if (!Fill()) return KeyEvent::End();
+  KeyEvent key = std::move(queue_.front());
+  queue_.pop_front();
+  return key;
+}
+
+void ScriptKeySource::DiscardQueued() {
+  queue_.clear();
+  decoder_.Clear();
+  // What the input already holds counts as typed ahead.
+  while (!ended_) {
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0) break;
+    char buffer[4096];
+    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) ended_ = true;
+  }
+}
+
+void TranscriptDisplay::Write(const std::string& screen) {
+  std::string out = "\f\n";
+  out += screen;
+  out += '\n';
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::write(fd_, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a transcript nobody reads any more is no reason to stop the run
+    done += static_cast<std::size_t>(n);
+  }
+  last_ = screen;
+  written_ = true;
+}
+
+void TranscriptDisplay::Checkpoint(const ScreenModel& model) {
+  std::string screen = ScreenText(model);
+  if (written_ && screen == last_) return;
+  Write(screen);
+}
+
+void TranscriptDisplay::Finish(const ScreenModel& model) { Write(ScreenText(model)); }
+
+}  // namespace sq

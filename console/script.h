@@ -1,0 +1,57 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "console/console.h"
+#include "console/keys.h"
+
+namespace sq {
+
+// Keys read from a file or pipe (standard input that is no terminal), or from a test's bytes.
+// Every byte is its own code; CR, LF and CR LF are each one Enter; ESC [ and ESC O sequences
+// are decoded as a terminal's keys. When the bytes run out, the end of input is reported.
+class ScriptKeySource : public KeySource {
+ public:
+  // Reads from the file descriptor as keys are needed.
+  explicit ScriptKeySource(int fd);
+  // Reads the given bytes only.
+  explicit ScriptKeySource(std::string bytes);
+
+  std::optional<KeyEvent> Take(bool wait) override;
+  void AwaitInput() override {}
+  void Sleep(std::chrono::milliseconds) override {}
+  void DiscardQueued() override;
+  bool Interactive() const override { return false; }
+
+ private:
+  // Decodes more keys; false once the input has ended and nothing is left.
+  bool Fill();
+
+  int fd_ = -1;
+  bool ended_ = false;
+  KeyDecoder decoder_{KeyDecoder::Mode::Script};
+  std::deque<KeyEvent> queue_;
+};
+
+// Writes the screen to a file descriptor as text, each time the program reads a key or starts
+// an answer on a screen that differs from the one written last, and at the end of the run: a
+// line holding only a form feed, then the 25 rows.
+class TranscriptDisplay : public Display {
+ public:
+  explicit TranscriptDisplay(int fd) : fd_(fd) {}
+
+  void Show(const ScreenModel&, CursorMark) override {}
+  void Bell(const ScreenModel&) override {}
+  void Checkpoint(const ScreenModel& model) override;
+  void Finish(const ScreenModel& model) override;
+
+ private:
+  void Write(const std::string& screen);
+
+  int fd_;
+  std::string last_;
+  bool written_ = false;
+};
+
+}  // namespace sq

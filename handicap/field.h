@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace sq {
+
+// "XXX" or "xxx", exactly: typed as a name it ends entry; met in a listing it ends the list.
+bool IsExitMarker(std::string_view name);
+
+struct FieldSlot {
+  std::string name;
+  float rating = 0;
+  float rawSpeed = 0;
+};
+
+// The horses of the race, slots 1 to 10 (slot 0 is never used), kept for the whole run and
+// never cleared: each race writes from slot 1 up.
+class RaceField {
+ public:
+  static constexpr int kSlots = 10;
+
+  FieldSlot& Slot(int n) { return slots_[n]; }
+  const FieldSlot& Slot(int n) const { return slots_[n]; }
+
+  // Writes the numbers of slot n, whose name is already there, and reorders slots 1 to n.
+  void StoreEntry(int n, float rating, float rawSpeed);
+  // Orders slots 1 to n by ascending rating with the exchange sort.
+  void ReorderField(int n);
+
+ private:
+  std::array<FieldSlot, kSlots + 1> slots_{};
+};
+
+}  // namespace sq
