@@ -1,0 +1,200 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "console/layout.h"
+#include "tests/support/scripted_console.h"
+
+namespace sq {
+namespace {
+
+using testing::ScriptedConsole;
+
+// The rows of a screen text, 1 to 25.
+std::string RowOf(const std::string& screen, int row) {
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
+  return screen.substr(start, screen.find('\n', start) - start);
+}
+
+// The screen as one text, rows run together: a report that wraps reads as written.
+std::string Flat(std::string screen) {
+  std::erase(screen, '\n');
+  return screen;
+}
+
+TEST(Console, WidthsAndColours) {
+  ScriptedConsole sc("");
+  Console& c = sc.console;
+  c.SetScreenMode(2, 0);
+  EXPECT_EQ(c.Model().Width(), 80);
+  c.SetTextWidth(40);
+  EXPECT_EQ(c.Model().Width(), 40);
+  EXPECT_EQ(c.Model().Background(), 0);
+  EXPECT_EQ(c.Model().Palette(), 1);
+  c.MoveCursor(3, 3);
+  c.PutText("text");
+  c.SetColor(4);
+  EXPECT_EQ(c.Model().Background(), 4);
+  c.SetColor(0x15, 0);  // only the low bits count
+  EXPECT_EQ(c.Model().Background(), 5);
+  EXPECT_EQ(c.Model().Palette(), 0);
+  c.SetColor(1, 1);
+  EXPECT_EQ(c.Model().Cell(3, 3), 't');  // the text stays where it was
+  c.SetTextWidth(40);  // the same width changes nothing
+  EXPECT_EQ(c.Model().Cell(3, 3), 't');
+  EXPECT_EQ(c.Model().Background(), 1);
+}
+
+TEST(Console, MisuseEndsRunWithLocatedReport) {
+  struct Misuse {
+    const char* name;
+    std::function<void(Console&)> call;
+  };
+  const Misuse cases[] = {
+      {"row 26", [](Console& c) { c.MoveCursor(26, 1); }},
+      {"column 41", [](Console& c) { c.MoveCursor(1, 41); }},
+      {"column 0", [](Console& c) { c.MoveCursor(1, 0); }},
+      {"colour on the wide screen", [](Console& c) { c.SetScreenMode(2, 0), c.SetColor(1); }},
+      {"colour 256", [](Console& c) { c.SetColor(256); }},
+      {"mode 7", [](Console& c) { c.SetScreenMode(7, 0); }},
+      {"width 60", [](Console& c) { c.SetTextWidth(60); }},
+  };
+  for (const Misuse& m : cases) {
+    SCOPED_TRACE(m.name);
+    ScriptedConsole sc("k");
+    EXPECT_EQ(sc.Run([&](Console& c) {
+      c.SetTextWidth(40);
+      m.call(c);
+    }),
+              0);
+    EXPECT_NE(Flat(sc.display.finalScreen).find("Illegal function call in module STRDQLRY at address 1F3A:04C2"),
+              std::string::npos);
+  }
+}
+
+TEST(Console, FailRunReportLayout) {
+  ScriptedConsole sc("zz");
+  sc.Run([](Console& c) {
+    c.SetTextWidth(40);
+    c.MoveCursor(5, 1);
+    c.PutText("before");
+    c.FailRun("Out of paper", true);
+  });
+  const std::string& s = sc.display.finalScreen;
+  EXPECT_EQ(RowOf(s, 5), "before");
+  // The located report wraps at the right edge as one logical line.
+  EXPECT_EQ(RowOf(s, 6), "Out of paper in module STRDQLRY at addre");
+  EXPECT_EQ(RowOf(s, 7), "ss 1F3A:04C2");
+  EXPECT_EQ(RowOf(s, 8), "");
+  EXPECT_EQ(RowOf(s, 9), "Hit any key to return to system");
+  EXPECT_TRUE(sc.display.finished);
+}
+
+TEST(Console, FailRunNearTheBottomScrollsAllRows) {
+  ScriptedConsole sc("k");
+  sc.Run([](Console& c) {
+    c.SetTextWidth(40);
+    c.MoveCursor(1, 1);
+    c.PutText("first");
+    c.MoveCursor(25, 1);
+    c.PutText("*");
+    c.FailRun("*Break*", false);
+  });
+  const std::string& s = sc.display.finalScreen;
+  // "*Break*" stood on row 25; the new lines that followed scrolled the whole screen.
+  EXPECT_EQ(RowOf(s, 1), "");
+  EXPECT_EQ(RowOf(s, 23), "**Break*");
+  EXPECT_EQ(RowOf(s, 24), "Hit any key to return to system");
+}
+
+TEST(Console, FailRunDiscardsTypeAheadAndEndsAtEndOfInput) {
+  // Keys typed before the report are dropped; with the script at its end the wait ends at once.
+  ScriptedConsole sc("abc");
+  EXPECT_EQ(sc.Run([](Console& c) { c.FailRun("Device fault", true); }), 0);
+  EXPECT_NE(sc.display.finalScreen.find("Device fault in module"), std::string::npos);
+}
+
+TEST(Console, InputPastEndOfFileIsLocatedFailure) {
+  ScriptedConsole sc("a");
+  std::string first;
+  EXPECT_EQ(sc.Run([&](Console& c) {
+    c.SetTextWidth(40);
+    first = c.WaitKey();
+    c.WaitKey();
+  }),
+            0);
+  EXPECT_EQ(first, "a");
+  EXPECT_NE(Flat(sc.display.finalScreen).find("Input past end of file in module STRDQLRY"), std::string::npos);
+}
+
+// A key source that holds a fixed queue and reports an empty queue rather than an end.
+class QueueKeys : public KeySource {
+ public:
+  std::optional<KeyEvent> Take(bool) override {
+    if (keys.empty()) return std::nullopt;
+    KeyEvent k = keys.front();
+    keys.pop_front();
+    return k;
+  }
+  void AwaitInput() override { ++awaits; }
+  void Sleep(std::chrono::milliseconds) override {}
+  void DiscardQueued() override { keys.clear(); }
+  bool Interactive() const override { return false; }
+  std::deque<KeyEvent> keys;
+  int awaits = 0;
+};
+
+TEST(Console, PollKeyTexts) {
+  QueueKeys keys;
+  testing::RecordingDisplay display;
+  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  EXPECT_EQ(c.PollKey(), "");  // nothing typed: at once, empty
+  keys.keys = {KeyEvent::Char(13), KeyEvent::BreakKey(), KeyEvent::Scan(59), KeyEvent::Char('y')};
+  EXPECT_EQ(c.PollKey(), "\r");
+  EXPECT_EQ(c.PollKey(), "");  // the break key is dropped
+  EXPECT_EQ(c.PollKey(), std::string("\0;", 2));
+  EXPECT_EQ(c.WaitKey(), "y");
+  EXPECT_EQ(keys.awaits, 0);
+}
+
+TEST(Console, WaitKeyBlocksBetweenPolls) {
+  QueueKeys keys;
+  testing::RecordingDisplay display;
+  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  keys.keys = {KeyEvent::BreakKey(), KeyEvent::BreakKey(), KeyEvent::Char('k')};
+  EXPECT_EQ(c.WaitKey(), "k");
+  EXPECT_EQ(keys.awaits, 2);  // one blocking wait after each empty poll, no spinning
+}
+
+TEST(Console, DrawTextsPlacesEachText) {
+  ScriptedConsole sc("");
+  Console& c = sc.console;
+  c.SetTextWidth(40);
+  const PlacedText texts[] = {{3, 15, "<MAIN MENU>"}, {25, 7, "prompt", false}};
+  DrawTexts(c, texts);
+  EXPECT_EQ(sc.RowText(3), std::string(14, ' ') + "<MAIN MENU>");
+  EXPECT_EQ(sc.RowText(25), "      prompt");
+  EXPECT_EQ(c.Model().Row(), 25);  // no line end after the last text
+  EXPECT_EQ(c.Model().Column(), 13);
+}
+
+TEST(Console, CheckpointOnlyWhenKeysAreRead) {
+  ScriptedConsole sc("ab");
+  sc.Run([](Console& c) {
+    c.SetTextWidth(40);
+    c.PutText("one");
+    c.PutText("two");
+    c.WaitKey();
+    c.PutText("three");
+    c.WaitKey();
+  });
+  ASSERT_GE(sc.display.checkpoints.size(), 2u);
+  EXPECT_EQ(RowOf(sc.display.checkpoints[0], 1), "onetwo");
+  EXPECT_EQ(RowOf(sc.display.checkpoints[1], 1), "onetwothree");
+}
+
+}  // namespace
+}  // namespace sq
