@@ -1,0 +1,127 @@
+#include "console/keys.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "console/script.h"
+#include "tests/support/scripted_console.h"
+
+namespace sq {
+namespace {
+
+std::deque<KeyEvent> Decode(KeyDecoder::Mode mode, const std::string& bytes, bool flush = true) {
+  KeyDecoder decoder(mode);
+  std::deque<KeyEvent> keys;
+  decoder.Feed(bytes);
+  decoder.Decode(keys, flush);
+  return keys;
+}
+
+KeyEvent C(int code) { return KeyEvent::Char(static_cast<std::uint8_t>(code)); }
+KeyEvent S(int code) { return KeyEvent::Scan(static_cast<std::uint8_t>(code)); }
+
+struct DecodeCase {
+  const char* name;
+  KeyDecoder::Mode mode;
+  std::string bytes;
+  std::vector<KeyEvent> keys;
+};
+
+TEST(KeyDecoder, Table) {
+  using M = KeyDecoder::Mode;
+  const DecodeCase cases[] = {
+      {"letters and Enter", M::Terminal, "a\r", {C('a'), C(13)}},
+      {"line feed is ctrl+j at a terminal", M::Terminal, "\n", {C(10)}},
+      {"script line ends", M::Script, "a\nb\rc\r\nd", {C('a'), C(13), C('b'), C(13), C('c'), C(13), C('d')}},
+      {"two line feeds are two enters", M::Script, "\n\n", {C(13), C(13)}},
+      {"DEL is backspace at a terminal", M::Terminal, "\x7f", {C(8)}},
+      {"ctrl+c is a code", M::Script, "\x03", {C(3)}},
+      {"quit character is the break key", M::Terminal, "\x1c", {KeyEvent::BreakKey()}},
+      {"cursor keys", M::Terminal, "\x1b[A\x1b[B\x1b[C\x1b[D", {S(72), S(80), S(77), S(75)}},
+      {"application cursor keys", M::Script, "\x1bOA\x1bOH\x1bOF", {S(72), S(71), S(79)}},
+      {"home end insert delete pages", M::Terminal, "\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+       {S(71), S(79), S(82), S(83), S(73), S(81)}},
+      {"function keys", M::Terminal, "\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[23~\x1b[24~",
+       {S(59), S(62), S(63), S(68), S(133), S(134)}},
+      {"modified function keys", M::Terminal, "\x1b[1;2P\x1b[15;5~\x1b[21;3~", {S(84), S(98), S(113)}},
+      {"ctrl with cursor keys", M::Terminal, "\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F\x1b[5;5~",
+       {S(115), S(116), S(119), S(117), S(132)}},
+      {"shift+tab", M::Script, "\x1b[Z", {S(15)}},
+      {"alt with a letter or digit", M::Terminal, "\x1bq\x1bM\x1b" "1\x1b" "0", {S(16), S(50), S(120), S(129)}},
+      {"escape then a letter in a script", M::Script, "\x1bq", {C(27), C('q')}},
+      {"a lone escape", M::Terminal, "\x1b", {C(27)}},
+      {"unknown sequences are dropped", M::Terminal, "\x1b[99~x\x1b[<0;1;2M", {C('x')}},
+      {"UTF-8 characters the code page has", M::Terminal, "é¥½", {C(130), C(157), C(171)}},
+      {"UTF-8 characters it lacks are dropped", M::Terminal, "€a", {C('a')}},
+      {"script bytes are codes", M::Script, "\x9d" "\xe9", {C(157), C(233)}},
+      {"NUL is dropped", M::Terminal, std::string("\0a", 2), {C('a')}},
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto keys = Decode(c.mode, c.bytes);
+    EXPECT_EQ(std::vector<KeyEvent>(keys.begin(), keys.end()), c.keys);
+  }
+}
+
+TEST(KeyDecoder, WaitsForTheRestOfASequence) {
+  KeyDecoder decoder(KeyDecoder::Mode::Terminal);
+  std::deque<KeyEvent> keys;
+  decoder.Feed("a\x1b[1;");
+  decoder.Decode(keys, false);
+  EXPECT_EQ(keys.size(), 1u);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed("5D");
+  decoder.Decode(keys, false);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[1], S(115));
+  decoder.Feed("\xc3");  // half a UTF-8 character
+  decoder.Decode(keys, false);
+  decoder.Feed("\xa9");
+  decoder.Decode(keys, false);
+  EXPECT_EQ(keys.back(), C(130));
+}
+
+TEST(ScriptKeySource, ReadsAFileAndReportsItsEnd) {
+  char path[] = "/tmp/sq-script-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "ab\r\n", 4), 4);
+  ::lseek(fd, 0, SEEK_SET);
+  ScriptKeySource source(fd);
+  EXPECT_EQ(*source.Take(false), C('a'));
+  EXPECT_EQ(*source.Take(true), C('b'));
+  EXPECT_EQ(*source.Take(false), C(13));
+  EXPECT_EQ(source.Take(false)->kind, KeyEvent::Kind::EndOfInput);
+  EXPECT_EQ(source.Take(true)->kind, KeyEvent::Kind::EndOfInput);
+  ::close(fd);
+  ::unlink(path);
+}
+
+TEST(TranscriptDisplay, WritesChangedScreensAndTheLast) {
+  char path[] = "/tmp/sq-transcript-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  {
+    TranscriptDisplay transcript(fd);
+    ScriptKeySource keys("xy");
+    Console console(transcript, keys, testing::ScriptedConsole::PrinterFor("/dev/null"));
+    RunOnConsole(console, [](Console& c) {
+      c.SetTextWidth(40);
+      c.MoveCursor(2, 3);
+      c.PutText("\x9dhello\x01");
+      c.WaitKey();
+      c.WaitKey();  // the same screen: not written again
+    });
+  }
+  ::close(fd);
+  const std::string written = testing::ReadFile(path);
+  ::unlink(path);
+  const std::string screen = "\f\n\n  ¥hello☺\n" + std::string(23, '\n');
+  // Two key reads on one screen, then the screen once more at the end of the run.
+  EXPECT_EQ(written, screen + screen);
+}
+
+}  // namespace
+}  // namespace sq
