@@ -1,26 +1,202 @@
 #include "handicap/entry.h"
 
+#include <optional>
 #include <string>
 
 #include "console/console.h"
+#include "console/counted_pause.h"
 #include "console/layout.h"
+#include "console/line_input.h"
 #include "handicap/field.h"
+#include "handicap/rating.h"
 
 namespace sq {
 
 namespace {
+
 const std::string kRule(40, '=');
+
+constexpr int kEntryBackground = 1;
+constexpr int kEntryPalette = 1;
+constexpr int kRacesPauseSteps = 4000;
+constexpr float kNoRaceFigure = 999;
+constexpr float kFewestRaces = 10;
+
+constexpr PlacedText kExitHint[] = {{25, 11, "<TYPE 'XXX' TO EXIT>", false}};
+constexpr PlacedText kDriverChoices[] = {
+    {6, 1, "Driver Win Percentage:"},
+    {8, 1, "<1> 0-5%  <2> 5% +  <3> 10% +  <4> 20% +"},
+};
+constexpr PlacedText kVariantChoices[] = {
+    {17, 1, "Track Variant:"},
+    {18, 1, "<1> V=0 <2> V=1 <3> V=2 <4> V=3 <5> V=4"},
+};
+
+constexpr const char* kRacesMessage = "(Min. 10 - use last years or type 999)";
+
+// A refused answer is wiped by writing blanks over its place.
+void Blank(Console& console, int row, int column, int count) {
+  console.MoveCursor(row, column);
+  console.PutLine(std::string(static_cast<std::size_t>(count), ' '));
+}
+
+// Where a number question is asked, its bounds, and how its refusal is wiped.
+struct NumberQuestion {
+  int row;
+  int column;
+  std::string_view prompt;
+  float lowest;
+  float highest;
+  int blankColumn;
+  int blanks;
+  bool beepFirst;  // the beep sounds before the blanks are written, not after
+};
+
+constexpr NumberQuestion kPostThisRace{7, 1, "Post Pos. this race >", 1, 10, 23, 5, true};
+constexpr NumberQuestion kPostLastRace{10, 1, "Post Pos. last race >", 1, 10, 23, 5, true};
+constexpr NumberQuestion kStretchGain{17, 1, "Stretch gain last race >", 0, 20, 26, 6, false};
+constexpr NumberQuestion kDriverChoice{10, 11, "Your choice >", 1, 4, 26, 5, false};
+constexpr NumberQuestion kParkedOutSigns{12, 1, "# Parked out signs >", 0, 6, 21, 5, false};
+constexpr NumberQuestion kVariantChoice{20, 10, "Your choice >", 1, 5, 25, 5, false};
+
+// Asks until the answer lies within the bounds; each refusal beeps and blanks its place.
+float AskWithin(Console& console, const NumberQuestion& question) {
+  for (;;) {
+    console.MoveCursor(question.row, question.column);
+    const float answer = AskNumber(console, question.prompt);
+    if (answer >= question.lowest && answer <= question.highest) return answer;
+    if (question.beepFirst) console.Beep();
+    Blank(console, question.row, question.blankColumn, question.blanks);
+    if (!question.beepFirst) console.Beep();
+  }
+}
+
+// A post position, with the tier question for posts 9 and 10 asked on the row below; the
+// second tier turns post 9 into 2 and post 10 into 3.
+float AskPost(Console& console, const NumberQuestion& post) {
+  const float typed = AskWithin(console, post);
+  if (typed != 9 && typed != 10) return typed;
+  const NumberQuestion tier{post.row + 1, 1, "<1>st or <2>nd tier >", 1, 2, 23, 6, false};
+  if (AskWithin(console, tier) != 2) return typed;
+  return typed == 9 ? 2 : 3;
+}
+
+float AskFinalTime(Console& console) {
+  for (;;) {
+    console.MoveCursor(13, 1);
+    const std::optional<float> time = ParseFinalTime(AskText(console, "This entries final time >"));
+    if (time) return *time;
+    console.Beep();
+    Blank(console, 13, 27, 7);
+  }
+}
+
+std::optional<ClassMove> ClassOf(const std::string& answer) {
+  if (answer == "U" || answer == "u") return ClassMove::Up;
+  if (answer == "S" || answer == "s") return ClassMove::Same;
+  if (answer == "D" || answer == "d") return ClassMove::Down;
+  return std::nullopt;
+}
+
+ClassMove AskClass(Console& console) {
+  for (;;) {
+    console.MoveCursor(15, 1);
+    const std::optional<ClassMove> move = ClassOf(AskText(console, "Class> <U>p <D>own <S>ame >"));
+    if (move) return *move;
+    Blank(console, 15, 29, 6);
+    console.Beep();
+  }
+}
+
+// Races this year of at least 10, or 999 for no figure; then the wins, which may not exceed
+// the races. Too few races shows a message for a pause; too many wins asks both again.
+void AskRacesAndWins(Console& console, HorseAnswers& answers) {
+  for (;;) {
+    console.MoveCursor(14, 1);
+    const float races = AskNumber(console, "# of races this year (horse) >");
+    if (races == kNoRaceFigure) {
+      answers.racesThisYear = races;
+      return;
+    }
+    if (races < kFewestRaces) {
+      console.MoveCursor(16, 2);
+      console.Beep();
+      console.PutLine(kRacesMessage);
+      CountedPause(console, kRacesPauseSteps);
+      Blank(console, 16, 2, 38);
+      Blank(console, 14, 31, 5);
+      continue;
+    }
+    console.MoveCursor(15, 1);
+    const float wins = AskNumber(console, "# of wins >");
+    if (wins > races) {
+      Blank(console, 14, 31, 5);
+      Blank(console, 15, 13, 5);
+      console.Beep();
+      continue;
+    }
+    answers.racesThisYear = races;
+    answers.wins = wins;
+    return;
+  }
+}
+
+void StartPage(Console& console) {
+  console.SetColor(kEntryBackground, kEntryPalette);
+  ScreenHeader(console);
+}
+
+// One horse into slot `slot`: its name, both pages of questions, then its figures filed.
+// False when the exit marker was typed as the name.
+bool EnterHorse(Console& console, RaceField& field, int slot) {
+  StartPage(console);
+  DrawTexts(console, kExitHint);
+  console.MoveCursor(5, 1);
+  FieldSlot& entry = field.Slot(slot);
+  entry.name = AskText(console, "No.& Name >", false);
+  if (IsExitMarker(entry.name)) return false;
+
+  HorseAnswers answers;
+  answers.postThisRace = AskPost(console, kPostThisRace);
+  answers.postLastRace = AskPost(console, kPostLastRace);
+  answers.finalTime = AskFinalTime(console);
+  answers.classMove = AskClass(console);
+  answers.stretchGain = AskWithin(console, kStretchGain);
+
+  StartPage(console);
+  console.MoveCursor(4, 1);
+  console.PutText("(");
+  console.PutText(entry.name);
+  console.PutLine(")");
+  DrawTexts(console, kDriverChoices);
+  answers.driverChoice = AskWithin(console, kDriverChoice);
+  answers.parkedOutSigns = AskWithin(console, kParkedOutSigns);
+  AskRacesAndWins(console, answers);
+  DrawTexts(console, kVariantChoices);
+  answers.variantChoice = AskWithin(console, kVariantChoice);
+
+  const RatingResult result = ComputeRating(answers);
+  field.StoreEntry(slot, result.rating, result.rawSpeed);
+  return true;
+}
+
 }  // namespace
 
 void ScreenHeader(Console& console) {
   const PlacedText banner[] = {
-      {2, 4, "******", false}, {2, 14, "STRIDEQUILLARY", false}, {2, 32, "******", false},
-      {1, 1, kRule, false},    {3, 1, kRule, false},
+      {2, 4, "******", false},  {2, 14, "STRIDEQUILLARY", false},
+      {2, 32, "******", false}, {1, 1, kRule, false},
+      {3, 1, kRule, false},
   };
   console.ClearScreen();
   DrawTexts(console, banner);
 }
 
-void RunRaceEntry(Console&, RaceField&, int&) {}
+void RunRaceEntry(Console& console, RaceField& field, int& entryCursor) {
+  while (entryCursor <= RaceField::kSlots) {
+    if (!EnterHorse(console, field, entryCursor)) return;
+    ++entryCursor;
+  }
+}
 
 }  // namespace sq

@@ -4,7 +4,9 @@
 
 namespace sq {
 
-bool IsExitMarker(std::string_view name) { return name == "XXX" || name == "xxx"; }
+bool IsExitMarker(std::string_view name) {
+  return name == "XXX" || name == "xxx";
+}
 
 void RaceField::StoreEntry(int n, float rating, float rawSpeed) {
   slots_[n].rating = rating;

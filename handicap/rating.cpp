@@ -1,9 +1,123 @@
 #include "handicap/rating.h"
 
+#include <string>
+
+#include "console/format.h"
+#include "console/numeric.h"
+
 namespace sq {
 
-std::optional<float> ParseFinalTime(std::string_view) { return std::nullopt; }
+namespace {
 
-RatingResult ComputeRating(const HorseAnswers&) { return {}; }
+// The whole text may lie from 1:53 0/5 to 2:20 0/5 by value.
+constexpr double kEarliestTime = 1530;
+constexpr double kLatestTime = 2200;
+constexpr float kMostFifths = 4;
+constexpr float kNoRaceFigure = 999;
+
+// The value of a text as a float, or nothing when the number form cannot read it.
+std::optional<float> StoredValue(std::string_view text) {
+  const TextValue read = ValueOfText(text);
+  if (read.error != NumberError::None) return std::nullopt;
+  return Store(read.value);
+}
+
+float ClassPoints(ClassMove move) {
+  switch (move) {
+    case ClassMove::Up:
+      return 4;
+    case ClassMove::Same:
+      return 2;
+    case ClassMove::Down:
+      break;
+  }
+  return 0;
+}
+
+float StretchPoints(float gain) {
+  if (gain == 1) return 2;
+  if (gain == 2) return 4;
+  if (gain == 3) return 6;
+  if (gain > 3) return 8;
+  return gain;
+}
+
+float DriverPoints(float choice) {
+  if (choice == 1) return 0;
+  if (choice == 2) return 1;
+  if (choice == 3) return 2;
+  if (choice == 4) return 4;
+  return choice;
+}
+
+float ParkedOutPoints(float signs) {
+  for (int count = 1; count <= 6; ++count) {
+    if (signs == static_cast<float>(count)) return static_cast<float>(2 * count);
+  }
+  return signs;
+}
+
+float WinPoints(float races, float wins) {
+  if (races == kNoRaceFigure) return 0;
+  const float ratio = Store(Wide{wins} / Wide{races});
+  if (ratio < 0.10f) return 5;
+  if (ratio < 0.15f) return 4;
+  if (ratio < 0.20f) return 2;
+  return 0;
+}
+
+float VariantPoints(float choice) {
+  for (int level = 1; level <= 5; ++level) {
+    if (choice == static_cast<float>(level)) return static_cast<float>(5 * (level - 1));
+  }
+  return choice;
+}
+
+}  // namespace
+
+std::optional<float> ParseFinalTime(std::string_view text) {
+  // A text the number form cannot read is refused like a time out of range.
+  const TextValue whole = ValueOfText(text);
+  if (whole.error != NumberError::None) return std::nullopt;
+  if (whole.value < kEarliestTime || whole.value > kLatestTime) return std::nullopt;
+
+  // The parts are taken by position from the text as typed: minutes, two digits of seconds,
+  // fifths. A part that cannot be read is refused as well, although a whole text that reads
+  // cleanly within the bounds never has one.
+  const std::optional<float> minutes = StoredValue(FirstChars(text, 1));
+  const std::optional<float> seconds = StoredValue(MiddleChars(text, 2, 2));
+  const std::optional<float> fifths = StoredValue(LastChars(text, 1));
+  if (!minutes || !seconds || !fifths) return std::nullopt;
+  if (*fifths > kMostFifths) return std::nullopt;
+
+  const float minuteFifths = Store(Wide{*minutes} * 300);
+  const float secondFifths = Store(Wide{*seconds} * 5);
+  return Store(Wide{minuteFifths} + Wide{secondFifths} + Wide{*fifths});
+}
+
+RatingResult ComputeRating(const HorseAnswers& answers) {
+  const float classPoints = ClassPoints(answers.classMove);
+  const float stretchPoints = StretchPoints(answers.stretchGain);
+  const float driverPoints = DriverPoints(answers.driverChoice);
+  const float parkedOutPoints = ParkedOutPoints(answers.parkedOutSigns);
+  const float winPoints = WinPoints(answers.racesThisYear, answers.wins);
+  const float variantPoints = VariantPoints(answers.variantChoice);
+
+  // Each step is stored before the next one starts.
+  float rating = answers.finalTime;
+  rating = Store(Wide{rating} + (Wide{answers.postThisRace} - Wide{answers.postLastRace}));
+  rating = Store(Wide{rating} + Wide{classPoints});
+  rating = Store(Wide{rating} - Wide{stretchPoints});
+  rating = Store(Wide{rating} - Wide{driverPoints});
+  rating = Store(Wide{rating} - Wide{parkedOutPoints});
+  rating = Store(Wide{rating} + Wide{winPoints});
+  rating = Store(Wide{rating} - Wide{variantPoints});
+
+  // The raw speed takes the driver, stretch and class points back out and counts the win points
+  // a second time, in one expression.
+  const float rawSpeed = Store(((Wide{rating} + Wide{driverPoints}) + Wide{stretchPoints}) +
+                               (Wide{winPoints} - Wide{classPoints}));
+  return {rating, rawSpeed};
+}
 
 }  // namespace sq
