@@ -1,21 +1,55 @@
 #include "flow/program.h"
 
-#include "console/line_input.h"
+#include "flow/guidance.h"
 
 namespace sq {
 
 void StartProgram(Console& console) {
-  console.HideKeyLabels();
-  console.SetScreenMode(2, 0);
-  console.ClearScreen();
-  console.MoveCursor(25, 34);
-  console.PutText("<press a key>");
-  console.WaitKey();
+  StartProgramWith(console, RaceSteps{});
+}
+
+void StartProgramWith(Console& console, const RaceSteps& steps) {
+  // Kept for the whole run: each race writes the field again from slot 1 and leaves the exit
+  // marker after its last horse.
+  RaceField field;
+  int entryCursor = 1;
+
+  console.HideKeyLabels();  // row 25 open to the prompts
+  ShowNoticeScreen(console);
   console.SetTextWidth(40);
   console.ClearScreen();
-  console.SetColor(1, 1);
-  console.MoveCursor(22, 18);
-  AskNumber(console, "");
+  ShowTitleScreen(console);
+
+  // The notice and the title are shown once; from here each screen names the next.
+  Screen next = Screen::Pacers;
+  for (;;) {
+    switch (next) {
+      case Screen::Pacers:
+        next = ShowPacersScreen(console);
+        break;
+      case Screen::MainMenu:
+        next = RunMainMenu(console);
+        break;
+      case Screen::GeneralInfo:
+        next = ShowGeneralInfo(console);
+        break;
+      case Screen::EliminationFactors:
+        next = ShowEliminationFactors(console);
+        break;
+      case Screen::InputNotes:
+        next = ShowInputNotes(console);
+        break;
+      case Screen::RaceEntry:
+        next = BeginRaceEntry(console, field, entryCursor, steps.enterRace);
+        break;
+      case Screen::Results:
+        steps.showResults(console, field);  // back here only when another race follows
+        next = Screen::Pacers;
+        break;
+      case Screen::EndOfRun:
+        console.EndRun();
+    }
+  }
 }
 
 }  // namespace sq

@@ -1,11 +1,27 @@
 #pragma once
 
+#include <functional>
+
 #include "console/console.h"
+#include "flow/screens.h"
+#include "handicap/entry.h"
+#include "handicap/field.h"
+#include "results/results.h"
 
 namespace sq {
+
+// The two steps of a race that the flow hands over to: the entry of the horses, and the
+// results, which return when another race is wanted and end the run otherwise.
+struct RaceSteps {
+  EnterRace enterRace = RunRaceEntry;
+  std::function<void(Console&, const RaceField&)> showResults = ShowResults;
+};
 
 // The whole run: start-up, the notice, title and pacers screens, the main menu and what it
 // leads to, until the run ends.
 void StartProgram(Console& console);
+
+// The same run with the given race steps.
+void StartProgramWith(Console& console, const RaceSteps& steps);
 
 }  // namespace sq
