@@ -1,8 +1,12 @@
 #include "console/format.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "console/failure.h"
 
@@ -17,19 +21,50 @@ struct Decimal {
   int exponent = 0;
 };
 
-// Multiplies a little-endian string of decimal digit values by a small factor.
-void MultiplyDigits(std::string& littleEndian, int factor) {
-  int carry = 0;
-  for (char& digit : littleEndian) {
-    const int product = digit * factor + carry;
-    digit = static_cast<char>(product % 10);
-    carry = product / 10;
+// A whole number in base 10^9, least significant limb first. A float's exact value needs at
+// most 112 digits (the smallest subnormal is 2^-149, whose digits are those of 5^149).
+class WholeNumber {
+ public:
+  explicit WholeNumber(std::uint32_t value) {
+    for (; value != 0; value /= kBase) limbs_[size_++] = value % kBase;
   }
-  while (carry != 0) {
-    littleEndian.push_back(static_cast<char>(carry % 10));
-    carry /= 10;
+
+  void Multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+      const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+      limbs_[i] = static_cast<std::uint32_t>(product % kBase);
+      carry = product / kBase;
+    }
+    for (; carry != 0; carry /= kBase) limbs_[size_++] = static_cast<std::uint32_t>(carry % kBase);
   }
-}
+
+  // Multiplies by base^count for a base of 2 or 5, in steps of the largest power of the base
+  // below 2^32, so that every product stays inside 64 bits.
+  void MultiplyByPower(std::uint32_t base, int count) {
+    const int step = base == 2 ? 31 : 13;
+    const std::uint32_t full = base == 2 ? 0x80000000U : 1220703125U;  // 2^31, 5^13
+    for (; count >= step; count -= step) Multiply(full);
+    std::uint32_t rest = 1;
+    for (; count > 0; --count) rest *= base;
+    Multiply(rest);
+  }
+
+  std::string Digits() const {
+    std::string digits = std::to_string(limbs_[size_ - 1]);
+    for (std::size_t i = size_ - 1; i-- > 0;) {
+      const std::string limb = std::to_string(limbs_[i]);
+      digits.append(9 - limb.size(), '0');
+      digits.append(limb);
+    }
+    return digits;
+  }
+
+ private:
+  static constexpr std::uint32_t kBase = 1000000000;
+  std::array<std::uint32_t, 13> limbs_{};
+  std::size_t size_ = 0;
+};
 
 // The exact decimal value of a finite, nonzero float magnitude. The float is m * 2^e with a whole
 // m; for e < 0 that is m * 5^-e * 10^e, so only whole-number multiplications are needed.
@@ -42,18 +77,15 @@ Decimal ExactDecimal(float magnitude) {
     mantissa |= 0x800000;
     binaryExponent = biased - 150;
   }
+  // With m made odd the multiplications are as few as they can be.
+  const int trailingZeros = std::countr_zero(mantissa);
+  mantissa >>= trailingZeros;
+  binaryExponent += trailingZeros;
 
-  std::string littleEndian;
-  for (; mantissa != 0; mantissa /= 10) littleEndian.push_back(static_cast<char>(mantissa % 10));
-  for (int i = 0; i < binaryExponent; ++i) MultiplyDigits(littleEndian, 2);
-  for (int i = 0; i > binaryExponent; --i) MultiplyDigits(littleEndian, 5);
-
-  Decimal decimal;
-  decimal.exponent = binaryExponent < 0 ? binaryExponent : 0;
-  for (auto it = littleEndian.rbegin(); it != littleEndian.rend(); ++it) {
-    decimal.digits.push_back(static_cast<char>('0' + *it));
-  }
-  return decimal;
+  WholeNumber whole(mantissa);
+  if (binaryExponent > 0) whole.MultiplyByPower(2, binaryExponent);
+  if (binaryExponent < 0) whole.MultiplyByPower(5, -binaryExponent);
+  return Decimal{whole.Digits(), binaryExponent < 0 ? binaryExponent : 0};
 }
 
 // Keeps at most `keep` significant digits, adding one to the last kept digit when the first
@@ -72,8 +104,7 @@ void RoundHalfUp(Decimal& decimal, std::size_t keep) {
     }
     *it = '0';
   }
-  digits.insert(digits.begin(), '1');
-  digits.pop_back();
+  digits.front() = '1';  // all nines became zeros
   ++decimal.exponent;
 }
 
@@ -84,45 +115,58 @@ void DropTrailingZeros(Decimal& decimal) {
   }
 }
 
-// Writes the digits of the magnitude in fixed or exponent notation.
-std::string Notation(const Decimal& decimal) {
-  const std::string& digits = decimal.digits;
+// Appends the digits of the magnitude in fixed or exponent notation.
+void AppendNotation(const Decimal& decimal, std::string& text) {
+  const std::string_view digits = decimal.digits;
   const int n = static_cast<int>(digits.size());
   const int e = decimal.exponent;
   if (e >= -7 && e <= 7 && n + e <= 7) {
-    if (e >= 0) return digits + std::string(static_cast<std::size_t>(e), '0');
-    if (n + e > 0) {
+    if (e >= 0) {
+      text.append(digits);
+      text.append(static_cast<std::size_t>(e), '0');
+    } else if (n + e > 0) {
       const auto whole = static_cast<std::size_t>(n + e);
-      return digits.substr(0, whole) + "." + digits.substr(whole);
+      text.append(digits.substr(0, whole));
+      text.push_back('.');
+      text.append(digits.substr(whole));
+    } else {
+      text.push_back('.');
+      text.append(static_cast<std::size_t>(-(n + e)), '0');
+      text.append(digits);
     }
-    return "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + digits;
+    return;
   }
 
-  std::string text(1, digits[0]);
-  if (n > 1) text += "." + digits.substr(1);
+  text.push_back(digits[0]);
+  if (n > 1) {
+    text.push_back('.');
+    text.append(digits.substr(1));
+  }
   const int power = n + e - 1;
-  text += power < 0 ? "E-" : "E+";
-  std::string powerDigits = std::to_string(power < 0 ? -power : power);
-  if (powerDigits.size() < 2) powerDigits.insert(0, "0");
-  return text + powerDigits;
+  text.append(power < 0 ? "E-" : "E+");
+  const int places = power < 0 ? -power : power;
+  if (places < 10) text.push_back('0');
+  text.append(std::to_string(places));
 }
 
 }  // namespace
 
 std::string FormatNumber(float value) {
   if (value == 0.0f) return " 0 ";
-  const std::string sign = std::signbit(value) ? "-" : " ";
-  const float magnitude = std::fabs(value);
-  // Nothing the program computes is infinite or undefined; should such a value arise it is still
-  // written in the same frame of sign place and trailing blank.
-  if (std::isnan(value)) return sign + "NAN ";
-  if (std::isinf(value)) return sign + "INF ";
-
-  Decimal decimal = ExactDecimal(magnitude);
-  RoundHalfUp(decimal, 16);
-  RoundHalfUp(decimal, 7);
-  DropTrailingZeros(decimal);
-  return sign + Notation(decimal) + " ";
+  std::string text(1, std::signbit(value) ? '-' : ' ');
+  if (std::isfinite(value)) {
+    Decimal decimal = ExactDecimal(std::fabs(value));
+    RoundHalfUp(decimal, 16);
+    RoundHalfUp(decimal, 7);
+    DropTrailingZeros(decimal);
+    AppendNotation(decimal, text);
+  } else {
+    // Nothing the program computes is infinite or undefined; should such a value arise it is
+    // still written in the frame of sign place and trailing blank.
+    text.append(std::isnan(value) ? "NAN" : "INF");
+  }
+  text.push_back(' ');
+  return text;
 }
 
 TextValue ValueOfText(std::string_view text) {

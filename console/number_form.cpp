@@ -1,8 +1,12 @@
 #include "console/number_form.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "console/numeric.h"
 
@@ -13,26 +17,34 @@ namespace {
 // Digits beyond this many significant ones do not reach the value.
 constexpr int kSignificantDigits = 18;
 
-// Decimal exponents are clamped here while they are read; any power of ten this far out is
-// already far beyond the range of a long double, so the clamp never changes an outcome.
-constexpr long long kExponentLimit = 5000;
+// Scales beyond 10^400 or 10^-400 put every significand far outside the double range: the value
+// overflows above and rounds to 0 below.
+constexpr long long kPowerLimit = 400;
 
-// 10 to the power 2^k for k = 0 to 12. The first five are exact; the rest are the nearest long
-// double to the power, so a scale factor is a product of few correctly rounded factors.
-constexpr Wide kBinaryPowersOfTen[] = {1e1L,   1e2L,   1e4L,    1e8L,    1e16L,   1e32L,  1e64L,
-                                       1e128L, 1e256L, 1e512L, 1e1024L, 1e2048L, 1e4096L};
+// Decimal exponents are clamped here while they are read, well past kPowerLimit.
+constexpr long long kExponentLimit = 100000;
 
 // Magnitudes from here up round to infinity in double precision: the largest double plus half
 // of its last place.
 constexpr Wide kDoubleOverflowEdge = static_cast<Wide>(DBL_MAX) + 0x1p970L;
 
+// 10^0 to 10^8.
+constexpr std::uint32_t kPowersOfTen32[] = {1,      10,      100,      1000,     10000,
+                                            100000, 1000000, 10000000, 100000000};
+
 constexpr int kEndOfText = -1;
 
-bool IsSkipped(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSkipped(int c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsDigit(int c) {
+  return c >= '0' && c <= '9';
+}
 
-bool IsExponentLetter(int c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+bool IsExponentLetter(int c) {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
 
 // Value of a hexadecimal digit, or -1 when the character is none.
 int HexDigitValue(int c) {
@@ -72,14 +84,50 @@ class Reader {
   std::size_t end_ = 0;
 };
 
-// Scale factor 10^power for 0 <= power <= kExponentLimit; infinity once past the long double
-// range.
-Wide PowerOfTen(long long power) {
-  Wide result = 1.0L;
-  for (int k = 0; power != 0; ++k, power >>= 1) {
-    if ((power & 1) != 0) result *= kBinaryPowersOfTen[k];
+// 10^0 to 10^27: every power whose odd part 5^power fits a 64-bit significand, so each is exact.
+constexpr int kExactPowers = 28;
+constexpr auto kExactPowersOfTen = [] {
+  std::array<Wide, kExactPowers> powers{};
+  Wide power = 1.0L;
+  for (Wide& entry : powers) {
+    entry = power;
+    power *= 10;
   }
-  return result;
+  return powers;
+}();
+
+// The long double nearest to 10^power, for 0 <= power <= kPowerLimit. Beyond the exact ones the
+// power is built exactly as a whole number in 32-bit limbs and its leading 64 bits are rounded.
+Wide PowerOfTen(int power) {
+  if (power < kExactPowers) return kExactPowersOfTen[static_cast<std::size_t>(power)];
+
+  std::vector<std::uint32_t> limbs{1};  // least significant first
+  for (int left = power; left > 0; left -= 9) {
+    const std::uint32_t factor = left >= 9 ? 1000000000 : kPowersOfTen32[left];
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(product);
+      carry = product >> 32;
+    }
+    if (carry != 0) limbs.push_back(static_cast<std::uint32_t>(carry));
+  }
+
+  const auto bit = [&limbs](int index) { return ((limbs[index / 32] >> (index % 32)) & 1U) != 0; };
+  const int length = 32 * static_cast<int>(limbs.size() - 1) + std::bit_width(limbs.back());
+  const int shift = length - 64;
+  std::uint64_t lead = 0;
+  for (int i = length - 1; i >= shift; --i) lead = (lead << 1) | (bit(i) ? 1U : 0U);
+
+  // The bit after the leading 64 decides; a tie cannot occur. 10^power is 5^power * 2^power, and
+  // from power 28 on 5^power has at least 66 bits, so its lowest bit, which is 1, lies below the
+  // deciding bit.
+  Wide scale = std::ldexp(1.0L, shift);
+  if (bit(shift - 1) && ++lead == 0) {  // carried to 2^64: one place higher
+    lead = std::uint64_t{1} << 63;
+    scale *= 2;
+  }
+  return static_cast<Wide>(lead) * scale;
 }
 
 // Reads an optional type character and checks that it fits the number. `whole` tells whether the
@@ -135,9 +183,8 @@ NumberScan ScanRadix(Reader& in) {
   } else {
     scan.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
   }
-  if (scan.error == NumberError::None) {
-    scan.error = ReadTypeCharacter(in, in.PeekRaw(), true, scan.value);
-  }
+  const NumberError typeError = ReadTypeCharacter(in, in.PeekRaw(), true, scan.value);
+  if (scan.error == NumberError::None) scan.error = typeError;
   scan.end = in.end();
   return scan;
 }
@@ -197,10 +244,15 @@ NumberScan ScanDecimal(Reader& in) {
 
   NumberScan scan;
   if (significantDigits > 0) {
-    const long long power = std::clamp(scale + exponent, -kExponentLimit, kExponentLimit);
-    const Wide factor = PowerOfTen(power < 0 ? -power : power);
-    const Wide magnitude =
-        power < 0 ? static_cast<Wide>(significand) / factor : static_cast<Wide>(significand) * factor;
+    const long long power = scale + exponent;
+    Wide magnitude = 0.0L;
+    if (power > kPowerLimit) {
+      magnitude = kDoubleOverflowEdge;
+    } else if (power >= 0) {
+      magnitude = static_cast<Wide>(significand) * PowerOfTen(static_cast<int>(power));
+    } else if (power >= -kPowerLimit) {
+      magnitude = static_cast<Wide>(significand) / PowerOfTen(static_cast<int>(-power));
+    }  // else far below the smallest double: 0
     if (magnitude >= kDoubleOverflowEdge) {
       scan.error = NumberError::Overflow;
     } else {
@@ -212,7 +264,6 @@ NumberScan ScanDecimal(Reader& in) {
 
   const NumberError typeError = ReadTypeCharacter(in, c, !point && !exponentLetter, scan.value);
   if (scan.error == NumberError::None) scan.error = typeError;
-  if (scan.error == NumberError::Overflow) scan.value = 0.0;
   scan.end = in.end();
   return scan;
 }

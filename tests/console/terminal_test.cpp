@@ -1,0 +1,290 @@
+#include "console/terminal.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace sq {
+namespace {
+
+constexpr std::string_view kDrawn = "<<drawn>>";
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// A pseudo-terminal: the program's side is the slave, the test types and reads on the master.
+class Pty {
+ public:
+  Pty(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
+  }
+  ~Pty() {
+    ::close(master_);
+    ::close(slave_);
+  }
+  int Slave() const { return slave_; }
+
+  termios Modes() const {
+    termios modes{};
+    ::tcgetattr(slave_, &modes);
+    return modes;
+  }
+  void Type(std::string_view bytes) const {
+    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      std::abort();
+    }
+  }
+  // Blocks until what was typed has reached the program's side.
+  void AwaitTyped() const {
+    pollfd ready{slave_, POLLIN, 0};
+    ::poll(&ready, 1, -1);
+  }
+  void Resize(int rows, int columns) const {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    std::raise(SIGWINCH);  // the test process has no controlling terminal to send it
+  }
+  // Everything the program has written so far: a marker is written after it on the program's
+  // side and the master is read up to the marker.
+  std::string Drawn() const {
+    if (::write(slave_, kDrawn.data(), kDrawn.size()) < 0) std::abort();
+    std::string out;
+    while (out.find(kDrawn) == std::string::npos) {
+      pollfd ready{master_, POLLIN, 0};
+      if (::poll(&ready, 1, 10000) <= 0) break;  // a safety net only: never reached when right
+      char bytes[4096];
+      const ssize_t n = ::read(master_, bytes, sizeof bytes);
+      if (n <= 0) break;
+      out.append(bytes, static_cast<std::size_t>(n));
+    }
+    const std::size_t end = out.find(kDrawn);
+    EXPECT_NE(end, std::string::npos) << "the marker never came back";
+    return out.substr(0, end);
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("LINES");
+    ::unsetenv("COLUMNS");
+  }
+};
+
+// A narrow blue screen with a few glyphs that a terminal must never get as raw bytes.
+ScreenModel GlyphScreen() {
+  ScreenModel model;
+  model.Reset(40);
+  model.SetBackground(1);
+  model.MoveTo(3, 5);
+  for (std::uint8_t code : {157, 1, 27, 127, 219}) model.PutCode(code);
+  return model;
+}
+
+TEST(TerminalLayout, PlacesTheScreenInTheMiddleOrReportsItTooSmall) {
+  struct Case {
+    int rows, columns, width;
+    ScreenPlacement place;
+  };
+  const Case cases[] = {
+      {25, 40, 40, {0, 0, true}},   {25, 80, 40, {0, 20, true}}, {30, 100, 80, {2, 10, true}},
+      {51, 81, 40, {13, 20, true}}, {24, 80, 40, {0, 0, false}}, {25, 79, 80, {0, 0, false}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceScreen(c.rows, c.columns, c.width), c.place)
+        << c.rows << " x " << c.columns << " for width " << c.width;
+  }
+  EXPECT_EQ(TooSmallMessage(40, 20, 30), "This screen needs 40 x 25; the terminal is 30 x 20.");
+}
+
+TEST(TerminalLayout, ScreenColoursMapToTheTerminalPalette) {
+  const int sixteen[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(TerminalColour(colour, 256), sixteen[colour]) << colour;
+    EXPECT_EQ(TerminalColour(colour, 8), sixteen[colour] & 7) << colour;
+  }
+  EXPECT_EQ(TerminalColour(16 + 4, 16), 1);
+}
+
+TEST_F(TerminalTest, BytesTypedComeOutAsKeysWithOrWithoutTheScreen) {
+  const auto C = [](int code) { return KeyEvent::Char(static_cast<std::uint8_t>(code)); };
+  const auto S = [](int code) { return KeyEvent::Scan(static_cast<std::uint8_t>(code)); };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+  };
+  const std::vector<Case> cases = {
+      {"type-ahead in order", "ab\x1b[Bc", {C('a'), C('b'), S(80), C('c')}},
+      {"a cursor key", "\x1b[A", {S(72)}},
+      {"an F key in SS3 form", "\x1bOP", {S(59)}},
+      {"alt with a letter", "\x1bx", {S(45)}},
+      {"a lone Esc after the delay", "\x1b", {C(27)}},
+      {"the quit character is the break key", "\x1c", {KeyEvent::BreakKey()}},
+      {"Enter stays CR", "\r", {C(13)}},
+      {"ctrl keys the line discipline would take",
+       "\x03\x1a\x11\x13\x16",
+       {C(3), C(26), C(17), C(19), C(22)}},
+      {"DEL is Backspace", "\x7f", {C(8)}},
+      {"UTF-8 taken by its code-page code", "\xc3\xa9\xc2\xa5", {C(130), C(157)}},
+  };
+  for (const bool screen : {true, false}) {
+    Pty pty(25, 80);
+    auto terminal = Terminal::Open(pty.Slave(), screen ? pty.Slave() : -1, true);
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_TRUE(terminal->Interactive());
+    EXPECT_EQ(terminal->Take(false), std::nullopt);
+    for (const Case& c : cases) {
+      pty.Type(c.bytes);
+      for (const KeyEvent& key : c.keys) EXPECT_EQ(terminal->Take(true), key) << c.what;
+    }
+    pty.Type("xy");
+    pty.AwaitTyped();
+    terminal->DiscardQueued();
+    EXPECT_EQ(terminal->Take(false), std::nullopt) << "typed before the discard";
+    pty.Type("z");
+    terminal->AwaitInput();
+    EXPECT_EQ(terminal->Take(false), C('z'));
+    terminal->Finish(ScreenModel());
+  }
+}
+
+TEST_F(TerminalTest, ShowDrawsGlyphsAndThenOnlyWhatChanged) {
+  Pty pty(25, 80);
+  auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+  ASSERT_NE(terminal, nullptr);
+  ScreenModel model = GlyphScreen();
+  terminal->Show(model, {});
+  const std::string first = pty.Drawn();
+  for (const char* glyph : {"¥", "☺", "←", "⌂", "█"}) {
+    EXPECT_NE(first.find(glyph), std::string::npos) << glyph;
+  }
+  EXPECT_NE(first.find("\x1b[44m"), std::string::npos) << "blue background";
+  EXPECT_NE(first.find("\x1b[?25l"), std::string::npos) << "cursor hidden";
+
+  model.MoveTo(12, 20);
+  model.PutCode(130);
+  terminal->Show(model, {});
+  const std::string one = pty.Drawn();
+  EXPECT_NE(one.find("é"), std::string::npos);
+  // A move, the two colours, the glyph and ncurses' return to plain attributes: about 34 bytes.
+  EXPECT_LT(one.size(), 40u) << one;
+
+  terminal->Show(model, {});
+  EXPECT_EQ(pty.Drawn(), "") << "nothing changed";
+
+  terminal->Show(model, {true, CursorShape::Insert});
+  const std::string mark = pty.Drawn();
+  EXPECT_NE(mark.find("\x1b[?25h"), std::string::npos) << "cursor shown";
+  EXPECT_NE(mark.find("\x1b[1 q"), std::string::npos) << "insert shape";
+  terminal->Show(model, {true, CursorShape::Overwrite});
+  EXPECT_NE(pty.Drawn().find("\x1b[3 q"), std::string::npos) << "overwrite shape";
+}
+
+TEST_F(TerminalTest, TooSmallWindowHoldsKeysUntilItIsLargeEnough) {
+  Pty pty(25, 50);
+  auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+  ASSERT_NE(terminal, nullptr);
+  terminal->Show(GlyphScreen(), {});
+  pty.Drawn();
+
+  pty.Resize(24, 80);
+  pty.Type("a");
+  pty.AwaitTyped();
+  EXPECT_EQ(terminal->Take(false), std::nullopt);
+  EXPECT_NE(pty.Drawn().find("This screen needs 40 x 25; the terminal is 80 x 24."),
+            std::string::npos);
+
+  pty.Resize(25, 40);
+  EXPECT_EQ(terminal->Take(false), KeyEvent::Char('a'));
+  EXPECT_NE(pty.Drawn().find("¥"), std::string::npos) << "the screen drawn again";
+}
+
+TEST_F(TerminalTest, FinishGivesTheModesBack) {
+  for (const bool screen : {true, false}) {
+    Pty pty(25, 80);
+    const termios before = pty.Modes();
+    auto terminal = Terminal::Open(pty.Slave(), screen ? pty.Slave() : -1, true);
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_FALSE(SameModes(pty.Modes(), before)) << "raw mode while open";
+    terminal->Show(GlyphScreen(), {true, CursorShape::Insert});
+    terminal->Finish(GlyphScreen());
+    terminal->Finish(GlyphScreen());
+    EXPECT_TRUE(SameModes(pty.Modes(), before));
+    const std::string out = pty.Drawn();
+    if (screen) {
+      const std::size_t enter = out.rfind("\x1b[?1049h");
+      ASSERT_NE(enter, std::string::npos);
+      EXPECT_NE(out.find("\x1b[?1049l", enter), std::string::npos) << "alternate screen left";
+      EXPECT_NE(out.find("\x1b[2 q", enter), std::string::npos) << "cursor shape reset";
+    } else {
+      EXPECT_EQ(out, "");
+    }
+  }
+}
+
+TEST_F(TerminalTest, UnknownTerminalLeavesEverythingAsItWas) {
+  ::setenv("TERM", "no-such-terminal-anywhere", 1);
+  Pty pty(25, 80);
+  const termios before = pty.Modes();
+  EXPECT_EQ(Terminal::Open(pty.Slave(), pty.Slave(), true), nullptr);
+  EXPECT_TRUE(SameModes(pty.Modes(), before));
+  EXPECT_EQ(pty.Drawn(), "");
+}
+
+TEST_F(TerminalTest, SignalsGiveTheTerminalBackBeforeTheyEndTheProcess) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+    Pty pty(25, 80);
+    const termios before = pty.Modes();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(signal, SIG_DFL);  // whatever a sanitizer put there
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+      if (!terminal) ::_exit(2);
+      terminal->Show(GlyphScreen(), {true, CursorShape::Insert});
+      std::raise(signal);
+      ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal << ", status " << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_TRUE(SameModes(pty.Modes(), before)) << "signal " << signal;
+    const std::string out = pty.Drawn();
+    const std::size_t drawn = out.find("¥");
+    ASSERT_NE(drawn, std::string::npos);
+    for (const char* restore : {"\x1b[2 q", "\x1b[?25h", "\x1b[m", "\x1b[?1049l"}) {
+      EXPECT_NE(out.find(restore, drawn), std::string::npos) << "signal " << signal;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sq
