@@ -11,7 +11,9 @@ constexpr std::chrono::milliseconds kReportPause{400};
 Console::Console(Display& display, KeySource& keys, PrinterSetting printer)
     : display_(display), keys_(keys), printer_(std::move(printer)) {}
 
-void Console::Show() { display_.Show(model_, mark_); }
+void Console::Show() {
+  display_.Show(model_, mark_);
+}
 
 void Console::Checkpoint() {
   Show();
@@ -28,7 +30,9 @@ void Console::SetTextWidth(int columns) {
   if (columns != model_.Width()) model_.Reset(columns);
 }
 
-void Console::ClearScreen() { model_.Clear(); }
+void Console::ClearScreen() {
+  model_.Clear();
+}
 
 void Console::SetColor(int background) {
   if (model_.Wide() || background < 0 || background > 255) Fail(kIllegalFunctionCall);
@@ -52,14 +56,18 @@ void Console::MoveCursor(int row, int column) {
   model_.MoveTo(row, column);
 }
 
-void Console::PutText(std::string_view text) { model_.PutText(text); }
+void Console::PutText(std::string_view text) {
+  model_.PutText(text);
+}
 
 void Console::PutLine(std::string_view text) {
   model_.PutText(text);
   model_.LineEnd();
 }
 
-void Console::TabTo(int column) { model_.TabTo(column); }
+void Console::TabTo(int column) {
+  model_.TabTo(column);
+}
 
 void Console::Beep() {
   Show();
@@ -97,22 +105,34 @@ void Console::Pause(std::chrono::milliseconds time) {
   if (keys_.Interactive()) keys_.Sleep(time);
 }
 
-void Console::PutChar(std::uint8_t code) { model_.PutCode(code); }
+void Console::PutChar(std::uint8_t code) {
+  model_.PutCode(code);
+}
 
-void Console::LineEnd() { model_.LineEnd(); }
+void Console::LineEnd() {
+  model_.LineEnd();
+}
 
-void Console::CursorBack() { model_.CursorBack(); }
+void Console::CursorBack() {
+  model_.CursorBack();
+}
 
-void Console::CursorForward() { model_.CursorForward(); }
+void Console::CursorForward() {
+  model_.CursorForward();
+}
 
 KeyEvent Console::ReadKey() {
   Show();
   return *TakeKey(true);
 }
 
-void Console::ShowCursorMark(bool on, CursorShape shape) { mark_ = {on, shape}; }
+void Console::ShowCursorMark(bool on, CursorShape shape) {
+  mark_ = {on, shape};
+}
 
-void Console::BeginAnswer() { Checkpoint(); }
+void Console::BeginAnswer() {
+  Checkpoint();
+}
 
 void Console::EndRun() {
   if (!ended_) {

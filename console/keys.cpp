@@ -103,7 +103,8 @@ const std::map<std::string, std::uint8_t>& SequenceTable() {
     for (const auto& key : kTildeKeys) {
       const std::string n = std::to_string(key.number);
       add(csi + n + "~", key.forms.plain);
-      for (int m = 2; m <= 8; ++m) add(csi + n + ";" + std::to_string(m) + "~", FormFor(key.forms, m));
+      for (int m = 2; m <= 8; ++m)
+        add(csi + n + ";" + std::to_string(m) + "~", FormFor(key.forms, m));
     }
     add(csi + "Z", scan::kShiftTab);
     return t;
@@ -115,7 +116,9 @@ const std::map<std::string, std::uint8_t>& SequenceTable() {
 
 KeyDecoder::KeyDecoder(Mode mode, std::uint8_t breakCode) : mode_(mode), breakCode_(breakCode) {}
 
-void KeyDecoder::Feed(std::string_view bytes) { bytes_.append(bytes); }
+void KeyDecoder::Feed(std::string_view bytes) {
+  bytes_.append(bytes);
+}
 
 void KeyDecoder::Decode(std::deque<KeyEvent>& out, bool flush) {
   std::size_t used = 0;
@@ -180,10 +183,10 @@ std::size_t KeyDecoder::DecodeEscape(std::deque<KeyEvent>& out, bool flush) {
     return end + 1;
   }
   if (mode_ == Mode::Terminal) {
-    const std::uint8_t alt =
-        introducer >= '1' && introducer <= '9' ? static_cast<std::uint8_t>(scan::kAlt1 + introducer - '1')
-        : introducer == '0'                    ? static_cast<std::uint8_t>(scan::kAlt1 + 9)
-                                               : scan::AltLetter(introducer);
+    const std::uint8_t alt = introducer >= '1' && introducer <= '9'
+                                 ? static_cast<std::uint8_t>(scan::kAlt1 + introducer - '1')
+                             : introducer == '0' ? static_cast<std::uint8_t>(scan::kAlt1 + 9)
+                                                 : scan::AltLetter(introducer);
     if (alt != 0) {
       out.push_back(KeyEvent::Scan(alt));
       return 2;

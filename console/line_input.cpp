@@ -41,12 +41,22 @@ enum class Action {
 // Keys with a character code that do something other than type themselves.
 const std::map<std::uint8_t, Action>& CharacterActions() {
   static const std::map<std::uint8_t, Action> table = {
-      {13, Action::Enter},        {8, Action::Backspace},  {11, Action::Home},
-      {14, Action::End},          {2, Action::WordLeft},   {6, Action::WordRight},
-      {5, Action::KillToEnd},     {27, Action::Clear},     {21, Action::Clear},
-      {18, Action::ToggleInsert}, {9, Action::Tab},        {3, Action::Break},
-      {20, Action::ToggleKeyLabels}, {10, Action::IgnoreAndLeaveInsert},
-      {7, Action::Refuse},        {12, Action::Refuse},
+      {13, Action::Enter},
+      {8, Action::Backspace},
+      {11, Action::Home},
+      {14, Action::End},
+      {2, Action::WordLeft},
+      {6, Action::WordRight},
+      {5, Action::KillToEnd},
+      {27, Action::Clear},
+      {21, Action::Clear},
+      {18, Action::ToggleInsert},
+      {9, Action::Tab},
+      {3, Action::Break},
+      {20, Action::ToggleKeyLabels},
+      {10, Action::IgnoreAndLeaveInsert},
+      {7, Action::Refuse},
+      {12, Action::Refuse},
   };
   return table;
 }
@@ -55,14 +65,22 @@ const std::map<std::uint8_t, Action>& CharacterActions() {
 const std::map<std::uint8_t, Action>& ScanActions() {
   static const std::map<std::uint8_t, Action> table = [] {
     std::map<std::uint8_t, Action> t = {
-        {scan::kDelete, Action::Delete},     {scan::kLeft, Action::Left},
-        {scan::kRight, Action::Right},       {scan::kHome, Action::Home},
-        {scan::kEnd, Action::End},           {scan::kCtrlLeft, Action::WordLeft},
-        {scan::kCtrlRight, Action::WordRight}, {scan::kCtrlEnd, Action::KillToEnd},
-        {scan::kInsert, Action::ToggleInsert}, {scan::kUp, Action::Refuse},
-        {scan::kDown, Action::Refuse},       {scan::kPageUp, Action::Refuse},
-        {scan::kPageDown, Action::Refuse},   {scan::kCtrlHome, Action::Refuse},
-        {scan::kCtrlPageUp, Action::Refuse}, {scan::kCtrlPageDown, Action::Refuse},
+        {scan::kDelete, Action::Delete},
+        {scan::kLeft, Action::Left},
+        {scan::kRight, Action::Right},
+        {scan::kHome, Action::Home},
+        {scan::kEnd, Action::End},
+        {scan::kCtrlLeft, Action::WordLeft},
+        {scan::kCtrlRight, Action::WordRight},
+        {scan::kCtrlEnd, Action::KillToEnd},
+        {scan::kInsert, Action::ToggleInsert},
+        {scan::kUp, Action::Refuse},
+        {scan::kDown, Action::Refuse},
+        {scan::kPageUp, Action::Refuse},
+        {scan::kPageDown, Action::Refuse},
+        {scan::kCtrlHome, Action::Refuse},
+        {scan::kCtrlPageUp, Action::Refuse},
+        {scan::kCtrlPageDown, Action::Refuse},
         {scan::kShiftTab, Action::Refuse},
     };
     for (char letter = 'a'; letter <= 'z'; ++letter) t[scan::AltLetter(letter)] = Action::Refuse;
@@ -264,8 +282,8 @@ class LineEditor {
       const long linear = static_cast<long>(startColumn_ - 1) + static_cast<long>(i);
       const int row = startRow_ + static_cast<int>(linear / width);
       const int column = static_cast<int>(linear % width) + 1;
-      const int lastRow = startRow_ > ScreenModel::kScrollRows ? ScreenModel::kRows
-                                                              : ScreenModel::kScrollRows;
+      const int lastRow =
+          startRow_ > ScreenModel::kScrollRows ? ScreenModel::kRows : ScreenModel::kScrollRows;
       if (row <= lastRow) {
         console_.MoveCursor(row, column);
         return;

@@ -21,7 +21,8 @@ constexpr const char* kDeviceUnavailable = "Device unavailable";
 
 PrinterSetting PrinterSetting::FromEnvironment() {
   PrinterSetting setting;
-  if (const char* named = std::getenv("STRIDEQUILLARY_PRINTER"); named != nullptr && *named != '\0') {
+  if (const char* named = std::getenv("STRIDEQUILLARY_PRINTER");
+      named != nullptr && *named != '\0') {
     setting.path = named;
     setting.named = true;
     return setting;
@@ -58,7 +59,9 @@ const char* PrinterMessage(int error) {
 
 Printer::Printer(PrinterSetting setting) : setting_(std::move(setting)) {}
 
-Printer::~Printer() { Close(); }
+Printer::~Printer() {
+  Close();
+}
 
 void Printer::Close() {
   if (fd_ >= 0) ::close(fd_);

@@ -4,7 +4,9 @@
 
 namespace sq {
 
-ScreenModel::ScreenModel() { Reset(kMaxWidth); }
+ScreenModel::ScreenModel() {
+  Reset(kMaxWidth);
+}
 
 std::string_view ScreenModel::RowCodes(int row) const {
   const auto& line = cells_[row - 1];

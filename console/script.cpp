@@ -76,6 +76,8 @@ void TranscriptDisplay::Checkpoint(const ScreenModel& model) {
   Write(screen);
 }
 
-void TranscriptDisplay::Finish(const ScreenModel& model) { Write(ScreenText(model)); }
+void TranscriptDisplay::Finish(const ScreenModel& model) {
+  Write(ScreenText(model));
+}
 
 }  // namespace sq

@@ -18,7 +18,8 @@ int RunProgram(const std::function<void(Console&)>& body) {
 
   std::unique_ptr<Terminal> terminal;
   if (screenOnTerminal || keysFromTerminal) {
-    terminal = Terminal::Open(STDIN_FILENO, screenOnTerminal ? STDOUT_FILENO : -1, keysFromTerminal);
+    terminal =
+        Terminal::Open(STDIN_FILENO, screenOnTerminal ? STDOUT_FILENO : -1, keysFromTerminal);
     if (!terminal) {
       std::fputs("Error during runtime initialization\n", stderr);
       return 1;

@@ -43,7 +43,7 @@ TEST(Console, WidthsAndColours) {
   EXPECT_EQ(c.Model().Palette(), 0);
   c.SetColor(1, 1);
   EXPECT_EQ(c.Model().Cell(3, 3), 't');  // the text stays where it was
-  c.SetTextWidth(40);  // the same width changes nothing
+  c.SetTextWidth(40);                    // the same width changes nothing
   EXPECT_EQ(c.Model().Cell(3, 3), 't');
   EXPECT_EQ(c.Model().Background(), 1);
 }
@@ -70,7 +70,8 @@ TEST(Console, MisuseEndsRunWithLocatedReport) {
       m.call(c);
     }),
               0);
-    EXPECT_NE(Flat(sc.display.finalScreen).find("Illegal function call in module STRDQLRY at address 1F3A:04C2"),
+    EXPECT_NE(Flat(sc.display.finalScreen)
+                  .find("Illegal function call in module STRDQLRY at address 1F3A:04C2"),
               std::string::npos);
   }
 }
@@ -127,7 +128,8 @@ TEST(Console, InputPastEndOfFileIsLocatedFailure) {
   }),
             0);
   EXPECT_EQ(first, "a");
-  EXPECT_NE(Flat(sc.display.finalScreen).find("Input past end of file in module STRDQLRY"), std::string::npos);
+  EXPECT_NE(Flat(sc.display.finalScreen).find("Input past end of file in module STRDQLRY"),
+            std::string::npos);
 }
 
 // A key source that holds a fixed queue and reports an empty queue rather than an end.

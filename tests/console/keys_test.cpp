@@ -19,8 +19,12 @@ std::deque<KeyEvent> Decode(KeyDecoder::Mode mode, const std::string& bytes, boo
   return keys;
 }
 
-KeyEvent C(int code) { return KeyEvent::Char(static_cast<std::uint8_t>(code)); }
-KeyEvent S(int code) { return KeyEvent::Scan(static_cast<std::uint8_t>(code)); }
+KeyEvent C(int code) {
+  return KeyEvent::Char(static_cast<std::uint8_t>(code));
+}
+KeyEvent S(int code) {
+  return KeyEvent::Scan(static_cast<std::uint8_t>(code));
+}
 
 struct DecodeCase {
   const char* name;
@@ -34,28 +38,49 @@ TEST(KeyDecoder, Table) {
   const DecodeCase cases[] = {
       {"letters and Enter", M::Terminal, "a\r", {C('a'), C(13)}},
       {"line feed is ctrl+j at a terminal", M::Terminal, "\n", {C(10)}},
-      {"script line ends", M::Script, "a\nb\rc\r\nd", {C('a'), C(13), C('b'), C(13), C('c'), C(13), C('d')}},
+      {"script line ends",
+       M::Script,
+       "a\nb\rc\r\nd",
+       {C('a'), C(13), C('b'), C(13), C('c'), C(13), C('d')}},
       {"two line feeds are two enters", M::Script, "\n\n", {C(13), C(13)}},
       {"DEL is backspace at a terminal", M::Terminal, "\x7f", {C(8)}},
       {"ctrl+c is a code", M::Script, "\x03", {C(3)}},
       {"quit character is the break key", M::Terminal, "\x1c", {KeyEvent::BreakKey()}},
       {"cursor keys", M::Terminal, "\x1b[A\x1b[B\x1b[C\x1b[D", {S(72), S(80), S(77), S(75)}},
       {"application cursor keys", M::Script, "\x1bOA\x1bOH\x1bOF", {S(72), S(71), S(79)}},
-      {"home end insert delete pages", M::Terminal, "\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+      {"home end insert delete pages",
+       M::Terminal,
+       "\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
        {S(71), S(79), S(82), S(83), S(73), S(81)}},
-      {"function keys", M::Terminal, "\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[23~\x1b[24~",
+      {"function keys",
+       M::Terminal,
+       "\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[23~\x1b[24~",
        {S(59), S(62), S(63), S(68), S(133), S(134)}},
-      {"modified function keys", M::Terminal, "\x1b[1;2P\x1b[15;5~\x1b[21;3~", {S(84), S(98), S(113)}},
-      {"ctrl with cursor keys", M::Terminal, "\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F\x1b[5;5~",
+      {"modified function keys",
+       M::Terminal,
+       "\x1b[1;2P\x1b[15;5~\x1b[21;3~",
+       {S(84), S(98), S(113)}},
+      {"ctrl with cursor keys",
+       M::Terminal,
+       "\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F\x1b[5;5~",
        {S(115), S(116), S(119), S(117), S(132)}},
       {"shift+tab", M::Script, "\x1b[Z", {S(15)}},
-      {"alt with a letter or digit", M::Terminal, "\x1bq\x1bM\x1b" "1\x1b" "0", {S(16), S(50), S(120), S(129)}},
+      {"alt with a letter or digit",
+       M::Terminal,
+       "\x1bq\x1bM\x1b"
+       "1\x1b"
+       "0",
+       {S(16), S(50), S(120), S(129)}},
       {"escape then a letter in a script", M::Script, "\x1bq", {C(27), C('q')}},
       {"a lone escape", M::Terminal, "\x1b", {C(27)}},
       {"unknown sequences are dropped", M::Terminal, "\x1b[99~x\x1b[<0;1;2M", {C('x')}},
       {"UTF-8 characters the code page has", M::Terminal, "é¥½", {C(130), C(157), C(171)}},
       {"UTF-8 characters it lacks are dropped", M::Terminal, "€a", {C('a')}},
-      {"script bytes are codes", M::Script, "\x9d" "\xe9", {C(157), C(233)}},
+      {"script bytes are codes",
+       M::Script,
+       "\x9d"
+       "\xe9",
+       {C(157), C(233)}},
       {"NUL is dropped", M::Terminal, std::string("\0a", 2), {C('a')}},
   };
   for (const DecodeCase& c : cases) {

@@ -84,7 +84,8 @@ TEST(LineEditor, KeyTable) {
       {"shift+tab beeps", "a\x1b[Zb", "ab", 1},
       {"control characters are typed", "a\x01\x1a", "a\x01\x1a", 0},
       {"a 256th character is refused", a255 + "b", a255, 1},
-      {"a tab that would pass 255 is refused", std::string(250, 'a') + "\t", std::string(250, 'a'), 1},
+      {"a tab that would pass 255 is refused", std::string(250, 'a') + "\t", std::string(250, 'a'),
+       1},
       {"overwriting at the limit is allowed", a255 + kHome + "b", "b" + a255.substr(1), 0},
   };
   for (const EditCase& c : cases) {
@@ -160,8 +161,8 @@ TEST(AskNumber, ErrorMessagesComeBeforeRedo) {
     std::string typed;
     std::string message;
   };
-  const Case cases[] = {{"12.5%", "Type mismatch"}, {"40000%", "Type mismatch"}, {"1E39", "Overflow"},
-                        {"1,2", ""}};
+  const Case cases[] = {
+      {"12.5%", "Type mismatch"}, {"40000%", "Type mismatch"}, {"1E39", "Overflow"}, {"1,2", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ScriptedConsole sc(c.typed + "\r7\r");
@@ -241,17 +242,28 @@ struct NumberCase {
 
 TEST(ParseNumberAnswer, Table) {
   const NumberCase cases[] = {
-      {"", true, 0, nullptr},          {"   ", true, 0, nullptr},
-      {"2 024", true, 2024, nullptr},  {"- 5", true, -5, nullptr},
-      {".5", true, 0.5f, nullptr},     {"1e2", true, 100, nullptr},
-      {"5E", true, 5, nullptr},        {"&H1F", true, 31, nullptr},
-      {"&H", true, 0, nullptr},        {"5  ", true, 5, nullptr},
-      {"5!", true, 5, nullptr},        {"1E-50", true, 0, nullptr},
-      {"2.5", true, 2.5f, nullptr},    {"abc", false, 0, nullptr},
-      {"12abc", false, 0, nullptr},    {"1,2", false, 0, nullptr},
-      {"1.2.3", false, 0, nullptr},    {"12.5%", false, 0, "Type mismatch"},
-      {"40000%", false, 0, "Type mismatch"}, {"1E39", false, 0, "Overflow"},
-      {"3.5E38", false, 0, "Overflow"}, {"1E400", false, 0, "Overflow"},
+      {"", true, 0, nullptr},
+      {"   ", true, 0, nullptr},
+      {"2 024", true, 2024, nullptr},
+      {"- 5", true, -5, nullptr},
+      {".5", true, 0.5f, nullptr},
+      {"1e2", true, 100, nullptr},
+      {"5E", true, 5, nullptr},
+      {"&H1F", true, 31, nullptr},
+      {"&H", true, 0, nullptr},
+      {"5  ", true, 5, nullptr},
+      {"5!", true, 5, nullptr},
+      {"1E-50", true, 0, nullptr},
+      {"2.5", true, 2.5f, nullptr},
+      {"abc", false, 0, nullptr},
+      {"12abc", false, 0, nullptr},
+      {"1,2", false, 0, nullptr},
+      {"1.2.3", false, 0, nullptr},
+      {"12.5%", false, 0, "Type mismatch"},
+      {"40000%", false, 0, "Type mismatch"},
+      {"1E39", false, 0, "Overflow"},
+      {"3.5E38", false, 0, "Overflow"},
+      {"1E400", false, 0, "Overflow"},
       {"3.4E38", true, 3.4e38f, nullptr},
   };
   for (const NumberCase& c : cases) {
@@ -278,12 +290,10 @@ TEST(ParseTextAnswer, Table) {
     const char* text;
   };
   const Case cases[] = {
-      {"  Smith  ", true, "Smith"},     {"Smith, J", false, ""},
-      {"\"Smith, J\"", true, "Smith, J"}, {"  XXX  ", true, "XXX"},
-      {"\" XXX\"", true, " XXX"},       {"\"AB\"C", false, ""},
-      {"\"AB\"  ", true, "AB"},         {"\"open", true, "open"},
-      {"", true, ""},                   {"    ", true, ""},
-      {"Mr. X", true, "Mr. X"},
+      {"  Smith  ", true, "Smith"}, {"Smith, J", false, ""},    {"\"Smith, J\"", true, "Smith, J"},
+      {"  XXX  ", true, "XXX"},     {"\" XXX\"", true, " XXX"}, {"\"AB\"C", false, ""},
+      {"\"AB\"  ", true, "AB"},     {"\"open", true, "open"},   {"", true, ""},
+      {"    ", true, ""},           {"Mr. X", true, "Mr. X"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -296,9 +306,9 @@ TEST(ParseTextAnswer, Table) {
 }
 
 TEST(RoundToWhole, HalvesGoToEven) {
-  const std::pair<float, int> cases[] = {{0.5f, 0},  {1.5f, 2},        {2.5f, 2},      {3.5f, 4},
-                                         {4.5f, 4},  {4.6f, 5},        {-0.5f, 0},     {-1.5f, -2},
-                                         {32767.4f, 32767}, {-32768.5f, -32768}};
+  const std::pair<float, int> cases[] = {
+      {0.5f, 0}, {1.5f, 2},  {2.5f, 2},   {3.5f, 4},         {4.5f, 4},
+      {4.6f, 5}, {-0.5f, 0}, {-1.5f, -2}, {32767.4f, 32767}, {-32768.5f, -32768}};
   for (auto [value, whole] : cases) EXPECT_EQ(RoundToWhole(value), whole) << value;
   EXPECT_THROW(RoundToWhole(32767.5f), Failure);
   EXPECT_THROW(RoundToWhole(-40000.0f), Failure);

@@ -160,8 +160,9 @@ TEST(ScreenModel, ScreenTextShowsGlyphsAndTrimsRows) {
   model.PutCode(0);
   const std::string text = ScreenText(model);
   EXPECT_EQ(text.substr(0, text.find('\n')), "¥¥ ok");
-  EXPECT_EQ(text.substr(text.find('\n') + 1, text.find('\n', text.find('\n') + 1) - text.find('\n') - 1),
-            "☺");
+  EXPECT_EQ(
+      text.substr(text.find('\n') + 1, text.find('\n', text.find('\n') + 1) - text.find('\n') - 1),
+      "☺");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 24);
 }
 
