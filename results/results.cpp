@@ -1,10 +1,199 @@
 #include "results/results.h"
 
+#include <string>
+#include <string_view>
+
 #include "console/console.h"
+#include "console/format.h"
+#include "console/layout.h"
+#include "console/line_input.h"
+#include "handicap/entry.h"
 #include "handicap/field.h"
 
 namespace sq {
 
-void ShowResults(Console& console, const RaceField&) { console.EndRun(); }
+namespace {
+
+constexpr std::string_view kReturnKey = "\r";  // the one-character text of code 13
+
+// The advice about the outside posts; the empty rows are lines of their own.
+constexpr PlacedText kAdvisoryPage[] = {
+    {1, 1, "    The outside post positions are"},
+    {2, 1, ""},
+    {3, 1, "extremely hard to win from. Use"},
+    {4, 1, ""},
+    {5, 1, "discretion when playing a horse from"},
+    {6, 1, ""},
+    {7, 1, "position 7 or 8."},
+    {8, 1, ""},
+    {9, 1, ""},
+    {10, 1, "    A good rule is that unless the"},
+    {11, 1, ""},
+    {12, 1, "rating for an outside post horse is"},
+    {13, 1, ""},
+    {14, 1, "AT LEAST 8 *LOWER* than the rest of"},
+    {15, 1, ""},
+    {16, 1, "the field, don't even consider it for"},
+    {17, 1, ""},
+    {18, 1, "a win bet."},
+    {22, 7, "<PRESS ANY KEY FOR RATINGS>", false},
+};
+
+constexpr PlacedText kRatingsHeadings[] = {
+    {5, 6, "FINAL RATINGS  <<LOWEST=BEST>>", false},
+    {6, 6, "______________________________", false},
+    {8, 1, "    No.-Name          Raw Speed  Rating", false},
+    {9, 1, "__________________    _________  ______", false},
+};
+
+// The row before the first horse of the list.
+constexpr int kListTop = 10;
+constexpr int kRawSpeedTab = 25;
+constexpr int kRatingTab = 35;
+
+constexpr PlacedText kHardcopyQuestion = {25, 14, "HARDCOPY (Y/N)", false};
+constexpr PlacedText kAnotherRaceQuestion = {25, 12, "ANOTHER RACE (Y/N)", false};
+
+constexpr PlacedText kAlignmentScreen[] = {
+    {12, 7, "Align paper and press Return"},
+    {14, 12, "Press <A> to abort"},
+};
+
+constexpr int kRaceNumberRow = 12;
+constexpr int kRaceNumberColumn = 14;
+
+// A line of the printed report's fixed part: the column it starts at (after TabTo), its text.
+struct PrintedLine {
+  int tab;  // 0: from the start of the line, no TabTo
+  std::string_view text;
+};
+
+constexpr std::string_view kStars = "*********************************************";
+constexpr std::string_view kRaceNumberLabel = "Race Number: ";
+
+constexpr PrintedLine kReportHeadings[] = {
+    {0, "FINAL RATINGS--(LOWEST = BEST)"},
+    {0, ""},
+    {31, "RAW"},
+    {30, "SPEED  RATING"},
+    {30, "=====  ======"},
+    {0, ""},
+};
+
+constexpr int kPrintedRawSpeedTab = 30;
+constexpr int kPrintedRatingTab = 38;
+
+bool IsYes(std::string_view key) {
+  return key == "Y" || key == "y";
+}
+bool IsNo(std::string_view key) {
+  return key == "N" || key == "n";
+}
+
+// The number of slots listed, from slot 1: up to the exit marker, or all ten.
+int ListedHorses(const RaceField& field) {
+  int count = 0;
+  while (count < RaceField::kSlots && !IsExitMarker(field.Slot(count + 1).name)) ++count;
+  return count;
+}
+
+// Drawn in the colours the entry form left; returns after any key.
+void ShowAdvisoryPage(Console& console) {
+  console.ClearScreen();
+  DrawTexts(console, kAdvisoryPage);
+  console.WaitKey();
+}
+
+void ShowRatingsTable(Console& console, const RaceField& field) {
+  console.SetColor(4, 1);
+  ScreenHeader(console);
+  DrawTexts(console, kRatingsHeadings);
+  int row = kListTop;
+  for (int n = 1, last = ListedHorses(field); n <= last; ++n) {
+    const FieldSlot& horse = field.Slot(n);
+    ++row;
+    console.MoveCursor(row, 1);
+    console.PutText(horse.name);
+    console.TabTo(kRawSpeedTab);
+    console.PutText(FormatNumber(horse.rawSpeed));
+    console.TabTo(kRatingTab);
+    console.PutLine(FormatNumber(horse.rating));
+  }
+}
+
+// True when a hard copy is wanted. The question is drawn again before every poll.
+bool AskHardcopy(Console& console) {
+  for (;;) {
+    DrawTexts(console, {&kHardcopyQuestion, 1});
+    const std::string key = console.PollKey();
+    if (IsYes(key)) return true;
+    if (IsNo(key)) return false;
+    if (key.empty()) console.AwaitInput();
+  }
+}
+
+// Polls until Return or an upper-case "A"; true for Return.
+bool AwaitPaperAligned(Console& console) {
+  for (;;) {
+    const std::string key = console.PollKey();
+    if (key == kReturnKey) return true;
+    if (key == "A") return false;
+    if (key.empty()) console.AwaitInput();
+  }
+}
+
+void SendReport(Printer& printer, const RaceField& field, float raceNumber) {
+  printer.PutLine(kStars);
+  printer.PutLine("");
+  printer.PutText(kRaceNumberLabel);
+  printer.PutLine(FormatNumber(raceNumber));
+  printer.PutLine("");
+  for (const PrintedLine& line : kReportHeadings) {
+    if (line.tab > 0) printer.TabTo(line.tab);
+    printer.PutLine(line.text);
+  }
+  for (int n = 1, last = ListedHorses(field); n <= last; ++n) {
+    const FieldSlot& horse = field.Slot(n);
+    printer.PutText(horse.name);
+    printer.TabTo(kPrintedRawSpeedTab);
+    printer.PutText(FormatNumber(horse.rawSpeed));
+    printer.TabTo(kPrintedRatingTab);
+    printer.PutLine(FormatNumber(horse.rating));
+  }
+  printer.PutLine("");
+  printer.PutLine(kStars);
+}
+
+// The paper alignment, then the race number and the report; an "A" at the alignment prints
+// nothing. A printer failure ends the run from inside the printer channel.
+void PrintReport(Console& console, const RaceField& field) {
+  console.ClearScreen();
+  DrawTexts(console, kAlignmentScreen);
+  if (!AwaitPaperAligned(console)) return;
+  console.ClearScreen();
+  console.MoveCursor(kRaceNumberRow, kRaceNumberColumn);
+  const float raceNumber = AskNumber(console, "Race number");
+  SendReport(console.PrinterChannel(), field, raceNumber);
+}
+
+// Returns when another race follows; ends the run otherwise. The question is drawn once.
+void AskAnotherRace(Console& console) {
+  DrawTexts(console, {&kAnotherRaceQuestion, 1});
+  for (;;) {
+    const std::string key = console.PollKey();
+    if (IsYes(key)) return;
+    if (IsNo(key)) console.EndRun();
+    if (key.empty()) console.AwaitInput();
+  }
+}
+
+}  // namespace
+
+void ShowResults(Console& console, const RaceField& field) {
+  ShowAdvisoryPage(console);
+  ShowRatingsTable(console, field);
+  if (AskHardcopy(console)) PrintReport(console, field);
+  AskAnotherRace(console);
+}
 
 }  // namespace sq

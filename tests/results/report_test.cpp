@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/results/results_run.h"
+
+namespace sq::testing {
+namespace {
+
+// Through the advisory page, yes to a hard copy, Return at the alignment, the race number.
+std::string PrintingKeys(const std::string& raceNumber) {
+  return std::string(kHardcopy) + "\r" + raceNumber + "\r";
+}
+
+// The report's lines after its ten heading lines and before its last two.
+std::string HorseLines(const std::string& report) {
+  std::size_t start = 0;
+  for (int line = 0; line < 10; ++line) start = report.find("\r\n", start) + 2;
+  const std::size_t tail = std::string("\r\n").size() + 45 + 2;
+  return report.substr(start, report.size() - tail - start);
+}
+
+TEST(ResultsReport, ThreeHorsesByteForByte) {
+  PrinterFile printer("three");
+  ResultsRun run(PrintingKeys("3") + "N", printer.path);
+  run.Run(FieldOf(kThreeHorses));
+
+  EXPECT_EQ(printer.Bytes(), Fixture("results/fixtures/report_three_horses.prn"));
+  // The race number screen stays, with the another race question under it.
+  EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("race_number.txt"));
+  EXPECT_FALSE(run.returned);
+}
+
+TEST(ResultsReport, AnEmptyRaceHasTheHeadingsAndTheClosingLineAlone) {
+  PrinterFile printer("empty");
+  ResultsRun run(PrintingKeys("3") + "Y", printer.path);
+  run.Run(FieldOf({}));
+
+  EXPECT_EQ(printer.Bytes(), Fixture("results/fixtures/report_empty.prn"));
+  EXPECT_TRUE(run.returned);
+}
+
+TEST(ResultsReport, RaceNumberIsWrittenInTheNumberFormat) {
+  struct Case {
+    const char* typed;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"3", "Race Number:  3 "},       {"-2.5", "Race Number: -2.5 "},
+      {".125", "Race Number:  .125 "}, {"12345678", "Race Number:  1.234568E+07 "},
+      {"0", "Race Number:  0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    PrinterFile printer("race_number");
+    ResultsRun run(PrintingKeys(c.typed) + "N", printer.path);
+    run.Run(FieldOf(kThreeHorses));
+    const std::string report = printer.Bytes();
+    const std::size_t third = 45 + 2 + 2;
+    ASSERT_GT(report.size(), third);
+    EXPECT_EQ(report.substr(third, report.find("\r\n", third) - third), c.line);
+    EXPECT_EQ(Row(run.sc.display.finalScreen, 12),
+              Placed({{14, "Race number? " + std::string(c.typed)}}));
+  }
+}
+
+// A printed horse line: the name from column 1, the raw speed's sign place in column 30, the
+// rating's in column 38, the rating's trailing blank and the line end.
+std::string Line(const std::string& name, const std::string& rawSpeed, const std::string& rating) {
+  return Placed({{1, name}, {30, rawSpeed}, {38, rating}}) + " \r\n";
+}
+
+TEST(ResultsReport, HorseLines) {
+  const std::string n29(29, 'M'), n30 = "1-" + std::string(28, 'L'), n80(80, 'W');
+  // The figures of a name that has passed column 30, on a line of their own.
+  const std::string pushed = "\r\n" + Line("", " 609", " 605");
+  struct Case {
+    const char* what;
+    std::vector<Horse> horses;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"a 29-character name leaves the raw speed's sign place in column 30",
+       {{n29, 605, 609}},
+       Line(n29, " 609", " 605")},
+      {"a 30-character name takes two lines", {{n30, 605, 609}}, n30 + pushed},
+      {"an 80-character name is ended by the printer; no empty line follows",
+       {{n80, 605, 609}},
+       n80 + pushed},
+      {"negative figures", {{"2-BACKMARKER", -3, -12}}, Line("2-BACKMARKER", "-12", "-3")},
+      {"fractions", {{"4-HALF STEP", 612.5f, 610.5f}}, Line("4-HALF STEP", " 610.5", " 612.5")},
+      {"an empty name", {{"", 600, 600}}, Line("", " 600", " 600")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrinterFile printer("horse_lines");
+    ResultsRun run(PrintingKeys("1") + "N", printer.path);
+    run.Run(FieldOf(c.horses));
+    EXPECT_EQ(HorseLines(printer.Bytes()), c.lines);
+  }
+}
+
+TEST(ResultsReport, TenHorsesTenLines) {
+  std::vector<Horse> horses;
+  std::string lines;
+  for (int n = 1; n <= 10; ++n) {
+    const std::string name = "H" + std::to_string(n);
+    horses.push_back({name, 600.0f + n, 590.0f});
+    lines += Line(name, " 590", " " + std::to_string(600 + n));
+  }
+  PrinterFile printer("ten");
+  ResultsRun run(PrintingKeys("10") + "N", printer.path);
+  run.Run(FieldOf(horses));
+  EXPECT_EQ(HorseLines(printer.Bytes()), lines);
+}
+
+TEST(ResultsReport, PrinterFailureEndsTheRunWithTheLocatedReport) {
+  {
+    ResultsRun run(PrintingKeys("3") + "Y", "/dev/full");
+    run.Run(FieldOf(kThreeHorses));
+    EXPECT_FALSE(run.returned);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("out_of_paper.txt"));
+  }
+  {
+    ResultsRun run(PrintingKeys("3") + "Y", ::testing::TempDir() + "no_such_dir/printer.prn");
+    run.Run(FieldOf(kThreeHorses));
+    EXPECT_FALSE(run.returned);
+    EXPECT_EQ(Row(run.sc.display.finalScreen, 14), "Device unavailable in module STRDQLRY at");
+    EXPECT_EQ(Row(run.sc.display.finalScreen, 17), "Hit any key to return to system");
+  }
+}
+
+}  // namespace
+}  // namespace sq::testing

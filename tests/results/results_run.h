@@ -1,0 +1,123 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "handicap/field.h"
+#include "results/results.h"
+#include "tests/support/scripted_console.h"
+
+namespace sq::testing {
+
+struct Horse {
+  std::string name;
+  float rating;
+  float rawSpeed;
+};
+
+// The horses in slots 1 on, and the exit marker after the last unless all ten slots are full.
+inline RaceField FieldOf(const std::vector<Horse>& horses) {
+  RaceField field;
+  int n = 0;
+  for (const Horse& horse : horses) {
+    ++n;
+    field.Slot(n) = {horse.name, horse.rating, horse.rawSpeed};
+  }
+  if (n < RaceField::kSlots) field.Slot(n + 1).name = "XXX";
+  return field;
+}
+
+// The full horse of the rating example, and two more behind it.
+inline const std::vector<Horse> kThreeHorses = {
+    {"3-COPPER KETTLE", 605, 609}, {"1-ROAN MEADOW", 608, 604}, {"6-LATE DELIVERY", 615, 620}};
+
+// Keys that lead through the advisory page and answer the hard copy question.
+inline constexpr const char* kNoHardcopy = "\rN";
+inline constexpr const char* kHardcopy = "\rY";
+
+// A printer file of its own for one test, removed before and after.
+struct PrinterFile {
+  explicit PrinterFile(const std::string& name)
+      : path(::testing::TempDir() + "sq_results_" + name + ".prn") {
+    std::remove(path.c_str());
+  }
+  ~PrinterFile() { std::remove(path.c_str()); }
+  std::string Bytes() const { return ReadFile(path); }
+  bool Exists() const {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+  }
+  std::string path;
+};
+
+// The results of one race on scripted keys, on the narrow screen in the colours the entry form
+// leaves (blue, palette 1).
+struct ResultsRun {
+  explicit ResultsRun(std::string keys, std::string printerPath = "/dev/null")
+      : sc(std::move(keys), std::move(printerPath)) {}
+
+  void Run(const RaceField& field) {
+    status = sc.Run([&](Console& c) {
+      c.SetTextWidth(40);
+      c.SetColor(1, 1);
+      ShowResults(c, field);
+      returned = true;
+    });
+  }
+
+  // The screen at every key read, without the report of a run whose keys ran out.
+  std::vector<std::string> Checkpoints() const {
+    std::vector<std::string> shots = sc.display.checkpoints;
+    if (RanOut()) shots.pop_back();
+    return shots;
+  }
+  bool RanOut() const {
+    return sc.display.finalScreen.find("Input past end of file") != std::string::npos;
+  }
+
+  ScriptedConsole sc;
+  bool returned = false;
+  int status = -1;
+};
+
+// Row r (from 1) of a screen text.
+inline std::string Row(const std::string& screen, int r) {
+  std::istringstream in(screen);
+  std::string line;
+  for (int i = 0; i < r && std::getline(in, line); ++i) {
+  }
+  return line;
+}
+
+// Rows first to last of a screen text, each ended with a line feed.
+inline std::string Rows(const std::string& screen, int first, int last) {
+  std::string rows;
+  for (int r = first; r <= last; ++r) rows += Row(screen, r) + "\n";
+  return rows;
+}
+
+// A fixture screen of 25 lines, without the line end after its last row.
+inline std::string FixtureScreen(const std::string& name) {
+  std::string text = Fixture("results/fixtures/" + name);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// A row as the screen shows it: the pieces at their columns, blanks between, none after.
+inline std::string Placed(const std::vector<std::pair<int, std::string>>& pieces) {
+  std::string row;
+  for (const auto& [column, text] : pieces) {
+    if (row.size() < static_cast<std::size_t>(column - 1)) row.resize(column - 1, ' ');
+    row.replace(column - 1, text.size(), text);
+  }
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+}  // namespace sq::testing
