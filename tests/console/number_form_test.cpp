@@ -64,7 +64,8 @@ TEST(ScanNumber, EndsAtTheFirstCharacterThatCannotContinueIt) {
   for (const auto& c : cases) ExpectScans(c);
 }
 
-TEST(ScanNumber, WithoutANonzeroDigitTheValueIsPositiveZero) {
+TEST(ScanNumber, ZeroIsNeverNegative) {
+  // Texts without a nonzero digit, and a negative magnitude that rounds to 0.
   const std::string texts[] = {"", "+", "-", ".", "-0", "-0.000", "E5", "-E5", "-0E-5", "-1E-400"};
   for (const auto& text : texts) {
     SCOPED_TRACE("[" + text + "]");
