@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the program and the benchmarks in Release (preset "bench", build/bench) and prints
+# one line per figure, "name: value unit". The build's own output goes to standard error.
+# Exits 1 when a figure could not be measured. Takes about two minutes.
+#   bench/run.sh            every figure
+#   bench/run.sh -v         with the details of each measurement on standard error
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh >&2
+cmake --preset bench >&2
+cmake --build --preset bench >&2
+
+status=0
+build/bench/bench/sq_probe "$@" build/bench/stridequillary || status=1
+build/bench/bench/sq_number_bench --benchmark_min_time=0.5 || status=1
+exit "$status"
