@@ -77,7 +77,9 @@ void Printer::Open() {
     if (fd_ >= 0) return;
     const int error = errno;
     if (error == EINTR) continue;
-    if (error != EBUSY && error != EAGAIN) Fail(PrinterMessage(error));
+    // A path that cannot be opened is an unavailable printer, unless the device told why.
+    if (error == ENOSPC || error == EIO) Fail(PrinterMessage(error));
+    if (error != EBUSY && error != EAGAIN) Fail(kDeviceUnavailable);
     // A printer that is busy or not ready gets until the deadline.
     if (std::chrono::steady_clock::now() >= deadline) Fail(kDeviceTimeout);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

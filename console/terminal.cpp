@@ -697,11 +697,16 @@ void TerminalScreen::AwaitInput() {
 }
 
 void TerminalScreen::Sleep(std::chrono::milliseconds time) {
-  const auto deadline = Clock::now() + time;
+  // Only time with the screen in view counts: while the window is too small the pause holds,
+  // and it goes on where it was once the screen can be seen again.
+  auto left = std::chrono::duration_cast<Clock::duration>(time);
   for (;;) {
     Pump();
-    if (Clock::now() >= deadline) return;
-    WaitForInput(deadline);
+    if (left <= Clock::duration::zero()) return;
+    const bool hidden = TooSmall();
+    const auto start = Clock::now();
+    WaitForInput(hidden ? std::nullopt : std::optional<Clock::time_point>(start + left));
+    if (!hidden) left -= Clock::now() - start;
   }
 }
 

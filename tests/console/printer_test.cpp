@@ -77,7 +77,8 @@ TEST_F(PrinterFile, FailuresGiveThePrinterMessages) {
   const Case cases[] = {
       {"/dev/full", "Out of paper"},
       {(dir_ / "missing" / "lp0").string(), "Device unavailable"},
-      {dir_.string(), "Device unavailable"},  // a directory cannot take a report
+      {dir_.string(), "Device unavailable"},     // a directory cannot take a report
+      {"/proc/self/exe", "Device unavailable"},  // a running program cannot be written
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -9,10 +9,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sq {
@@ -222,6 +224,27 @@ TEST_F(TerminalTest, TooSmallWindowHoldsKeysUntilItIsLargeEnough) {
   pty.Resize(25, 40);
   EXPECT_EQ(terminal->Take(false), KeyEvent::Char('a'));
   EXPECT_NE(pty.Drawn().find("¥"), std::string::npos) << "the screen drawn again";
+}
+
+TEST_F(TerminalTest, PauseHoldsWhileTheWindowIsTooSmall) {
+  Pty pty(25, 50);
+  auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+  ASSERT_NE(terminal, nullptr);
+  terminal->Show(GlyphScreen(), {});
+  pty.Drawn();
+
+  pty.Resize(20, 30);
+  std::atomic<bool> done{false};
+  std::thread pause([&] {
+    terminal->Sleep(std::chrono::milliseconds(20));
+    done = true;
+  });
+  // Far longer than the pause: it must still be waiting for the screen to be seen.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done);
+  pty.Resize(25, 40);
+  pause.join();
+  EXPECT_TRUE(done);
 }
 
 TEST_F(TerminalTest, FinishGivesTheModesBack) {
