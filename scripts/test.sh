@@ -6,17 +6,34 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
+passed=0
+failed=0
 
-cmake --preset dev
-cmake --build --preset dev
-ctest --preset dev -j "$jobs"
+# Configures, builds and tests one preset; the counts add up for the closing line.
+run_preset() {
+  local preset=$1
+  shift
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  local log
+  log=$(mktemp)
+  local status=0
+  ctest --preset "$preset" -j "$jobs" "$@" 2>&1 | tee "$log" || status=$?
+  local summary
+  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
+  rm -f "$log"
+  if [[ $summary =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=$((failed + BASH_REMATCH[1]))
+    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  fi
+  return "$status"
+}
 
-cmake --preset clang
-cmake --build --preset clang
-ctest --preset clang -j "$jobs" -E '^e2e\.'
+status=0
+run_preset dev || status=1
+run_preset clang -E '^e2e\.' || status=1
+run_preset sanitize -E '^e2e\.' || status=1
+SQ_FUZZ_SECONDS=${SQ_FUZZ_SECONDS:-25} bash scripts/fuzz.sh || { status=1; failed=$((failed + 1)); }
 
-cmake --preset sanitize
-cmake --build --preset sanitize
-ctest --preset sanitize -j "$jobs" -E '^e2e\.'
-
-SQ_FUZZ_SECONDS=${SQ_FUZZ_SECONDS:-25} bash scripts/fuzz.sh
+echo "total: $passed passed, $failed failed"
+exit "$status"
