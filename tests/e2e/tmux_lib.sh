@@ -1,0 +1,322 @@
+# Drives the program in a real terminal emulator: a private tmux server, keys sent with
+# send-keys, the screen read with capture-pane. Sourced by the journey scripts.
+#
+# Positions given to the checks below are those of the program's own screen (row and column
+# from 1, 25 rows of 40 or 80 columns); they are turned into terminal cells by where the
+# program centres its screen on the window (see `placement`).
+set -euo pipefail
+
+# Without tmux the journeys cannot run: CTest counts exit status 77 as skipped.
+command -v tmux >/dev/null 2>&1 || {
+  echo "tmux is not installed: journey skipped"
+  exit 77
+}
+
+SQ_BIN=${SQ_BIN:?the program to run}
+WORK=$(mktemp -d /tmp/sq-journey.XXXXXX)
+SOCKET="$WORK/tmux.socket"
+TERM_NAME=${SQ_TERM:-tmux-256color}
+# How long a wait for the screen may last, in tenths of a second: generous, for loaded machines.
+PATIENCE=${SQ_PATIENCE:-300}
+unset TMUX
+# Screen rows are cut by characters, not bytes (the title's borders are not ASCII).
+export LC_ALL=C.UTF-8
+cleanup() {
+  tmux -S "$SOCKET" kill-server >/dev/null 2>&1 || true
+  rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK" 2>/dev/null; } || true
+}
+trap cleanup EXIT
+
+# A private server, its socket in the journey's own directory.
+tm() { tmux -S "$SOCKET" "$@"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen (${TOP:-?},${LEFT:-?} is screen row 1, column 1) ---" >&2
+  tm capture-pane -p -t j 2>/dev/null | cat -n >&2 || true
+  exit 1
+}
+
+step() { echo "-- $*"; }
+
+# Starts a shell with a plain prompt in a window of the given size. Every bell the program rings
+# in it is counted in $WORK/bells.
+start_shell() {
+  local cols=$1 rows=$2
+  tm -f /dev/null new-session -d -s j -x "$cols" -y "$rows" \
+    "env -i PATH=/usr/bin:/bin HOME=$WORK HISTFILE=/dev/null TERM=$TERM_NAME LANG=C.UTF-8 PS1='journey\$ ' bash --norc --noprofile"
+  tm set-option -t j status off >/dev/null
+  tm set-option -g monitor-bell on >/dev/null
+  tm set-option -g bell-action any >/dev/null
+  tm set-hook -g alert-bell "run-shell 'echo bell >> $WORK/bells'" >/dev/null
+  : >"$WORK/bells"
+  wait_for 'journey\$'
+  placement 80
+}
+
+# The terminal's modes as tmux sees them, besides the cursor position; the scrolling region as
+# rows short of the whole window.
+terminal_modes() {
+  local modes upper lower height
+  read -r modes upper lower height < <(tm display-message -p -t j \
+    'alternate=#{alternate_on},cursor=#{cursor_flag},insert=#{insert_flag},keypad=#{keypad_flag},keypad_cursor=#{keypad_cursor_flag},mouse=#{mouse_any_flag},wrap=#{wrap_flag},origin=#{origin_flag} #{scroll_region_upper} #{scroll_region_lower} #{pane_height}')
+  echo "$modes,region_short=$upper,$((height - 1 - lower))"
+}
+
+# Runs the program from the shell, with the given environment assignments, recording the
+# terminal settings and modes before and after and the exit status.
+run_program() {
+  rm -f "$WORK/before" "$WORK/after" "$WORK/status"
+  terminal_modes >"$WORK/modes_before"
+  {
+    echo "stty -g > $WORK/before"
+    echo "env $* '$SQ_BIN'"
+    echo "echo status=\$? > $WORK/status"
+    echo "stty -g > $WORK/after"
+  } >"$WORK/run"
+  tm send-keys -t j "sh $WORK/run" Enter
+}
+
+screen() { tm capture-pane -p -t j; }
+screen_colours() { tm capture-pane -p -e -t j; }
+
+# The window size, and the cursor (terminal row and column from 1).
+window_size() { tm display-message -p -t j '#{pane_width} #{pane_height}'; }
+cursor() { tm display-message -p -t j '#{cursor_y} #{cursor_x}' | awk '{print $1 + 1, $2 + 1}'; }
+
+# Where a screen of the given width (40 or 80) sits in the window: sets TOP and LEFT, the
+# terminal rows and columns before its first row and column.
+placement() {
+  local width=$1 cols rows
+  read -r cols rows < <(window_size)
+  TOP=$(((rows - 25) / 2))
+  LEFT=$(((cols - width) / 2))
+  WIDTH=$width
+}
+
+# Row r of the program's screen, as text of at most WIDTH characters, trailing blanks removed.
+row() {
+  local line
+  line=$(screen | sed -n "$(($1 + TOP))p")
+  line=${line:LEFT:WIDTH}
+  printf '%s\n' "$line" | sed 's/ *$//'
+}
+
+# Checks that the screen shows the text from row r, column c on.
+expect_at() {
+  local r=$1 c=$2 text=$3 line
+  line=$(row "$r")
+  [ "${line:c-1:${#text}}" = "$text" ] || fail "row $r, column $c: expected [$text], row is [$line]"
+}
+
+# Waits until the screen shows the text from row r, column c on.
+wait_at() {
+  local r=$1 c=$2 text=$3 line=
+  for ((i = 0; i < PATIENCE; i++)); do
+    line=$(row "$r")
+    [ "${line:c-1:${#text}}" = "$text" ] && return 0
+    sleep 0.1
+  done
+  fail "waited for row $r, column $c to show [$text]; row is [$line]"
+}
+
+# Like wait_at, polling as fast as it can: for what stays on the screen only for a pause.
+catch_at() {
+  local r=$1 c=$2 text=$3 line=
+  for ((i = 0; i < PATIENCE * 5; i++)); do
+    line=$(row "$r")
+    [ "${line:c-1:${#text}}" = "$text" ] && return 0
+    sleep 0.02
+  done
+  fail "waited for row $r, column $c to show [$text]; row is [$line]"
+}
+
+# Checks a whole row of the screen (trailing blanks do not count).
+expect_row() {
+  local r=$1 text=$2 line
+  line=$(row "$r")
+  [ "$line" = "$text" ] || fail "row $r: expected [$text], row is [$line]"
+}
+
+# Waits until a whole row of the screen reads the text (trailing blanks do not count).
+wait_row() {
+  local r=$1 text=$2 line=
+  for ((i = 0; i < PATIENCE; i++)); do
+    line=$(row "$r")
+    [ "$line" = "$text" ] && return 0
+    sleep 0.1
+  done
+  fail "waited for row $r to read [$text]; row is [$line]"
+}
+
+# Checks that the cursor stands at row r, column c of the screen.
+expect_cursor() {
+  local r=$1 c=$2 at
+  for ((i = 0; i < 20; i++)); do
+    at=$(cursor)
+    [ "$at" = "$((r + TOP)) $((c + LEFT))" ] && return 0
+    sleep 0.1
+  done
+  fail "cursor at terminal $at, expected screen row $r, column $c"
+}
+
+# Checks that the cursor is shown (while an answer is typed) or hidden (everywhere else).
+expect_cursor_shown() {
+  [ "$(tm display-message -p -t j '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden: $*"
+}
+expect_cursor_hidden() {
+  [ "$(tm display-message -p -t j '#{cursor_flag}')" = 0 ] || fail "the cursor is shown: $*"
+}
+
+# Waits until the window shows the pattern (an extended regular expression) anywhere.
+wait_for() {
+  local pattern=$1 tries=${2:-$PATIENCE}
+  for ((i = 0; i < tries; i++)); do
+    if screen | grep -Eq -- "$pattern"; then return 0; fi
+    sleep 0.1
+  done
+  fail "waited for: $pattern"
+}
+
+# Waits until the window shows the text, which may wrap over several rows (read as one line with
+# single blanks).
+wait_text() {
+  local text=$1
+  for ((i = 0; i < PATIENCE; i++)); do
+    if screen | tr -s ' \n' '  ' | grep -Fq -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  fail "waited for the text: $text"
+}
+
+# Waits until the window no longer shows the pattern.
+wait_gone() {
+  local pattern=$1
+  for ((i = 0; i < PATIENCE; i++)); do
+    if ! screen | grep -Eq -- "$pattern"; then return 0; fi
+    sleep 0.1
+  done
+  fail "waited for this to go: $pattern"
+}
+
+# Checks that every cell of every row of the window has the background colour given as its
+# SGR code (41 red, 44 blue, 45 magenta ...): the screen painted all round, to the edges.
+expect_background() {
+  local code=$1 report
+  report=$(tm capture-pane -p -e -N -t j | awk -v want="$code" -v esc="$(printf '\033')" '
+    BEGIN { bg = "49" }
+    {
+      line = $0; cells = 0; wrong = 0
+      while (length(line) > 0) {
+        if (substr(line, 1, 2) == esc "[") {
+          end = index(line, "m")
+          n = split(substr(line, 3, end - 3), p, ";")
+          if (n == 0) bg = "49"
+          for (k = 1; k <= n; k++) {
+            if (p[k] == "" || p[k] == "0") bg = "49"
+            else if (p[k] ~ /^(4[0-79]|10[0-7])$/) bg = p[k]
+            else if (p[k] == "48") { bg = p[k] ";" p[k + 1] ";" p[k + 2]; k += 2 }
+            else if (p[k] == "38") k += 2
+          }
+          line = substr(line, end + 1)
+          continue
+        }
+        cells++
+        if (bg != want) wrong++
+        line = substr(line, 2)
+      }
+      if (wrong > 0) { printf "row %d: %d of %d cells not on background %s\n", NR, wrong, cells, want; bad = 1 }
+      rows++
+    }
+    END { if (!bad) printf "ok %d\n", rows }')
+  case $report in
+    ok*) ;;
+    *) fail "background $code not painted everywhere: $report" ;;
+  esac
+}
+
+# Waits until the whole window has the background colour (SGR code).
+wait_background() {
+  local code=$1
+  for ((i = 0; i < PATIENCE; i++)); do
+    if tm capture-pane -p -e -N -t j | grep -q "$(printf '\033')\[[0-9;]*${code}m"; then
+      expect_background "$code"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "waited for background $code"
+}
+
+# Types literal text, without Enter.
+type_text() { tm send-keys -t j -l -- "$1"; }
+
+# Types literal text, then Enter.
+answer() {
+  tm send-keys -t j -l -- "$1"
+  tm send-keys -t j Enter
+}
+
+key() { tm send-keys -t j "$@"; }
+
+# Bells: forget the ones rung so far; wait for one more.
+bells_reset() { : >"$WORK/bells"; }
+expect_bell() {
+  for ((i = 0; i < PATIENCE; i++)); do
+    [ -s "$WORK/bells" ] && return 0
+    sleep 0.1
+  done
+  fail "no bell: $*"
+}
+
+# Answers "Hit any key to return to system": the keys queued before it, also those typed during
+# its short pause, are discarded, so Enter is pressed again until the run has ended.
+hit_any_key() {
+  for ((i = 0; i < PATIENCE / 3; i++)); do
+    key Enter
+    sleep 0.3
+    [ -s "$WORK/status" ] && return 0
+  done
+  fail "no key ended the run"
+}
+
+# Checks that the run ended with status 0 and gave the terminal back as it found it: the same
+# settings (stty -g), the same modes (main screen, visible cursor, no keypad or mouse mode, the
+# whole window scrolling), no colour left behind, and the shell prompt back with the cursor after
+# it, taking commands again.
+expect_clean_exit() {
+  for ((i = 0; i < PATIENCE; i++)); do
+    [ -s "$WORK/after" ] && break
+    sleep 0.1
+  done
+  [ -s "$WORK/after" ] || fail "the program did not end"
+  grep -qx 'status=0' "$WORK/status" || fail "exit status: $(cat "$WORK/status")"
+  cmp -s "$WORK/before" "$WORK/after" ||
+    fail "terminal settings changed: $(cat "$WORK/before") -> $(cat "$WORK/after")"
+  wait_for 'journey\$ ?$'
+  local y x
+  read -r y x < <(cursor)
+  [ "$(screen | sed -n "${y}p")" = 'journey$' ] || fail "the cursor is not on the shell prompt"
+  [ "$x" = 10 ] || fail "the cursor is at column $x of the prompt line"
+  [ "$(terminal_modes)" = "$(cat "$WORK/modes_before")" ] ||
+    fail "terminal modes changed: $(cat "$WORK/modes_before") -> $(terminal_modes)"
+  if screen_colours | grep -q "$(printf '\033')\[[0-9;]*4[0-7]m"; then
+    fail "a background colour is left on the terminal"
+  fi
+  answer "echo shell-is-back"
+  wait_for '^shell-is-back$'
+  tm send-keys -t j C-l
+  wait_gone 'shell-is-back'
+}
+
+# Enters one horse once the name question is on the screen: the name, then the answers of both
+# pages in order, typed ahead.
+enter_horse() {
+  placement 40
+  wait_at 5 1 'No.& Name >'
+  answer "$1"
+  shift
+  for a in "$@"; do
+    answer "$a"
+  done
+}
