@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the unit tests and the journeys with g++, the unit tests
-# again with clang and under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers
-# for a bounded time.
+# Sets up, builds and runs every test: the unit tests and the journeys with g++; the unit tests
+# again optimised, with clang, and under AddressSanitizer and UndefinedBehaviorSanitizer; and the
+# fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -31,6 +31,7 @@ run_preset() {
 
 status=0
 run_preset dev || status=1
+run_preset release -E '^e2e\.' || status=1
 run_preset clang -E '^e2e\.' || status=1
 run_preset sanitize -E '^e2e\.' || status=1
 SQ_FUZZ_SECONDS=${SQ_FUZZ_SECONDS:-25} bash scripts/fuzz.sh || { status=1; failed=$((failed + 1)); }

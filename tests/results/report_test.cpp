@@ -105,9 +105,13 @@ TEST(ResultsReport, TenHorsesTenLines) {
   std::vector<Horse> horses;
   std::string lines;
   for (int n = 1; n <= 10; ++n) {
-    const std::string name = "H" + std::to_string(n);
+    // Built by appending: g++ 12 at -O3 warns falsely about a literal plus a string.
+    std::string name = "H";
+    name += std::to_string(n);
+    std::string rating = " ";
+    rating += std::to_string(600 + n);
     horses.push_back({name, 600.0f + n, 590.0f});
-    lines += Line(name, " 590", " " + std::to_string(600 + n));
+    lines += Line(name, " 590", rating);
   }
   PrinterFile printer("ten");
   ResultsRun run(PrintingKeys("10") + "N", printer.path);
