@@ -111,7 +111,8 @@ void Printer::Send(const char* bytes, std::size_t count) {
 void Printer::PutCode(unsigned char code) {
   const char byte = static_cast<char>(code);
   Send(&byte, 1);
-  if (++column_ == kWidth) LineEnd();
+  // Only printable characters take a column; a control code typed into a name goes as it is.
+  if (code >= 32 && ++column_ == kWidth) LineEnd();
 }
 
 void Printer::LineEnd() {

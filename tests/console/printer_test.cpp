@@ -65,8 +65,9 @@ TEST_F(PrinterFile, FitTestAndTabs) {
 
 TEST_F(PrinterFile, EightBitCodesAreSentAsTheyAre) {
   Printer p = Make(path_);
-  p.PutText("\x9d\xff");
-  EXPECT_EQ(Printed(), "\x9d\xff");
+  p.PutText("\x9d\xff\x01");
+  EXPECT_EQ(Printed(), "\x9d\xff\x01");
+  EXPECT_EQ(p.Column(), 2);  // the control code takes no column
 }
 
 TEST_F(PrinterFile, FailuresGiveThePrinterMessages) {
