@@ -4,8 +4,8 @@
 # key to return to system", and a key ends the run with status 0 and the terminal as it was.
 source "$(dirname "$0")/tmux_lib.sh"
 
-# From the notice to the ratings of an empty race, then Y and Enter to print race 7.
-print_empty_race() {
+# From the notice to the first name question of the entry form.
+open_entry_form() {
   placement 80
   wait_at 25 34 '<press a key>'
   key x
@@ -13,6 +13,11 @@ print_empty_race() {
   wait_at 3 15 '<MAIN MENU>'
   answer 4
   wait_row 5 'No.& Name >'
+}
+
+# From the notice to the ratings of an empty race, then Y and Enter to print race 7.
+print_empty_race() {
+  open_entry_form
   answer XXX
   wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
   key Enter
@@ -44,12 +49,7 @@ start_shell 80 25
 
 step "Ctrl+C while a name is typed, the cursor at its start"
 run_program "STRIDEQUILLARY_PRINTER=$WORK/never.prn"
-wait_at 25 34 '<press a key>'
-key x
-placement 40
-wait_at 3 15 '<MAIN MENU>'
-answer 4
-wait_row 5 'No.& Name >'
+open_entry_form
 type_text 'Quill Dancer'
 wait_row 5 'No.& Name >Quill Dancer'
 key Home

@@ -109,27 +109,22 @@ expect_at() {
   [ "${line:c-1:${#text}}" = "$text" ] || fail "row $r, column $c: expected [$text], row is [$line]"
 }
 
-# Waits until the screen shows the text from row r, column c on.
-wait_at() {
-  local r=$1 c=$2 text=$3 line=
-  for ((i = 0; i < PATIENCE; i++)); do
+# Polls until the screen shows the text from row r, column c on: tries times, every interval.
+poll_at() {
+  local tries=$1 interval=$2 r=$3 c=$4 text=$5 line=
+  for ((i = 0; i < tries; i++)); do
     line=$(row "$r")
     [ "${line:c-1:${#text}}" = "$text" ] && return 0
-    sleep 0.1
+    sleep "$interval"
   done
   fail "waited for row $r, column $c to show [$text]; row is [$line]"
 }
 
+# Waits until the screen shows the text from row r, column c on.
+wait_at() { poll_at "$PATIENCE" 0.1 "$@"; }
+
 # Like wait_at, polling as fast as it can: for what stays on the screen only for a pause.
-catch_at() {
-  local r=$1 c=$2 text=$3 line=
-  for ((i = 0; i < PATIENCE * 5; i++)); do
-    line=$(row "$r")
-    [ "${line:c-1:${#text}}" = "$text" ] && return 0
-    sleep 0.02
-  done
-  fail "waited for row $r, column $c to show [$text]; row is [$line]"
-}
+catch_at() { poll_at $((PATIENCE * 5)) 0.02 "$@"; }
 
 # Checks a whole row of the screen (trailing blanks do not count).
 expect_row() {
