@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/format.h"
-#include "console/number_form.h"
+#include "numbers/format.h"
+#include "numbers/number_form.h"
 
 namespace {
 

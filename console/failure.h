@@ -1,25 +1,12 @@
 #pragma once
 
-#include <string>
+#include "numbers/failure.h"
 
 namespace sq {
-
-// Thrown by code that has no console at hand (number routines, the printer) when the run must
-// end with a report. The run wrapper catches it and shows the report through FailRun.
-struct Failure {
-  std::string message;
-  bool located = true;
-};
 
 // Thrown by EndRun and FailRun once the run is over; carries the exit status.
 struct RunEnd {
   int status = 0;
 };
-
-[[noreturn]] inline void Fail(std::string message, bool located = true) {
-  throw Failure{std::move(message), located};
-}
-
-inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 
 }  // namespace sq

@@ -15,8 +15,12 @@ struct KeyEvent {
   Kind kind = Kind::Key;
   std::string text;
 
-  static KeyEvent Char(std::uint8_t code) { return {Kind::Key, std::string(1, static_cast<char>(code))}; }
-  static KeyEvent Scan(std::uint8_t scan) { return {Kind::Key, std::string{'\0', static_cast<char>(scan)}}; }
+  static KeyEvent Char(std::uint8_t code) {
+    return {Kind::Key, std::string(1, static_cast<char>(code))};
+  }
+  static KeyEvent Scan(std::uint8_t scan) {
+    return {Kind::Key, std::string{'\0', static_cast<char>(scan)}};
+  }
   static KeyEvent BreakKey() { return {Kind::Break, {}}; }
   static KeyEvent End() { return {Kind::EndOfInput, {}}; }
   bool operator==(const KeyEvent&) const = default;
@@ -25,7 +29,7 @@ struct KeyEvent {
 // PC keyboard scan codes of the keys the program tells apart.
 namespace scan {
 inline constexpr std::uint8_t kShiftTab = 15;
-inline constexpr std::uint8_t kF1 = 59;    // F1 to F10: 59 to 68
+inline constexpr std::uint8_t kF1 = 59;       // F1 to F10: 59 to 68
 inline constexpr std::uint8_t kShiftF1 = 84;  // Shift+F1 to F10: 84 to 93
 inline constexpr std::uint8_t kCtrlF1 = 94;   // Ctrl+F1 to F10: 94 to 103
 inline constexpr std::uint8_t kAltF1 = 104;   // Alt+F1 to F10: 104 to 113

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "console/script.h"
+#include "console/script_keys.h"
 #include "console/terminal.h"
+#include "console/transcript.h"
 
 namespace sq {
 

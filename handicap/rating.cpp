@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/format.h"
-#include "console/numeric.h"
+#include "numbers/numeric.h"
+#include "numbers/text_value.h"
 
 namespace sq {
 

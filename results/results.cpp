@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/format.h"
 #include "console/layout.h"
 #include "console/line_input.h"
 #include "handicap/entry.h"
 #include "handicap/field.h"
+#include "numbers/format.h"
 
 namespace sq {
 

@@ -30,6 +30,7 @@ run_preset() {
 }
 
 status=0
+if bash scripts/check_format.sh; then passed=$((passed + 1)); else status=1; failed=$((failed + 1)); fi
 run_preset dev || status=1
 run_preset release -E '^e2e\.' || status=1
 run_preset clang -E '^e2e\.' || status=1

@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-#include "console/script.h"
+#include "console/script_keys.h"
+#include "console/transcript.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq {

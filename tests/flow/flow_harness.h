@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/script.h"
+#include "console/script_keys.h"
 #include "flow/program.h"
 #include "tests/support/scripted_console.h"
 

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/format.h"
 #include "console/line_input.h"
-#include "console/number_form.h"
+#include "numbers/format.h"
+#include "numbers/number_form.h"
+#include "numbers/text_value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

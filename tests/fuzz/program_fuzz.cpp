@@ -9,7 +9,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/script.h"
+#include "console/script_keys.h"
+#include "console/transcript.h"
 #include "flow/program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

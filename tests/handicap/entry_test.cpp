@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/screen_model.h"
-#include "console/script.h"
+#include "console/script_keys.h"
 #include "handicap/field.h"
 #include "tests/handicap/entry_script.h"
 

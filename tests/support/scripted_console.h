@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/script.h"
+#include "console/script_keys.h"
 
 namespace sq::testing {
 

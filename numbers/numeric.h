@@ -11,6 +11,8 @@ static_assert(LDBL_MANT_DIG == 64, "long double must carry a 64-bit significand"
 using Wide = long double;
 
 // Rounds an extended intermediate to the stored single-precision value (to nearest, ties to even).
-inline float Store(Wide value) { return static_cast<float>(value); }
+inline float Store(Wide value) {
+  return static_cast<float>(value);
+}
 
 }  // namespace sq

@@ -1,4 +1,4 @@
-#include "console/number_form.h"
+#include "numbers/number_form.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/numeric.h"
+#include "numbers/numeric.h"
 
 namespace sq {
 

@@ -3,13 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_form.h"
+#include "numbers/number_form.h"
 
 namespace sq {
-
-// The one number format of all output: a sign place, at most seven significant digits in fixed
-// or exponent notation, and one trailing blank.
-std::string FormatNumber(float value);
 
 struct TextValue {
   double value = 0.0;

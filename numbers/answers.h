@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sq {
+
+// To the nearest whole number, halves to the even neighbour; outside -32768 to 32767 the run
+// ends with "Overflow".
+int RoundToWhole(float value);
+
+// The parses of a finished answer line, for AskNumber and AskText. A refused answer gives no
+// value; when the refusal has a message of its own ("Overflow", "Type mismatch") it is set.
+struct NumberAnswer {
+  bool accepted = false;
+  float value = 0.0f;
+  const char* message = nullptr;
+};
+NumberAnswer ParseNumberAnswer(std::string_view line);
+
+struct TextAnswer {
+  bool accepted = false;
+  std::string value;
+};
+TextAnswer ParseTextAnswer(std::string_view line);
+
+}  // namespace sq
