@@ -1,122 +1,133 @@
 #include "console/printer.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
-#include <thread>
 
-#include "console/failure.h"
+#include "numbers/failure.h"
 
 namespace sq {
 
 namespace {
-constexpr const char* kDeviceTimeout = "Device timeout";
-constexpr const char* kDeviceUnavailable = "Device unavailable";
+
+constexpr const char* kPrinterVariable = "STRIDEQUILLARY_PRINTER";
+constexpr const char* kWaitVariable = "STRIDEQUILLARY_PRINTER_WAIT";
+// The machine's printer devices, in the order they are looked for.
+constexpr const char* kDevices[] = {"/dev/usb/lp0", "/dev/lp0"};
+constexpr double kLongestWaitSeconds = 3600;
+
+// The waiting time in seconds from its variable; the default unless it reads as a number from 0
+// to an hour.
+std::chrono::milliseconds WaitLimit(std::chrono::milliseconds fallback) {
+  const char* text = std::getenv(kWaitVariable);
+  if (text == nullptr || *text == '\0') return fallback;
+  char* end = nullptr;
+  errno = 0;
+  const double seconds = std::strtod(text, &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
+      seconds > kLongestWaitSeconds) {
+    return fallback;
+  }
+  return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
+}
+
 }  // namespace
 
-PrinterSetting PrinterSetting::FromEnvironment() {
+PrinterKind PrinterSetting::Kind() const {
+  if (queue) return path.empty() ? PrinterKind::kDefaultQueue : PrinterKind::kQueue;
+  return named ? PrinterKind::kFile : PrinterKind::kDevice;
+}
+
+PrinterSetting PrinterSetting::Choose(const std::optional<std::string>& option,
+                                      const char* environment,
+                                      const std::function<bool(const std::string&)>& exists) {
   PrinterSetting setting;
-  if (const char* named = std::getenv("STRIDEQUILLARY_PRINTER");
-      named != nullptr && *named != '\0') {
-    setting.path = named;
-    setting.named = true;
+  std::string given;
+  if (option && !option->empty()) {
+    given = *option;
+  } else if (environment != nullptr) {
+    given = environment;
+  }
+  if (!given.empty()) {
+    setting.path = given;
+    setting.named = given.find('/') != std::string::npos;
+    setting.queue = !setting.named;
     return setting;
   }
-  struct stat info {};
-  setting.path = stat("/dev/usb/lp0", &info) == 0 ? "/dev/usb/lp0" : "/dev/lp0";
+  for (const char* device : kDevices) {
+    if (exists(device)) {
+      setting.path = device;
+      return setting;
+    }
+  }
+  setting.queue = true;
   return setting;
 }
 
-const char* PrinterMessage(int error) {
-  switch (error) {
-    case ENOSPC:
-      return "Out of paper";
-    case EIO:
-      return "Device fault";
-    case ETIMEDOUT:
-      return kDeviceTimeout;
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EPIPE:
-      return kDeviceUnavailable;
-    default:
-      return "Device I/O error";
-  }
+PrinterSetting PrinterSetting::Resolve(std::optional<std::string> option) {
+  PrinterSetting setting =
+      Choose(option, std::getenv(kPrinterVariable), [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0;
+      });
+  setting.busyLimit = WaitLimit(setting.busyLimit);
+  return setting;
 }
 
 Printer::Printer(PrinterSetting setting) : setting_(std::move(setting)) {}
 
 Printer::~Printer() {
-  Close();
-}
-
-void Printer::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-void Printer::Open() {
-  int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  if (setting_.named) flags |= O_CREAT;
-  const auto deadline = std::chrono::steady_clock::now() + setting_.busyLimit;
-  for (;;) {
-    fd_ = ::open(setting_.path.c_str(), flags, 0644);
-    if (fd_ >= 0) return;
-    const int error = errno;
-    if (error == EINTR) continue;
-    // A path that cannot be opened is an unavailable printer, unless the device told why.
-    if (error == ENOSPC || error == EIO) Fail(PrinterMessage(error));
-    if (error != EBUSY && error != EAGAIN) Fail(kDeviceUnavailable);
-    // A printer that is busy or not ready gets until the deadline.
-    if (std::chrono::steady_clock::now() >= deadline) Fail(kDeviceTimeout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  try {
+    Close();
+  } catch (const Failure&) {
+    // The run is over; a report that could not be finished has nobody left to tell.
   }
 }
 
-void Printer::Send(const char* bytes, std::size_t count) {
-  if (fd_ < 0) Open();
-  const auto deadline = std::chrono::steady_clock::now() + setting_.busyLimit;
-  while (count > 0) {
-    const ssize_t written = ::write(fd_, bytes, count);
-    if (written > 0) {
-      bytes += written;
-      count -= static_cast<std::size_t>(written);
-      continue;
+void Printer::BeginReport(std::string title) {
+  Close();
+  title_ = std::move(title);
+}
+
+void Printer::Close() {
+  column_ = 0;
+  if (!sink_) return;
+  Deliver([](PrinterSink& sink) { sink.Finish(); });
+  sink_.reset();
+}
+
+PrinterSink& Printer::Sink() {
+  if (!sink_) {
+    if (setting_.queue) {
+      sink_ = OpenQueuePrinter(setting_.path, title_, setting_.busyLimit);
+    } else {
+      sink_ = OpenDevicePrinter(setting_.path, setting_.named, setting_.busyLimit);
     }
-    if (written == 0) Fail(kDeviceUnavailable);
-    const int error = errno;
-    if (error == EINTR) continue;
-    if (error != EAGAIN && error != EBUSY) Fail(PrinterMessage(error));
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) Fail(kDeviceTimeout);
-    pollfd ready{fd_, POLLOUT, 0};
-    ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+  }
+  return *sink_;
+}
+
+template <typename Operation>
+void Printer::Deliver(Operation operation) {
+  PrinterSink& sink = Sink();
+  try {
+    operation(sink);
+  } catch (const Failure&) {
+    sink_.reset();
+    throw;
   }
 }
 
 void Printer::PutCode(unsigned char code) {
-  const char byte = static_cast<char>(code);
-  Send(&byte, 1);
+  Deliver([code](PrinterSink& sink) { sink.PutCode(code); });
   // Only printable characters take a column; a control code typed into a name goes as it is.
   if (code >= 32 && ++column_ == kWidth) LineEnd();
 }
 
 void Printer::LineEnd() {
-  Send("\r\n", 2);
+  Deliver([](PrinterSink& sink) { sink.LineEnd(); });
   column_ = 0;
 }
 

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <utility>
 
 #include "console/script_keys.h"
 #include "console/terminal.h"
@@ -34,9 +33,7 @@ int RunProgram(const std::function<void(Console&)>& body, const RunOptions& opti
 
   Display& display = screenOnTerminal ? static_cast<Display&>(*terminal) : *transcript;
   KeySource& keys = keysFromTerminal ? static_cast<KeySource&>(*terminal) : *script;
-  PrinterSetting printer = PrinterSetting::FromEnvironment();
-  if (options.printer) printer = PrinterSetting{*options.printer, true};
-  Console console(display, keys, std::move(printer));
+  Console console(display, keys, PrinterSetting::Resolve(options.printer));
   return RunOnConsole(console, body);
 }
 

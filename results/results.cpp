@@ -164,6 +164,14 @@ void SendReport(Printer& printer, const RaceField& field, float raceNumber) {
   printer.PutLine(kStars);
 }
 
+// The job name of a race's report: the race number as typed, without the blanks around it.
+std::string ReportTitle(float raceNumber) {
+  std::string number = FormatNumber(raceNumber);
+  number.erase(0, number.find_first_not_of(' '));
+  number.erase(number.find_last_not_of(' ') + 1);
+  return "STRIDEQUILLARY race " + number;
+}
+
 // The paper alignment, then the race number and the report; an "A" at the alignment prints
 // nothing. A printer failure ends the run from inside the printer channel.
 void PrintReport(Console& console, const RaceField& field) {
@@ -173,6 +181,7 @@ void PrintReport(Console& console, const RaceField& field) {
   console.ClearScreen();
   console.MoveCursor(kRaceNumberRow, kRaceNumberColumn);
   const float raceNumber = AskNumber(console, "Race number");
+  console.PrinterChannel().BeginReport(ReportTitle(raceNumber));
   SendReport(console.PrinterChannel(), field, raceNumber);
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "console/failure.h"
 #include "tests/support/scripted_console.h"
@@ -95,22 +98,129 @@ TEST_F(PrinterFile, FailuresGiveThePrinterMessages) {
 }
 
 TEST(PrinterMessage, FromSystemErrors) {
-  EXPECT_STREQ(PrinterMessage(ENOSPC), "Out of paper");
-  EXPECT_STREQ(PrinterMessage(EIO), "Device fault");
-  EXPECT_STREQ(PrinterMessage(ENOENT), "Device unavailable");
-  EXPECT_STREQ(PrinterMessage(ENODEV), "Device unavailable");
-  EXPECT_STREQ(PrinterMessage(EINVAL), "Device I/O error");
+  struct Case {
+    int error;
+    const char* message;
+  };
+  const Case cases[] = {
+      {ENOSPC, "Out of paper"},       {EFBIG, "Out of paper"},
+      {EDQUOT, "Out of paper"},       {EIO, "Device fault"},
+      {ETIMEDOUT, "Device timeout"},  {ENOENT, "Device unavailable"},
+      {ENODEV, "Device unavailable"}, {EACCES, "Device unavailable"},
+      {EINVAL, "Device I/O error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_STREQ(PrinterMessage(c.error), c.message);
+  }
 }
 
-TEST(PrinterSetting, NamedPathOrFirstPrinter) {
+TEST(PrinterSetting, OptionThenEnvironmentThenDevicesThenDefaultQueue) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> option;
+    const char* environment;
+    std::vector<std::string> devices;  // the device paths that exist
+    PrinterKind kind;
+    std::string path;
+  };
+  const std::vector<std::string> both = {"/dev/usb/lp0", "/dev/lp0"};
+  const Case cases[] = {
+      {"an option with a slash is a file", "/tmp/r.prn", "Office", both, PrinterKind::kFile,
+       "/tmp/r.prn"},
+      {"a relative path has a slash too",
+       "out/r.prn",
+       nullptr,
+       {},
+       PrinterKind::kFile,
+       "out/r.prn"},
+      {"an option without one is a queue", "Office_Laser", "/tmp/e.prn", both, PrinterKind::kQueue,
+       "Office_Laser"},
+      {"an empty option counts as none", "", "Front_Desk", both, PrinterKind::kQueue, "Front_Desk"},
+      {"the environment's path", std::nullopt, "/tmp/e.prn", both, PrinterKind::kFile,
+       "/tmp/e.prn"},
+      {"the environment's queue", std::nullopt, "Front_Desk", both, PrinterKind::kQueue,
+       "Front_Desk"},
+      {"the USB device first", std::nullopt, nullptr, both, PrinterKind::kDevice, "/dev/usb/lp0"},
+      {"an empty variable counts as none", std::nullopt, "", both, PrinterKind::kDevice,
+       "/dev/usb/lp0"},
+      {"then the parallel device",
+       std::nullopt,
+       nullptr,
+       {"/dev/lp0"},
+       PrinterKind::kDevice,
+       "/dev/lp0"},
+      {"then the scheduler's default", std::nullopt, nullptr, {}, PrinterKind::kDefaultQueue, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PrinterSetting s =
+        PrinterSetting::Choose(c.option, c.environment, [&c](const std::string& path) {
+          return std::find(c.devices.begin(), c.devices.end(), path) != c.devices.end();
+        });
+    EXPECT_EQ(s.Kind(), c.kind);
+    EXPECT_EQ(s.path, c.path);
+  }
+}
+
+TEST(PrinterSetting, ResolveReadsTheEnvironment) {
   ::setenv("STRIDEQUILLARY_PRINTER", "/tmp/report.prn", 1);
-  PrinterSetting named = PrinterSetting::FromEnvironment();
-  EXPECT_EQ(named.path, "/tmp/report.prn");
-  EXPECT_TRUE(named.named);
+  EXPECT_EQ(PrinterSetting::Resolve(std::nullopt).path, "/tmp/report.prn");
+  EXPECT_EQ(PrinterSetting::FromEnvironment().Kind(), PrinterKind::kFile);
+  const PrinterSetting option = PrinterSetting::Resolve("Office_Laser");
+  EXPECT_EQ(option.Kind(), PrinterKind::kQueue);
+  EXPECT_EQ(option.path, "Office_Laser");
   ::unsetenv("STRIDEQUILLARY_PRINTER");
-  PrinterSetting first = PrinterSetting::FromEnvironment();
-  EXPECT_FALSE(first.named);
-  EXPECT_TRUE(first.path == "/dev/usb/lp0" || first.path == "/dev/lp0");
+}
+
+TEST(PrinterSetting, WaitingTimeFromTheEnvironment) {
+  struct Case {
+    const char* text;
+    long long milliseconds;
+  };
+  const Case cases[] = {
+      {nullptr, 30000},  {"", 30000},     {"2", 2000},   {"0.25", 250}, {"0", 0},
+      {"3600", 3600000}, {"3601", 30000}, {"-1", 30000}, {"2s", 30000}, {"nan", 30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text == nullptr ? "unset" : c.text);
+    if (c.text == nullptr) {
+      ::unsetenv("STRIDEQUILLARY_PRINTER_WAIT");
+    } else {
+      ::setenv("STRIDEQUILLARY_PRINTER_WAIT", c.text, 1);
+    }
+    EXPECT_EQ(PrinterSetting::Resolve("/tmp/r.prn").busyLimit.count(), c.milliseconds);
+  }
+  ::unsetenv("STRIDEQUILLARY_PRINTER_WAIT");
+}
+
+TEST_F(PrinterFile, EveryReportOpensAgainAfterClose) {
+  Printer p = Make(path_);
+  p.PutLine("one");
+  p.Close();
+  EXPECT_FALSE(p.IsOpen());
+  std::filesystem::rename(path_, dir_ / "taken.txt");  // the report is taken away
+  p.PutText("two");
+  EXPECT_TRUE(p.IsOpen());
+  EXPECT_EQ(Printed(), "two");  // created again
+  p.BeginReport("next");        // a report still open ends when the next begins
+  EXPECT_FALSE(p.IsOpen());
+  std::filesystem::remove(path_);
+  p.PutText("three");
+  EXPECT_EQ(Printed(), "three");
+  EXPECT_EQ(testing::ReadFile((dir_ / "taken.txt").string()), "one\r\n");
+}
+
+TEST_F(PrinterFile, FailureClosesThePrinterAndTheNextCharacterOpensItAgain) {
+  Printer full = Make("/dev/full");
+  EXPECT_THROW(full.PutText("*"), Failure);
+  EXPECT_FALSE(full.IsOpen());  // opened at the character, closed by its failure
+  const std::string later = (dir_ / "later" / "report.txt").string();
+  Printer p = Make(later);
+  EXPECT_THROW(p.PutText("*"), Failure);
+  std::filesystem::create_directories(dir_ / "later");
+  p.PutText("*");
+  EXPECT_EQ(testing::ReadFile(later), "*");
 }
 
 TEST(PrinterDevice, DefaultDeviceIsNeverCreated) {

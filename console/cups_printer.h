@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sq {
+
+// The printer's message for the scheduler's answer to a request (an IPP status code), or null
+// when the request was accepted.
+const char* QueueStatusMessage(int status);
+
+// Whether the answer only says that the queue takes no jobs for now: the request is tried again
+// until the waiting time is up.
+bool QueueSaysWait(int status);
+
+// The printer's message for a job in the given state (an IPP job state), or null while the job
+// is on its way to paper or done.
+const char* QueueJobMessage(int jobState);
+
+// Adds the UTF-8 text a print queue gets for one character code: its glyph in code page 437,
+// the pictures for codes 0 to 31 and 127, never a control character.
+void AppendQueueText(std::string& out, std::uint8_t code);
+
+}  // namespace sq
