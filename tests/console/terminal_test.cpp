@@ -270,13 +270,50 @@ TEST_F(TerminalTest, FinishGivesTheModesBack) {
   }
 }
 
+// A terminal the screen cannot be drawn on (unknown to terminfo, unable to place the cursor, or
+// not named at all) is refused with everything left as it was and the cause named; keys alone
+// can still be read from it.
 TEST_F(TerminalTest, UnknownTerminalLeavesEverythingAsItWas) {
-  ::setenv("TERM", "no-such-terminal-anywhere", 1);
-  Pty pty(25, 80);
-  const termios before = pty.Modes();
-  EXPECT_EQ(Terminal::Open(pty.Slave(), pty.Slave(), true), nullptr);
-  EXPECT_TRUE(SameModes(pty.Modes(), before));
-  EXPECT_EQ(pty.Drawn(), "");
+  struct Case {
+    const char* term;  // nullptr: TERM unset
+    std::string problem;
+  };
+  const std::string advice = "; set TERM to your terminal, e.g. xterm-256color";
+  const Case cases[] = {
+      {"dumb", "terminal type 'dumb' cannot place the cursor" + advice},
+      {"no-such-terminal-anywhere",
+       "terminal type 'no-such-terminal-anywhere' is not known to terminfo" + advice},
+      {"bad\x1b[2Jtype", "terminal type 'bad?[2Jtype' is not known to terminfo" + advice},
+      {"", "TERM is not set" + advice},
+      {nullptr, "TERM is not set" + advice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term != nullptr ? c.term : "(unset)");
+    if (c.term != nullptr) {
+      ::setenv("TERM", c.term, 1);
+    } else {
+      ::unsetenv("TERM");
+    }
+    Pty pty(25, 80);
+    const termios before = pty.Modes();
+    std::string problem = "left over";
+    EXPECT_EQ(Terminal::Open(pty.Slave(), pty.Slave(), true, &problem), nullptr);
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_TRUE(SameModes(pty.Modes(), before));
+    EXPECT_EQ(pty.Drawn(), "");
+
+    auto keys = Terminal::Open(pty.Slave(), -1, true, &problem);
+    ASSERT_NE(keys, nullptr) << "keys need no terminfo";
+    EXPECT_EQ(problem, "");
+    pty.Type("k");
+    EXPECT_EQ(keys->Take(true), KeyEvent::Char('k'));
+    keys->Finish(ScreenModel());
+  }
+  ::setenv("TERM", "xterm-256color", 1);
+  std::string problem = "left over";
+  auto terminal = Terminal::Open(-1, -1, false, &problem);
+  EXPECT_NE(terminal, nullptr);
+  EXPECT_EQ(problem, "");
 }
 
 TEST_F(TerminalTest, SignalsGiveTheTerminalBackBeforeTheyEndTheProcess) {
