@@ -3,7 +3,9 @@
 #
 # Positions given to the checks below are those of the program's own screen (row and column
 # from 1, 25 rows of 40 or 80 columns); they are turned into terminal cells by where the
-# program centres its screen on the window (see `placement`).
+# program centres its screen on the window (see `placement`). A window of 24 rows shows the
+# screen with one blank row left out: the journey names that row with `omitted_row`, the rows
+# below it are read one terminal row higher, and the row itself reads as blank.
 set -euo pipefail
 
 # Without tmux the journeys cannot run: CTest counts exit status 77 as skipped.
@@ -32,7 +34,7 @@ tm() { tmux -S "$SOCKET" "$@"; }
 
 fail() {
   echo "FAIL: $*" >&2
-  echo "--- screen (${TOP:-?},${LEFT:-?} is screen row 1, column 1) ---" >&2
+  echo "--- screen (${TOP:-?},${LEFT:-?} is screen row 1, column 1; row left out: ${OMITTED:-none}) ---" >&2
   tm capture-pane -p -t j 2>/dev/null | cat -n >&2 || true
   exit 1
 }
@@ -92,12 +94,43 @@ placement() {
   TOP=$(((rows - 25) / 2))
   LEFT=$(((cols - width) / 2))
   WIDTH=$width
+  SHORT=0
+  if [ "$rows" = 24 ]; then TOP=0 SHORT=1; fi
+}
+
+# On a window of 24 rows: the screen row the program leaves out of the screen now shown (a
+# blank row; without effect on a larger window).
+OMITTED=
+omitted_row() { OMITTED=$1; }
+
+# Sets TROW to the terminal row (from 1) that shows row r of the program's screen; to 0 for the
+# row left out, -1 when a 24-row window is read before the journey has named it.
+terminal_row() {
+  local r=$1
+  if [ "${SHORT:-0}" = 1 ]; then
+    if [ -z "$OMITTED" ]; then
+      TROW=-1
+      return
+    fi
+    if [ "$r" = "$OMITTED" ]; then
+      TROW=0
+      return
+    fi
+    [ "$r" -lt "$OMITTED" ] || r=$((r - 1))
+  fi
+  TROW=$((r + TOP))
 }
 
 # Row r of the program's screen, as text of at most WIDTH characters, trailing blanks removed.
+# The row left out of a 24-row window reads as blank.
 row() {
   local line
-  line=$(screen | sed -n "$(($1 + TOP))p")
+  terminal_row "$1"
+  case $TROW in
+    0) echo; return ;;
+    -1) echo "<24 rows: the row left out is not named>"; return ;;
+  esac
+  line=$(screen | sed -n "${TROW}p")
   line=${line:LEFT:WIDTH}
   printf '%s\n' "$line" | sed 's/ *$//'
 }
@@ -149,7 +182,9 @@ expect_cursor() {
   local r=$1 c=$2 at
   for ((i = 0; i < 20; i++)); do
     at=$(cursor)
-    [ "$at" = "$((r + TOP)) $((c + LEFT))" ] && return 0
+    terminal_row "$r"
+    [ "$TROW" -gt 0 ] || fail "the cursor is expected on row $r, left out or not known"
+    [ "$at" = "$TROW $((c + LEFT))" ] && return 0
     sleep 0.1
   done
   fail "cursor at terminal $at, expected screen row $r, column $c"
