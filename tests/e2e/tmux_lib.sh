@@ -65,14 +65,17 @@ terminal_modes() {
   echo "$modes,region_short=$upper,$((height - 1 - lower))"
 }
 
-# Runs the program from the shell, with the given environment assignments, recording the
-# terminal settings and modes before and after and the exit status.
+# Runs the program from the shell, with the given arguments of env (environment assignments,
+# -u NAME), recording the terminal settings and modes before and after, the exit status, the
+# program's process id ($WORK/pid, for signals sent from outside) and its standard error
+# ($WORK/stderr).
 run_program() {
-  rm -f "$WORK/before" "$WORK/after" "$WORK/status"
+  rm -f "$WORK/before" "$WORK/after" "$WORK/status" "$WORK/pid" "$WORK/stderr"
   terminal_modes >"$WORK/modes_before"
   {
     echo "stty -g > $WORK/before"
-    echo "env $* '$SQ_BIN'"
+    # The program's own standard error only: the shell's word on a signal goes to the window.
+    echo "env $* sh -c 'echo \$\$ > $WORK/pid; exec \"\$0\" 2> $WORK/stderr' '$SQ_BIN'"
     echo "echo status=\$? > $WORK/status"
     echo "stty -g > $WORK/after"
   } >"$WORK/run"
@@ -310,18 +313,30 @@ hit_any_key() {
   fail "no key ended the run"
 }
 
-# Checks that the run ended with the status (0 when not given) and gave the terminal back as it found it: the same
+# The process id of the program run last, once it is running.
+program_pid() {
+  for ((i = 0; i < PATIENCE; i++)); do
+    [ -s "$WORK/pid" ] && break
+    sleep 0.1
+  done
+  cat "$WORK/pid"
+}
+
+# Checks that the run ended with the status (0 when not given), wrote exactly the text given
+# (nothing when not given) to standard error, and gave the terminal back as it found it: the same
 # settings (stty -g), the same modes (main screen, visible cursor, no keypad or mouse mode, the
 # whole window scrolling), no colour left behind, and the shell prompt back with the cursor after
 # it, taking commands again.
 expect_clean_exit() {
-  local status=${1:-0}
+  local status=${1:-0} errors=${2:-}
   for ((i = 0; i < PATIENCE; i++)); do
     [ -s "$WORK/after" ] && break
     sleep 0.1
   done
   [ -s "$WORK/after" ] || fail "the program did not end"
   grep -qx "status=$status" "$WORK/status" || fail "exit status: $(cat "$WORK/status")"
+  [ "$(cat "$WORK/stderr")" = "$errors" ] ||
+    fail "standard error: expected [$errors], got [$(head -c 300 "$WORK/stderr")]"
   cmp -s "$WORK/before" "$WORK/after" ||
     fail "terminal settings changed: $(cat "$WORK/before") -> $(cat "$WORK/after")"
   wait_for 'journey\$ ?$'
