@@ -89,6 +89,21 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
   return lines;
 }
 
+// Each paragraph (split by line feeds) wrapped on lines of its own.
+std::vector<std::string> WrapParagraphs(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    for (std::string& line : WrapWords(text.substr(start, end - start), width)) {
+      lines.push_back(std::move(line));
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
 cchar_t MakeCell(wchar_t glyph, short pair) {
   cchar_t cell{};
   const wchar_t text[2] = {glyph, L'\0'};
@@ -197,16 +212,7 @@ void TerminalPainter::DrawMessage(int width) {
   const cchar_t blank = MakeCell(L' ', pair);
   ::wbkgrndset(stdscr, &blank);
   ::werase(stdscr);
-  std::vector<std::string> lines;
-  const std::string message = TooSmallMessage(width, LINES, COLS);
-  for (std::size_t start = 0; start <= message.size();) {
-    std::size_t end = message.find('\n', start);
-    if (end == std::string::npos) end = message.size();
-    for (std::string& line : WrapWords(message.substr(start, end - start), std::max(COLS, 1))) {
-      lines.push_back(std::move(line));
-    }
-    start = end + 1;
-  }
+  const auto lines = WrapParagraphs(TooSmallMessage(width, LINES, COLS), std::max(COLS, 1));
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   ::wattr_set(stdscr, A_NORMAL, pair, nullptr);
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
