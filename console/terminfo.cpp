@@ -16,6 +16,15 @@ bool Present(const char* value) {
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
+// A terminal type as a message may show it: printable ASCII only, and not too long.
+std::string ShownType(std::string_view type) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown;
+  for (const char c : type.substr(0, kLongest)) shown += c >= ' ' && c <= '~' ? c : '?';
+  if (type.size() > kLongest) shown += "...";
+  return shown;
+}
+
 }  // namespace
 
 std::string Unsuitable(int outputFd) {
@@ -34,14 +43,6 @@ std::string Unsuitable(int outputFd) {
   ::del_curterm(::set_curterm(before));
   if (!placesCursor) return named + " cannot place the cursor; " + kAdvice;
   return {};
-}
-
-std::string ShownType(std::string_view type) {
-  constexpr std::size_t kLongest = 40;
-  std::string shown;
-  for (const char c : type.substr(0, kLongest)) shown += c >= ' ' && c <= '~' ? c : '?';
-  if (type.size() > kLongest) shown += "...";
-  return shown;
 }
 
 std::string WithoutPadding(std::string_view text) {

@@ -10,9 +10,6 @@ namespace sq::terminfo {
 // can. Asked without setting anything up or writing anything.
 std::string Unsuitable(int outputFd);
 
-// A terminal type as a message may show it: printable ASCII only, and not too long.
-std::string ShownType(std::string_view type);
-
 // Drops the "$<...>" delays of terminfo strings; the terminals in question need none.
 std::string WithoutPadding(std::string_view text);
 

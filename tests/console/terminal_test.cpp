@@ -399,6 +399,7 @@ TEST_F(TerminalTest, UnknownTerminalLeavesEverythingAsItWas) {
   const std::string advice = "; set TERM to your terminal, e.g. xterm-256color";
   const Case cases[] = {
       {"dumb", "terminal type 'dumb' cannot place the cursor" + advice},
+      {"lpr", "terminal type 'lpr' cannot place the cursor" + advice},  // a hard-copy terminal
       {"no-such-terminal-anywhere",
        "terminal type 'no-such-terminal-anywhere' is not known to terminfo" + advice},
       {"bad\x1b[2Jtype", "terminal type 'bad?[2Jtype' is not known to terminfo" + advice},
