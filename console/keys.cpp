@@ -114,6 +114,40 @@ const std::map<std::string, std::uint8_t>& SequenceTable() {
 
 }  // namespace
 
+Utf8Char ReadUtf8(std::string_view bytes) {
+  using Kind = Utf8Char::Kind;
+  if (bytes.empty()) return {Kind::Incomplete};
+  const auto lead = static_cast<std::uint8_t>(bytes[0]);
+  if (lead < 0x80) return {Kind::Complete, lead, 1};
+  // The length a lead byte announces, and the range its second byte must fall in: narrower
+  // than 80 to BF where a wider range would allow overlong forms, surrogates (ED A0 up) or
+  // characters beyond U+10FFFF (F4 90 up).
+  std::size_t length = 0;
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {Kind::Invalid, 0, 1};  // a continuation byte, C0, C1 or F5 up: never a lead
+  }
+  char32_t glyph = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return {Kind::Incomplete};
+    const auto next = static_cast<std::uint8_t>(bytes[i]);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {Kind::Invalid, 0, i};
+    glyph = (glyph << 6) | (next & 0x3F);
+  }
+  return {Kind::Complete, glyph, length};
+}
+
 KeyDecoder::KeyDecoder(Mode mode, std::uint8_t breakCode) : mode_(mode), breakCode_(breakCode) {}
 
 void KeyDecoder::Feed(std::string_view bytes) {
@@ -138,14 +172,12 @@ std::size_t KeyDecoder::DecodeOne(std::deque<KeyEvent>& out, bool flush) {
     afterCarriageReturn_ = true;
   } else if (script && byte == '\n') {
     if (!afterCr) out.push_back(KeyEvent::Char(13));
-  } else if (script || byte < 0x80) {
-    if (byte == 127 && !script) {
-      out.push_back(KeyEvent::Char(8));  // the Backspace key of most terminals
-    } else if (byte != 0) {
-      out.push_back(KeyEvent::Char(byte));
-    }
-  } else {
+  } else if (byte >= 0x80) {
     return DecodeUtf8(out, flush);
+  } else if (byte == 127 && !script) {
+    out.push_back(KeyEvent::Char(8));  // the Backspace key of most terminals
+  } else if (byte != 0) {
+    out.push_back(KeyEvent::Char(byte));
   }
   return 1;
 }
@@ -197,18 +229,19 @@ std::size_t KeyDecoder::DecodeEscape(std::deque<KeyEvent>& out, bool flush) {
 }
 
 std::size_t KeyDecoder::DecodeUtf8(std::deque<KeyEvent>& out, bool flush) {
-  const auto lead = static_cast<std::uint8_t>(bytes_[0]);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (length == 1 || lead >= 0xF8) return 1;  // a stray continuation byte: dropped
-  char32_t glyph = lead & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes_.size()) return flush ? bytes_.size() : 0;
-    const auto next = static_cast<std::uint8_t>(bytes_[i]);
-    if ((next & 0xC0) != 0x80) return i;  // broken character: dropped up to the next one
-    glyph = (glyph << 6) | (next & 0x3F);
+  const Utf8Char read = ReadUtf8(bytes_);
+  if (read.kind == Utf8Char::Kind::Incomplete && !flush) return 0;
+  if (read.kind == Utf8Char::Kind::Complete) {
+    if (auto code = UnicodeToCp437(read.glyph)) out.push_back(KeyEvent::Char(*code));
+    return read.length;
   }
-  if (auto code = UnicodeToCp437(glyph)) out.push_back(KeyEvent::Char(*code));
-  return length;
+  if (mode_ == Mode::Script) {
+    // Not UTF-8: the byte is a code of its own, and the bytes after it are read afresh.
+    out.push_back(KeyEvent::Char(static_cast<std::uint8_t>(bytes_[0])));
+    return 1;
+  }
+  // A broken character from a terminal is dropped, up to where the next one may start.
+  return read.kind == Utf8Char::Kind::Incomplete ? bytes_.size() : read.length;
 }
 
 }  // namespace sq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -56,9 +57,23 @@ inline constexpr std::uint8_t kCtrlPageUp = 132;
 std::uint8_t AltLetter(char letter);
 }  // namespace scan
 
-// Turns the bytes a terminal or a script sends into keys. Terminal mode reads UTF-8 characters
-// (taken by their code-page code) and Alt as an escape prefix; script mode takes every byte as
-// its code and counts CR, LF and CR LF each as one Enter. Both decode the escape sequences of
+// The first UTF-8 character of some bytes, read strictly: no overlong forms, no surrogates,
+// nothing beyond U+10FFFF. Complete gives the character and its length; Incomplete means the
+// bytes end inside a character that more bytes may complete; Invalid gives the length of the
+// broken start (at least 1), which is no character at all.
+struct Utf8Char {
+  enum class Kind { Complete, Incomplete, Invalid };
+  Kind kind;
+  char32_t glyph = 0;
+  std::size_t length = 0;
+};
+Utf8Char ReadUtf8(std::string_view bytes);
+
+// Turns the bytes a terminal or a script sends into keys. Both read a well-formed UTF-8
+// character as one key, the code of its glyph in the code page (none when the code page lacks
+// it). Terminal mode drops other bytes from 128 up and reads Alt as an escape prefix; script
+// mode takes every other byte as its own code, so that a script of 8-bit codes reads as before,
+// and counts CR, LF and CR LF each as one Enter. Both decode the escape sequences of
 // xterm-style terminals through one table; sequences it does not know are dropped whole.
 class KeyDecoder {
  public:

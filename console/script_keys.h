@@ -9,8 +9,9 @@
 namespace sq {
 
 // Keys read from a file or pipe (standard input that is no terminal), or from a test's bytes.
-// Every byte is its own code; CR, LF and CR LF are each one Enter; ESC [ and ESC O sequences
-// are decoded as a terminal's keys. When the bytes run out, the end of input is reported.
+// A UTF-8 character is one key, its code-page code, and every other byte is its own code; CR,
+// LF and CR LF are each one Enter; ESC [ and ESC O sequences are decoded as a terminal's keys.
+// When the bytes run out, the end of input is reported.
 class ScriptKeySource : public KeySource {
  public:
   // Reads from the file descriptor as keys are needed.

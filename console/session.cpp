@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "console/script_keys.h"
 #include "console/terminal.h"
@@ -19,11 +20,13 @@ int RunProgram(const std::function<void(Console&)>& body, const RunOptions& opti
 
   std::unique_ptr<Terminal> terminal;
   if (screenOnTerminal || keysFromTerminal) {
-    terminal =
-        Terminal::Open(STDIN_FILENO, screenOnTerminal ? STDOUT_FILENO : -1, keysFromTerminal);
+    std::string problem;
+    terminal = Terminal::Open(STDIN_FILENO, screenOnTerminal ? STDOUT_FILENO : -1, keysFromTerminal,
+                              &problem);
     if (!terminal) {
       std::fputs("Error during runtime initialization\n", stderr);
-      return 1;
+      if (!problem.empty()) std::fprintf(stderr, "stridequillary: %s\n", problem.c_str());
+      return kExitFailed;
     }
   }
   std::unique_ptr<ScriptKeySource> script;

@@ -51,6 +51,8 @@ class TerminalScreen final : public Terminal, private InputWindow {
 
   // Takes the terminal over; false, with nothing changed, when it cannot be set up.
   bool Start();
+  // Why Start failed, when the user can mend it.
+  const std::string& Problem() const { return problem_; }
 
   void Show(const ScreenModel& model, CursorMark mark) override;
   void Bell(const ScreenModel& model) override;
@@ -85,6 +87,7 @@ class TerminalScreen final : public Terminal, private InputWindow {
   bool finished_ = false;
   std::string savedLocale_;
   bool localeChanged_ = false;
+  std::string problem_;
 
   SCREEN* screen_ = nullptr;
   FILE* outFile_ = nullptr;
@@ -143,8 +146,6 @@ void TerminalScreen::CloseCursesStreams() {
 }
 
 bool TerminalScreen::StartCurses() {
-  // Asked first: a newterm that fails keeps memory of its own for good.
-  if (!terminfo::Known(outputFd_)) return false;
   screen_ = ::newterm(nullptr, outFile_, inFile_);
   if (screen_ == nullptr) return false;
   ::set_term(screen_);
@@ -179,6 +180,12 @@ void TerminalScreen::Abandon() {
 }
 
 bool TerminalScreen::Start() {
+  // Asked before anything is touched; and a newterm that fails keeps memory of its own for good.
+  if (outputFd_ >= 0) problem_ = terminfo::Unsuitable(outputFd_);
+  if (!problem_.empty()) {
+    finished_ = true;
+    return false;
+  }
   RememberModes();
   ChooseBreakKey();
   if (!input_.OpenWakePipe()) {
@@ -231,10 +238,15 @@ void TerminalScreen::Resized() {
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, bool keysFromTerminal) {
+std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, bool keysFromTerminal,
+                                         std::string* problem) {
+  if (problem != nullptr) problem->clear();
   if (gOpen) return nullptr;
   auto terminal = std::make_unique<TerminalScreen>(inputFd, outputFd, keysFromTerminal);
-  if (!terminal->Start()) return nullptr;
+  if (!terminal->Start()) {
+    if (problem != nullptr) *problem = terminal->Problem();
+    return nullptr;
+  }
   return terminal;
 }
 

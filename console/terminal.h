@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "console/console.h"
 #include "console/terminal_draw.h"
@@ -15,8 +16,11 @@ class Terminal : public Display, public KeySource {
  public:
   // Sets up the terminal on outputFd (-1: draw nothing); with keysFromTerminal, keys are read
   // from inputFd (the same terminal as a rule), which is put in raw mode. Returns nullptr, with
-  // the terminal left as it was, when the terminal cannot be set up at all. One at a time.
-  static std::unique_ptr<Terminal> Open(int inputFd, int outputFd, bool keysFromTerminal);
+  // the terminal left as it was, when the terminal cannot be set up at all; then, when the cause
+  // is one the user can mend (TERM unset, unknown, or a type that cannot place the cursor),
+  // *problem receives it as a sentence, and is emptied otherwise. One at a time.
+  static std::unique_ptr<Terminal> Open(int inputFd, int outputFd, bool keysFromTerminal,
+                                        std::string* problem = nullptr);
 
   ~Terminal() override = default;
 

@@ -16,15 +16,45 @@ namespace sq {
 
 ScreenPlacement PlaceScreen(int rows, int columns, int width) {
   ScreenPlacement place;
-  place.fits = rows >= ScreenModel::kRows && columns >= width;
-  place.top = place.fits ? (rows - ScreenModel::kRows) / 2 : 0;
+  place.fits = rows >= kLeastRows && columns >= width;
+  place.rowLeftOut = place.fits && rows < ScreenModel::kRows;
+  place.top = place.fits && !place.rowLeftOut ? (rows - ScreenModel::kRows) / 2 : 0;
   place.left = place.fits ? (columns - width) / 2 : 0;
   return place;
 }
 
+namespace {
+
+bool ShowsNothing(const ScreenModel& model, int row) {
+  // Codes 0 and 255 draw as blanks too.
+  for (const char c : model.RowCodes(row)) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code != ScreenModel::kBlank && code != 0 && code != 255) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int OmittedRow(const ScreenModel& model, int kept) {
+  const auto fit = [&model](int row) {
+    return row >= 1 && row <= ScreenModel::kRows && row != model.Row() && ShowsNothing(model, row);
+  };
+  if (fit(kept)) return kept;
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    if (fit(row)) return row;
+  }
+  return model.Row() == 1 ? 2 : 1;
+}
+
+int TerminalRow(const ScreenPlacement& place, int omitted, int row) {
+  return place.top + row - 1 - (omitted != 0 && row > omitted ? 1 : 0);
+}
+
 std::string TooSmallMessage(int width, int rows, int columns) {
-  return "This screen needs " + std::to_string(width) + " x " + std::to_string(ScreenModel::kRows) +
-         "; the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) + ".";
+  return "This screen needs " + std::to_string(width) + " x " + std::to_string(kLeastRows) +
+         "; the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
+         ".\nCtrl+C ends the program.";
 }
 
 int TerminalColour(int screenColour, int colours) {
@@ -56,6 +86,21 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
     start = end + 1;
   }
   if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Each paragraph (split by line feeds) wrapped on lines of its own.
+std::vector<std::string> WrapParagraphs(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    for (std::string& line : WrapWords(text.substr(start, end - start), width)) {
+      lines.push_back(std::move(line));
+    }
+    start = end + 1;
+  }
   return lines;
 }
 
@@ -121,13 +166,16 @@ void TerminalPainter::Render(const ScreenModel& model, CursorMark mark) {
     PlaceCursor(false, mark.shape);
   } else {
     messageShown_ = false;
+    const int omitted = place.rowLeftOut ? OmittedRow(model, omitted_) : 0;
+    // Another row left out moves the rows around it: all of them are drawn again.
     const bool full = needFull_ || !haveShown_ || model.Width() != shown_.Width() ||
-                      model.Background() != shown_.Background();
+                      model.Background() != shown_.Background() || omitted != omitted_;
+    omitted_ = omitted;
     DrawCells(model, place, full);
     needFull_ = false;
     if (mark.visible) {
       const int column = std::min(model.Column(), model.Width());
-      ::wmove(stdscr, place.top + model.Row() - 1, place.left + column - 1);
+      ::wmove(stdscr, TerminalRow(place, omitted_, model.Row()), place.left + column - 1);
     }
     PlaceCursor(mark.visible, mark.shape);
   }
@@ -139,7 +187,7 @@ void TerminalPainter::Render(const ScreenModel& model, CursorMark mark) {
   SendShape(place.fits && mark.visible, mark.shape);
 }
 
-void TerminalPainter::DrawCells(const ScreenModel& model, ScreenPlacement place, bool full) {
+void TerminalPainter::DrawCells(const ScreenModel& model, const ScreenPlacement& place, bool full) {
   const int colour = model.Wide() ? 0 : TerminalColour(model.Background(), colours_);
   const short pair = PairFor(colour);
   if (full) {
@@ -148,11 +196,13 @@ void TerminalPainter::DrawCells(const ScreenModel& model, ScreenPlacement place,
     ::werase(stdscr);
   }
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    if (row == omitted_) continue;
+    const int line = TerminalRow(place, omitted_, row);
     for (int column = 1; column <= model.Width(); ++column) {
       const std::uint8_t code = model.Cell(row, column);
       if (!full && code == shown_.Cell(row, column)) continue;
       const cchar_t cell = MakeCell(glyphs_[code], pair);
-      ::mvwadd_wchnstr(stdscr, place.top + row - 1, place.left + column - 1, &cell, 1);
+      ::mvwadd_wchnstr(stdscr, line, place.left + column - 1, &cell, 1);
     }
   }
 }
@@ -162,7 +212,7 @@ void TerminalPainter::DrawMessage(int width) {
   const cchar_t blank = MakeCell(L' ', pair);
   ::wbkgrndset(stdscr, &blank);
   ::werase(stdscr);
-  const auto lines = WrapWords(TooSmallMessage(width, LINES, COLS), std::max(COLS, 1));
+  const auto lines = WrapParagraphs(TooSmallMessage(width, LINES, COLS), std::max(COLS, 1));
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   ::wattr_set(stdscr, A_NORMAL, pair, nullptr);
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {

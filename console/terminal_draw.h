@@ -9,17 +9,33 @@
 
 namespace sq {
 
+// The fewest terminal rows the screen is shown on: one row short of the whole, a blank row left
+// out (see OmittedRow).
+inline constexpr int kLeastRows = ScreenModel::kRows - 1;
+
 // Where the 25-row screen of the given width sits on a terminal of rows × columns cells: the
-// terminal row and column (from 0) of its first cell, centred, and whether it fits at all.
+// terminal row and column (from 0) of its first cell, centred, whether it fits at all, and
+// whether it fits only with one row left out (a terminal of 24 rows).
 struct ScreenPlacement {
   int top = 0;
   int left = 0;
   bool fits = true;
+  bool rowLeftOut = false;
   bool operator==(const ScreenPlacement&) const = default;
 };
 ScreenPlacement PlaceScreen(int rows, int columns, int width);
 
-// What a terminal too small for the screen shows instead of it.
+// The row of the screen left out on a terminal one row short: a row that shows nothing and
+// does not hold the cursor, so that nothing is lost. The row left out before (kept, 0 for none)
+// stays while it is such a row, so that the rows do not move while a screen is in use; otherwise
+// the first such row from the top. A screen without one loses row 1 (row 2 when the cursor is on
+// row 1).
+int OmittedRow(const ScreenModel& model, int kept);
+
+// The terminal row (from 0) of a screen row, with the row left out (0 for none) closing up.
+int TerminalRow(const ScreenPlacement& place, int omitted, int row);
+
+// What a terminal too small for the screen shows instead of it: paragraphs split by line feeds.
 std::string TooSmallMessage(int width, int rows, int columns);
 
 // The terminal palette entry for a screen colour 0 to 15 (only its low four bits count), on a
@@ -51,7 +67,7 @@ class TerminalPainter {
   void GiveBack();
 
  private:
-  void DrawCells(const ScreenModel& model, ScreenPlacement place, bool full);
+  void DrawCells(const ScreenModel& model, const ScreenPlacement& place, bool full);
   void DrawMessage(int width);
   void PlaceCursor(bool visible, CursorShape shape);
   void SendShape(bool visible, CursorShape shape);
@@ -69,6 +85,7 @@ class TerminalPainter {
   std::optional<CursorShape> sentShape_;
 
   ScreenModel shown_;  // the model as last drawn
+  int omitted_ = 0;    // the screen row left out of it, 0 for none
   CursorMark shownMark_;
   bool haveShown_ = false;
   bool needFull_ = true;

@@ -1,5 +1,7 @@
 #include "console/terminfo.h"
 
+#include <cstdlib>
+
 #include "console/curses_api.h"
 
 // term.h names a macro after every capability (lines, columns, bell, ...): it is included here
@@ -14,14 +16,33 @@ bool Present(const char* value) {
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
+// A terminal type as a message may show it: printable ASCII only, and not too long.
+std::string ShownType(std::string_view type) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown;
+  for (const char c : type.substr(0, kLongest)) shown += c >= ' ' && c <= '~' ? c : '?';
+  if (type.size() > kLongest) shown += "...";
+  return shown;
+}
+
 }  // namespace
 
-bool Known(int outputFd) {
+std::string Unsuitable(int outputFd) {
+  constexpr const char* kAdvice = "set TERM to your terminal, e.g. xterm-256color";
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') return std::string("TERM is not set; ") + kAdvice;
+  const std::string named = "terminal type '" + ShownType(type) + "'";
   TERMINAL* const before = cur_term;
   int status = 0;
-  const bool known = ::setupterm(nullptr, outputFd, &status) == OK;
-  if (known) ::del_curterm(::set_curterm(before));
-  return known;
+  if (::setupterm(nullptr, outputFd, &status) != OK) {
+    // 1: a hard-copy terminal, which has no cursor to place.
+    if (status == 1) return named + " cannot place the cursor; " + kAdvice;
+    return named + " is not known to terminfo; " + kAdvice;
+  }
+  const bool placesCursor = Present(::tigetstr("cup"));
+  ::del_curterm(::set_curterm(before));
+  if (!placesCursor) return named + " cannot place the cursor; " + kAdvice;
+  return {};
 }
 
 std::string WithoutPadding(std::string_view text) {

@@ -5,8 +5,10 @@
 
 namespace sq::terminfo {
 
-// Whether terminfo knows the terminal named by TERM, asked without setting anything up.
-bool Known(int outputFd);
+// Why the terminal named by TERM cannot carry the screen, as a sentence for the user: TERM is
+// not set, terminfo does not know the type, or the type cannot place the cursor. Empty when it
+// can. Asked without setting anything up or writing anything.
+std::string Unsuitable(int outputFd);
 
 // Drops the "$<...>" delays of terminfo strings; the terminals in question need none.
 std::string WithoutPadding(std::string_view text);

@@ -91,6 +91,83 @@ TEST(KeyDecoder, Table) {
   }
 }
 
+// UTF-8 as both modes read it: a well-formed character is one key in each (or none when the code
+// page lacks it); other bytes from 128 up are dropped by the terminal and are codes of their own
+// in a script.
+TEST(KeyDecoder, Utf8InBothModes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyEvent> terminal;
+    std::vector<KeyEvent> script;
+  };
+  const Case cases[] = {
+      {"two-byte characters",
+       "Caf\xc3\xa9 \xc2\xa5\xc2\xbd",
+       {C('C'), C('a'), C('f'), C(130), C(' '), C(157), C(171)},
+       {C('C'), C('a'), C('f'), C(130), C(' '), C(157), C(171)}},
+      {"three-byte characters", "\xe2\x96\x91\xe2\x89\xa5", {C(176), C(242)}, {C(176), C(242)}},
+      {"no-break space", "\xc2\xa0", {C(255)}, {C(255)}},
+      {"characters the code page lacks",
+       "\xe2\x82\xac\xf0\x9f\x98\x80\xc2\x85x",
+       {C('x')},
+       {C('x')}},
+      {"overlong two bytes", "\xc1\x81", {}, {C(0xc1), C(0x81)}},
+      {"overlong three bytes", "\xe0\x80\xaf", {}, {C(0xe0), C(0x80), C(0xaf)}},
+      {"overlong four bytes", "\xf0\x8f\xbf\xbf", {}, {C(0xf0), C(0x8f), C(0xbf), C(0xbf)}},
+      {"a surrogate", "\xed\xa0\x80", {}, {C(0xed), C(0xa0), C(0x80)}},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", {}, {C(0xf4), C(0x90), C(0x80), C(0x80)}},
+      {"bytes that never lead", "\xf5\xff\xa9x", {C('x')}, {C(0xf5), C(0xff), C(0xa9), C('x')}},
+      {"cut short by a plain byte",
+       "\xc3x\xe2\x96y",
+       {C('x'), C('y')},
+       {C(0xc3), C('x'), C(0xe2), C(0x96), C('y')}},
+      {"cut short by an Enter", "\xdb\r", {C(13)}, {C(219), C(13)}},
+      {"cut short by the end", "a\xe2\x96", {C('a')}, {C('a'), C(0xe2), C(0x96)}},
+      {"raw 8-bit codes of a script", "\x82\x9d\xdb\xe9", {}, {C(130), C(157), C(219), C(233)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto terminal = Decode(KeyDecoder::Mode::Terminal, c.bytes);
+    EXPECT_EQ(std::vector<KeyEvent>(terminal.begin(), terminal.end()), c.terminal) << "terminal";
+    const auto script = Decode(KeyDecoder::Mode::Script, c.bytes);
+    EXPECT_EQ(std::vector<KeyEvent>(script.begin(), script.end()), c.script) << "script";
+  }
+}
+
+// A character split over two reads waits for its rest in both modes; a byte that the next read
+// shows to start no character is then decoded by the mode's rule.
+TEST(KeyDecoder, Utf8SplitAcrossReads) {
+  struct Case {
+    KeyDecoder::Mode mode;
+    std::string first, second;
+    std::size_t afterFirst;  // keys out after the first read
+    std::vector<KeyEvent> keys;
+  };
+  using M = KeyDecoder::Mode;
+  const Case cases[] = {
+      {M::Terminal, "Caf\xc3", "\xa9", 3, {C('C'), C('a'), C('f'), C(130)}},
+      {M::Script, "Caf\xc3", "\xa9", 3, {C('C'), C('a'), C('f'), C(130)}},
+      {M::Terminal, "\xe2\x96", "\x91", 0, {C(176)}},
+      {M::Script, "\xe2", "\x96\x91", 0, {C(176)}},
+      {M::Terminal, "\xe9", "x", 0, {C('x')}},
+      {M::Script, "\xe9", "x", 0, {C(233), C('x')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + " | " + c.second);
+    KeyDecoder decoder(c.mode);
+    std::deque<KeyEvent> keys;
+    decoder.Feed(c.first);
+    decoder.Decode(keys, false);
+    EXPECT_TRUE(decoder.Pending()) << "the start of a character waits";
+    EXPECT_EQ(keys.size(), c.afterFirst);
+    decoder.Feed(c.second);
+    decoder.Decode(keys, false);
+    EXPECT_FALSE(decoder.Pending());
+    EXPECT_EQ(std::vector<KeyEvent>(keys.begin(), keys.end()), c.keys);
+  }
+}
+
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   KeyDecoder decoder(KeyDecoder::Mode::Terminal);
   std::deque<KeyEvent> keys;

@@ -113,14 +113,85 @@ TEST(TerminalLayout, PlacesTheScreenInTheMiddleOrReportsItTooSmall) {
     ScreenPlacement place;
   };
   const Case cases[] = {
-      {25, 40, 40, {0, 0, true}},   {25, 80, 40, {0, 20, true}}, {30, 100, 80, {2, 10, true}},
-      {51, 81, 40, {13, 20, true}}, {24, 80, 40, {0, 0, false}}, {25, 79, 80, {0, 0, false}},
+      {25, 40, 40, {0, 0, true}},         {25, 80, 40, {0, 20, true}},
+      {30, 100, 80, {2, 10, true}},       {51, 81, 40, {13, 20, true}},
+      {24, 80, 40, {0, 20, true, true}},  {24, 80, 80, {0, 0, true, true}},
+      {23, 80, 40, {0, 0, false}},        {25, 79, 80, {0, 0, false}},
+      {24, 39, 40, {0, 0, false, false}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PlaceScreen(c.rows, c.columns, c.width), c.place)
         << c.rows << " x " << c.columns << " for width " << c.width;
   }
-  EXPECT_EQ(TooSmallMessage(40, 20, 30), "This screen needs 40 x 25; the terminal is 30 x 20.");
+  EXPECT_EQ(TooSmallMessage(40, 20, 30),
+            "This screen needs 40 x 24; the terminal is 30 x 20.\nCtrl+C ends the program.");
+}
+
+// A screen from its rows as text ("" for a blank row), the cursor at the given row.
+ScreenModel ScreenOf(const std::vector<std::string>& rows, int cursorRow) {
+  ScreenModel model;
+  model.Reset(40);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    model.MoveTo(static_cast<int>(i) + 1, 1);
+    for (const char c : rows[i]) model.PutCode(static_cast<std::uint8_t>(c));
+  }
+  model.MoveTo(cursorRow, 1);
+  return model;
+}
+
+TEST(TerminalLayout, LeavesOutABlankRowThatIsNotTheCursorsAndKeepsIt) {
+  // The entry form's first page: a banner, the name question, the bottom line.
+  std::vector<std::string> entry(25, "");
+  entry[0] = entry[2] = "====";
+  entry[1] = "  ** STRIDEQUILLARY **";
+  entry[4] = "No.& Name >";
+  entry[24] = "<TYPE 'XXX' TO EXIT>";
+  std::vector<std::string> full(25, "text");
+  std::vector<std::string> onlyRow7(25, "text");
+  onlyRow7[6] = "";
+  std::vector<std::string> codes(25, "text");
+  codes[9] = std::string("\0\xff  ", 4);  // codes that draw as blanks
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    int cursorRow;
+    int kept;
+    int omitted;
+  };
+  const Case cases[] = {
+      {"the first blank row", entry, 5, 0, 4},
+      {"not the cursor's row", entry, 4, 0, 6},
+      {"a blank screen, the cursor at the top", std::vector<std::string>(25, ""), 1, 0, 2},
+      {"the row left out before, while still blank", entry, 5, 17, 17},
+      {"chosen again when it gets text", entry, 5, 5, 4},
+      {"chosen again when the cursor comes onto it", entry, 17, 17, 4},
+      {"the bottom row when it is the only blank one",
+       [&] {
+         auto rows = full;
+         rows[24] = "";
+         return rows;
+       }(),
+       3, 0, 25},
+      {"a row of codes that draw as blanks", codes, 3, 0, 10},
+      {"no blank row: row 1", full, 12, 0, 1},
+      {"no blank row, the cursor on row 1: row 2", full, 1, 0, 2},
+      {"the only blank row holds the cursor: row 1", onlyRow7, 7, 7, 1},
+      {"row 1 kept while no blank row comes", full, 12, 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OmittedRow(ScreenOf(c.rows, c.cursorRow), c.kept), c.omitted) << c.what;
+  }
+}
+
+TEST(TerminalLayout, RowsBelowTheRowLeftOutMoveUpOne) {
+  const ScreenPlacement whole{2, 10, true};
+  const ScreenPlacement short24{0, 20, true, true};
+  EXPECT_EQ(TerminalRow(whole, 0, 1), 2);
+  EXPECT_EQ(TerminalRow(whole, 0, 25), 26);
+  EXPECT_EQ(TerminalRow(short24, 4, 3), 2);
+  EXPECT_EQ(TerminalRow(short24, 4, 5), 3);
+  EXPECT_EQ(TerminalRow(short24, 4, 25), 23);
+  EXPECT_EQ(TerminalRow(short24, 25, 24), 23);
 }
 
 TEST(TerminalLayout, ScreenColoursMapToTheTerminalPalette) {
@@ -214,16 +285,63 @@ TEST_F(TerminalTest, TooSmallWindowHoldsKeysUntilItIsLargeEnough) {
   terminal->Show(GlyphScreen(), {});
   pty.Drawn();
 
-  pty.Resize(24, 80);
+  pty.Resize(23, 80);
   pty.Type("a");
   pty.AwaitTyped();
   EXPECT_EQ(terminal->Take(false), std::nullopt);
-  EXPECT_NE(pty.Drawn().find("This screen needs 40 x 25; the terminal is 80 x 24."),
-            std::string::npos);
+  const std::string message = pty.Drawn();
+  EXPECT_NE(message.find("This screen needs 40 x 24; the terminal is 80 x 23."), std::string::npos);
+  EXPECT_NE(message.find("Ctrl+C ends the program."), std::string::npos);
 
   pty.Resize(25, 40);
   EXPECT_EQ(terminal->Take(false), KeyEvent::Char('a'));
   EXPECT_NE(pty.Drawn().find("¥"), std::string::npos) << "the screen drawn again";
+}
+
+// On 24 rows the screen is drawn whole but for one blank row, and the keys are not held: a
+// change draws only itself, one row higher below the row left out; when the row left out gets
+// text, another is left out and the rows between move to their new places.
+TEST_F(TerminalTest, TwentyFourRowsShowTheScreenWithABlankRowLeftOut) {
+  Pty pty(24, 80);
+  auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+  ASSERT_NE(terminal, nullptr);
+  std::vector<std::string> rows(25, "");
+  rows[0] = "top row";
+  rows[2] = "third row";
+  rows[4] = "No.& Name >";
+  rows[24] = "bottom row";
+  ScreenModel model = ScreenOf(rows, 5);
+  model.MoveTo(5, 12);
+  const CursorMark mark{true, CursorShape::Overwrite};
+  terminal->Show(model, mark);
+  const std::string first = pty.Drawn();
+  for (const char* text : {"top row", "third row", "No.& Name >", "bottom row"}) {
+    EXPECT_NE(first.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(first.find("This screen needs"), std::string::npos);
+  pty.Type("a");
+  EXPECT_EQ(terminal->Take(true), KeyEvent::Char('a'));
+
+  // Row 12, column 20, below the row left out (2): terminal row 11, column 40 (from 1).
+  model.MoveTo(12, 20);
+  model.PutCode('Q');
+  model.MoveTo(5, 12);
+  terminal->Show(model, mark);
+  const std::string one = pty.Drawn();
+  EXPECT_LT(one.size(), 50u) << one;
+  EXPECT_NE(one.find("\x1b[11;40H"), std::string::npos) << one;
+
+  model.MoveTo(2, 1);
+  for (const char c : std::string("banner")) model.PutCode(static_cast<std::uint8_t>(c));
+  model.MoveTo(5, 12);
+  terminal->Show(model, mark);
+  // Row 4 is left out now: row 3 moves down to its own place, rows 5 on stay where they are.
+  const std::string moved = pty.Drawn();
+  for (const char* text : {"banner", "third row"}) {
+    EXPECT_NE(moved.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(moved.find("bottom row"), std::string::npos) << moved;
+  terminal->Finish(model);
 }
 
 TEST_F(TerminalTest, PauseHoldsWhileTheWindowIsTooSmall) {
@@ -270,13 +388,51 @@ TEST_F(TerminalTest, FinishGivesTheModesBack) {
   }
 }
 
+// A terminal the screen cannot be drawn on (unknown to terminfo, unable to place the cursor, or
+// not named at all) is refused with everything left as it was and the cause named; keys alone
+// can still be read from it.
 TEST_F(TerminalTest, UnknownTerminalLeavesEverythingAsItWas) {
-  ::setenv("TERM", "no-such-terminal-anywhere", 1);
-  Pty pty(25, 80);
-  const termios before = pty.Modes();
-  EXPECT_EQ(Terminal::Open(pty.Slave(), pty.Slave(), true), nullptr);
-  EXPECT_TRUE(SameModes(pty.Modes(), before));
-  EXPECT_EQ(pty.Drawn(), "");
+  struct Case {
+    const char* term;  // nullptr: TERM unset
+    std::string problem;
+  };
+  const std::string advice = "; set TERM to your terminal, e.g. xterm-256color";
+  const Case cases[] = {
+      {"dumb", "terminal type 'dumb' cannot place the cursor" + advice},
+      {"lpr", "terminal type 'lpr' cannot place the cursor" + advice},  // a hard-copy terminal
+      {"no-such-terminal-anywhere",
+       "terminal type 'no-such-terminal-anywhere' is not known to terminfo" + advice},
+      {"bad\x1b[2Jtype", "terminal type 'bad?[2Jtype' is not known to terminfo" + advice},
+      {"", "TERM is not set" + advice},
+      {nullptr, "TERM is not set" + advice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term != nullptr ? c.term : "(unset)");
+    if (c.term != nullptr) {
+      ::setenv("TERM", c.term, 1);
+    } else {
+      ::unsetenv("TERM");
+    }
+    Pty pty(25, 80);
+    const termios before = pty.Modes();
+    std::string problem = "left over";
+    EXPECT_EQ(Terminal::Open(pty.Slave(), pty.Slave(), true, &problem), nullptr);
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_TRUE(SameModes(pty.Modes(), before));
+    EXPECT_EQ(pty.Drawn(), "");
+
+    auto keys = Terminal::Open(pty.Slave(), -1, true, &problem);
+    ASSERT_NE(keys, nullptr) << "keys need no terminfo";
+    EXPECT_EQ(problem, "");
+    pty.Type("k");
+    EXPECT_EQ(keys->Take(true), KeyEvent::Char('k'));
+    keys->Finish(ScreenModel());
+  }
+  ::setenv("TERM", "xterm-256color", 1);
+  std::string problem = "left over";
+  auto terminal = Terminal::Open(-1, -1, false, &problem);
+  EXPECT_NE(terminal, nullptr);
+  EXPECT_EQ(problem, "");
 }
 
 TEST_F(TerminalTest, SignalsGiveTheTerminalBackBeforeTheyEndTheProcess) {

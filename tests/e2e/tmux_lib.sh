@@ -3,7 +3,9 @@
 #
 # Positions given to the checks below are those of the program's own screen (row and column
 # from 1, 25 rows of 40 or 80 columns); they are turned into terminal cells by where the
-# program centres its screen on the window (see `placement`).
+# program centres its screen on the window (see `placement`). A window of 24 rows shows the
+# screen with one blank row left out: the journey names that row with `omitted_row`, the rows
+# below it are read one terminal row higher, and the row itself reads as blank.
 set -euo pipefail
 
 # Without tmux the journeys cannot run: CTest counts exit status 77 as skipped.
@@ -32,7 +34,7 @@ tm() { tmux -S "$SOCKET" "$@"; }
 
 fail() {
   echo "FAIL: $*" >&2
-  echo "--- screen (${TOP:-?},${LEFT:-?} is screen row 1, column 1) ---" >&2
+  echo "--- screen (${TOP:-?},${LEFT:-?} is screen row 1, column 1; row left out: ${OMITTED:-none}) ---" >&2
   tm capture-pane -p -t j 2>/dev/null | cat -n >&2 || true
   exit 1
 }
@@ -63,14 +65,17 @@ terminal_modes() {
   echo "$modes,region_short=$upper,$((height - 1 - lower))"
 }
 
-# Runs the program from the shell, with the given environment assignments, recording the
-# terminal settings and modes before and after and the exit status.
+# Runs the program from the shell, with the given arguments of env (environment assignments,
+# -u NAME), recording the terminal settings and modes before and after, the exit status, the
+# program's process id ($WORK/pid, for signals sent from outside) and its standard error
+# ($WORK/stderr).
 run_program() {
-  rm -f "$WORK/before" "$WORK/after" "$WORK/status"
+  rm -f "$WORK/before" "$WORK/after" "$WORK/status" "$WORK/pid" "$WORK/stderr"
   terminal_modes >"$WORK/modes_before"
   {
     echo "stty -g > $WORK/before"
-    echo "env $* '$SQ_BIN'"
+    # The program's own standard error only: the shell's word on a signal goes to the window.
+    echo "env $* sh -c 'echo \$\$ > $WORK/pid; exec \"\$0\" 2> $WORK/stderr' '$SQ_BIN'"
     echo "echo status=\$? > $WORK/status"
     echo "stty -g > $WORK/after"
   } >"$WORK/run"
@@ -92,12 +97,43 @@ placement() {
   TOP=$(((rows - 25) / 2))
   LEFT=$(((cols - width) / 2))
   WIDTH=$width
+  SHORT=0
+  if [ "$rows" = 24 ]; then TOP=0 SHORT=1; fi
+}
+
+# On a window of 24 rows: the screen row the program leaves out of the screen now shown (a
+# blank row; without effect on a larger window).
+OMITTED=
+omitted_row() { OMITTED=$1; }
+
+# Sets TROW to the terminal row (from 1) that shows row r of the program's screen; to 0 for the
+# row left out, -1 when a 24-row window is read before the journey has named it.
+terminal_row() {
+  local r=$1
+  if [ "${SHORT:-0}" = 1 ]; then
+    if [ -z "$OMITTED" ]; then
+      TROW=-1
+      return
+    fi
+    if [ "$r" = "$OMITTED" ]; then
+      TROW=0
+      return
+    fi
+    [ "$r" -lt "$OMITTED" ] || r=$((r - 1))
+  fi
+  TROW=$((r + TOP))
 }
 
 # Row r of the program's screen, as text of at most WIDTH characters, trailing blanks removed.
+# The row left out of a 24-row window reads as blank.
 row() {
   local line
-  line=$(screen | sed -n "$(($1 + TOP))p")
+  terminal_row "$1"
+  case $TROW in
+    0) echo; return ;;
+    -1) echo "<24 rows: the row left out is not named>"; return ;;
+  esac
+  line=$(screen | sed -n "${TROW}p")
   line=${line:LEFT:WIDTH}
   printf '%s\n' "$line" | sed 's/ *$//'
 }
@@ -149,7 +185,9 @@ expect_cursor() {
   local r=$1 c=$2 at
   for ((i = 0; i < 20; i++)); do
     at=$(cursor)
-    [ "$at" = "$((r + TOP)) $((c + LEFT))" ] && return 0
+    terminal_row "$r"
+    [ "$TROW" -gt 0 ] || fail "the cursor is expected on row $r, left out or not known"
+    [ "$at" = "$TROW $((c + LEFT))" ] && return 0
     sleep 0.1
   done
   fail "cursor at terminal $at, expected screen row $r, column $c"
@@ -275,18 +313,30 @@ hit_any_key() {
   fail "no key ended the run"
 }
 
-# Checks that the run ended with the status (0 when not given) and gave the terminal back as it found it: the same
+# The process id of the program run last, once it is running.
+program_pid() {
+  for ((i = 0; i < PATIENCE; i++)); do
+    [ -s "$WORK/pid" ] && break
+    sleep 0.1
+  done
+  cat "$WORK/pid"
+}
+
+# Checks that the run ended with the status (0 when not given), wrote exactly the text given
+# (nothing when not given) to standard error, and gave the terminal back as it found it: the same
 # settings (stty -g), the same modes (main screen, visible cursor, no keypad or mouse mode, the
 # whole window scrolling), no colour left behind, and the shell prompt back with the cursor after
 # it, taking commands again.
 expect_clean_exit() {
-  local status=${1:-0}
+  local status=${1:-0} errors=${2:-}
   for ((i = 0; i < PATIENCE; i++)); do
     [ -s "$WORK/after" ] && break
     sleep 0.1
   done
   [ -s "$WORK/after" ] || fail "the program did not end"
   grep -qx "status=$status" "$WORK/status" || fail "exit status: $(cat "$WORK/status")"
+  [ "$(cat "$WORK/stderr")" = "$errors" ] ||
+    fail "standard error: expected [$errors], got [$(head -c 300 "$WORK/stderr")]"
   cmp -s "$WORK/before" "$WORK/after" ||
     fail "terminal settings changed: $(cat "$WORK/before") -> $(cat "$WORK/after")"
   wait_for 'journey\$ ?$'

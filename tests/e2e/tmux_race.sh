@@ -2,14 +2,19 @@
 # A whole run in a real terminal: start-up to the menu, General Info and back, a race of two
 # horses printed to a file, another race that is empty and printed too, and the end of the run
 # with the terminal given back as it was. The file must hold exactly journeys/race.prn.
+#
+# With SQ_ROWS=24 the window has 24 rows and the program leaves out one blank row of each screen:
+# `omitted_row` names the row it leaves out, and every check still finds its text, each row below
+# that one a terminal row higher.
 source "$(dirname "$0")/tmux_lib.sh"
 FIXTURES=$(dirname "$0")/journeys
 
-start_shell 80 25
+start_shell 80 "${SQ_ROWS:-25}"
 run_program "STRIDEQUILLARY_PRINTER=$WORK/race.prn"
 
 step "notice, 80 columns"
 placement 80
+omitted_row 3
 wait_at 25 34 '<press a key>'
 expect_row 1 '                                Stridequillary'
 expect_row 2 '                                ______________'
@@ -19,6 +24,7 @@ key x
 
 step "title, red, yen borders"
 placement 40
+omitted_row 2
 yen=$(printf '\302\245')
 border=$(for ((i = 0; i < 39; i++)); do printf '%s' "$yen"; done)
 wait_at 12 14 'STRIDEQUILLARY'
@@ -56,6 +62,7 @@ expect_row 22 '                 ?'
 
 step "entry, first horse"
 answer 4
+omitted_row 4
 wait_at 5 1 'No.& Name >'
 expect_row 2 '   ******    STRIDEQUILLARY    ******'
 expect_row 25 "          <TYPE 'XXX' TO EXIT>"
@@ -67,8 +74,17 @@ answer 3
 answer 5
 answer 2024
 answer U
+wait_row 17 'Stretch gain last race >?'
+expect_row 5 'No.& Name >Quill Dancer'
+expect_row 7 'Post Pos. this race >? 3'
+expect_row 10 'Post Pos. last race >? 5'
+expect_row 13 'This entries final time >? 2024'
+expect_row 15 'Class> <U>p <D>own <S>ame >? U'
+expect_cursor 17 27
 answer 2
+omitted_row 5
 wait_at 4 1 '(Quill Dancer)'
+expect_row 6 'Driver Win Percentage:'
 expect_row 8 '<1> 0-5%  <2> 5% +  <3> 10% +  <4> 20% +'
 expect_row 10 '          Your choice >?'
 expect_row 25 ''
@@ -78,10 +94,19 @@ answer 20
 wait_row 15 '# of wins >?'
 answer 3
 wait_row 18 '<1> V=0 <2> V=1 <3> V=2 <4> V=3 <5> V=4'
+expect_row 1 '========================================'
+expect_row 2 '   ******    STRIDEQUILLARY    ******'
+expect_row 10 '          Your choice >? 3'
+expect_row 12 '# Parked out signs >? 1'
+expect_row 14 '# of races this year (horse) >? 20'
+expect_row 15 '# of wins >? 3'
+expect_row 17 'Track Variant:'
 expect_row 20 '         Your choice >?'
+expect_cursor 20 25
 answer 2
 
 step "second horse, second-tier post this race, races 999"
+omitted_row 4
 wait_row 5 'No.& Name >'
 answer 'Stride Home'
 answer 9
@@ -93,6 +118,7 @@ answer 1
 answer 2010
 answer D
 answer 4
+omitted_row 5
 wait_at 4 1 '(Stride Home)'
 answer 4
 answer 0
@@ -100,6 +126,7 @@ answer 999
 wait_row 18 '<1> V=0 <2> V=1 <3> V=2 <4> V=3 <5> V=4'
 expect_row 15 ''
 answer 1
+omitted_row 4
 wait_row 5 'No.& Name >'
 answer XXX
 
@@ -142,9 +169,11 @@ key Y
 wait_at 12 4 'THE MARSHAL CALLS FOR THE PACERS!'
 expect_background 45
 answer 3
+omitted_row 5
 wait_at 1 1 'The input screen does not incorporate'
 expect_row 22 'too high or too low inputs.'
 key Enter
+omitted_row 4
 wait_row 5 'No.& Name >'
 answer XXX
 wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'

@@ -1,7 +1,7 @@
 // Runs the whole program in scripted use on arbitrary key bytes, the transcript captured in a
 // temporary file: every run must end (the input is finite and every wait reads a key) with
-// exit status 0, and no control byte other than the line feed and the form feed may reach the
-// transcript.
+// exit status 0, or 1 after a fatal report (input past its end, the break key), and no control
+// byte other than the line feed and the form feed may reach the transcript.
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     printer.path = "/dev/null";
     printer.named = true;
     sq::Console console(transcript, keys, printer);
-    if (sq::RunOnConsole(console, sq::StartProgram) != 0) std::abort();
+    const int status = sq::RunOnConsole(console, sq::StartProgram);
+    if (status != sq::kExitNormal && status != sq::kExitFailed) std::abort();
   }
   ::lseek(out, 0, SEEK_SET);
   char buffer[65536];
