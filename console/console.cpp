@@ -135,6 +135,10 @@ void Console::BeginAnswer() {
 }
 
 void Console::EndRun() {
+  EndWith(kExitNormal);
+}
+
+void Console::EndWith(int status) {
   if (!ended_) {
     ended_ = true;
     mark_ = {};
@@ -142,11 +146,11 @@ void Console::EndRun() {
     display_.Finish(model_);
     printer_.Close();
   }
-  throw RunEnd{0};
+  throw RunEnd{status};
 }
 
 void Console::FailRun(std::string_view message, bool located) {
-  if (ended_) throw RunEnd{0};
+  if (ended_) throw RunEnd{kExitFailed};
   mark_ = {};
   model_.SetTeletype(true);
   auto write = [this](std::string_view text) {
@@ -172,7 +176,7 @@ void Console::FailRun(std::string_view message, bool located) {
   display_.Checkpoint(model_);
   keys_.Take(true);  // any key, the end of a script included
   model_.LineEnd();
-  EndRun();
+  EndWith(kExitFailed);
 }
 
 int RunOnConsole(Console& console, const std::function<void(Console&)>& body) {
@@ -186,7 +190,7 @@ int RunOnConsole(Console& console, const std::function<void(Console&)>& body) {
   } catch (const RunEnd& end) {
     return end.status;
   }
-  return 0;
+  return kExitNormal;
 }
 
 }  // namespace sq

@@ -107,6 +107,8 @@ class Console {
  private:
   void Show();
   void Checkpoint();
+  // Gives the screen and the printer back and ends the run with the status.
+  [[noreturn]] void EndWith(int status);
   void CheckCursor(int row, int column);
   // Ends the run when the script has run out; otherwise the key (or nothing).
   std::optional<KeyEvent> TakeKey(bool wait);

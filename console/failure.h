@@ -4,6 +4,10 @@
 
 namespace sq {
 
+// The exit status after EndRun, and after a fatal report.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitFailed = 1;
+
 // Thrown by EndRun and FailRun once the run is over; carries the exit status.
 struct RunEnd {
   int status = 0;

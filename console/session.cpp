@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "console/script_keys.h"
 #include "console/terminal.h"
@@ -12,7 +13,7 @@
 
 namespace sq {
 
-int RunProgram(const std::function<void(Console&)>& body) {
+int RunProgram(const std::function<void(Console&)>& body, const RunOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
   const bool keysFromTerminal = ::isatty(STDIN_FILENO) != 0;
   const bool screenOnTerminal = ::isatty(STDOUT_FILENO) != 0;
@@ -33,7 +34,9 @@ int RunProgram(const std::function<void(Console&)>& body) {
 
   Display& display = screenOnTerminal ? static_cast<Display&>(*terminal) : *transcript;
   KeySource& keys = keysFromTerminal ? static_cast<KeySource&>(*terminal) : *script;
-  Console console(display, keys, PrinterSetting::FromEnvironment());
+  PrinterSetting printer = PrinterSetting::FromEnvironment();
+  if (options.printer) printer = PrinterSetting{*options.printer, true};
+  Console console(display, keys, std::move(printer));
   return RunOnConsole(console, body);
 }
 

@@ -1,29 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "console/console.h"
+#include "console/terminal_draw.h"
 
 namespace sq {
-
-// Where the 25-row screen of the given width sits on a terminal of rows × columns cells: the
-// terminal row and column (from 0) of its first cell, centred, and whether it fits at all.
-struct ScreenPlacement {
-  int top = 0;
-  int left = 0;
-  bool fits = true;
-  bool operator==(const ScreenPlacement&) const = default;
-};
-ScreenPlacement PlaceScreen(int rows, int columns, int width);
-
-// What a terminal too small for the screen shows instead of it.
-std::string TooSmallMessage(int width, int rows, int columns);
-
-// The terminal palette entry for a screen colour 0 to 15 (only its low four bits count), on a
-// terminal offering the given number of colours: the bright half needs 16 of them, and falls
-// back to the dark form otherwise.
-int TerminalColour(int screenColour, int colours);
 
 // The screen model drawn on a real terminal through ncursesw, centred, in the terminal's
 // 16-colour palette and the code page's glyphs; and, when standard input is that terminal, the

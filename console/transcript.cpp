@@ -1,8 +1,6 @@
 #include "console/transcript.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "console/write_all.h"
 
 namespace sq {
 
@@ -10,13 +8,8 @@ void TranscriptDisplay::Write(const std::string& screen) {
   std::string out = "\f\n";
   out += screen;
   out += '\n';
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::write(fd_, out.data() + done, out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a transcript nobody reads any more is no reason to stop the run
-    done += static_cast<std::size_t>(n);
-  }
+  // A transcript nobody reads any more is no reason to stop the run.
+  WriteAll(fd_, out);
   last_ = screen;
   written_ = true;
 }

@@ -69,7 +69,7 @@ TEST(Console, MisuseEndsRunWithLocatedReport) {
       c.SetTextWidth(40);
       m.call(c);
     }),
-              0);
+              kExitFailed);
     EXPECT_NE(Flat(sc.display.finalScreen)
                   .find("Illegal function call in module STRDQLRY at address 1F3A:04C2"),
               std::string::npos);
@@ -114,7 +114,7 @@ TEST(Console, FailRunNearTheBottomScrollsAllRows) {
 TEST(Console, FailRunDiscardsTypeAheadAndEndsAtEndOfInput) {
   // Keys typed before the report are dropped; with the script at its end the wait ends at once.
   ScriptedConsole sc("abc");
-  EXPECT_EQ(sc.Run([](Console& c) { c.FailRun("Device fault", true); }), 0);
+  EXPECT_EQ(sc.Run([](Console& c) { c.FailRun("Device fault", true); }), kExitFailed);
   EXPECT_NE(sc.display.finalScreen.find("Device fault in module"), std::string::npos);
 }
 
@@ -126,7 +126,7 @@ TEST(Console, InputPastEndOfFileIsLocatedFailure) {
     first = c.WaitKey();
     c.WaitKey();
   }),
-            0);
+            kExitFailed);
   EXPECT_EQ(first, "a");
   EXPECT_NE(Flat(sc.display.finalScreen).find("Input past end of file in module STRDQLRY"),
             std::string::npos);

@@ -219,7 +219,7 @@ TEST(AskText, BreakEndsTheRunAtTheEndOfTheAnswer) {
     c.MoveCursor(5, 1);
     AskText(c, "Name");
   }),
-            0);
+            kExitFailed);
   EXPECT_EQ(sc.RowText(5), "Name? abcd*Break*");
   EXPECT_EQ(sc.RowText(6), "Hit any key to return to system");
 }

@@ -129,7 +129,7 @@ TEST(PrinterDevice, FailureEndsTheRunWithTheLocatedReport) {
     c.SetTextWidth(40);
     c.PrinterChannel().PutText("*");
   }),
-            0);
+            kExitFailed);
   std::string flat = sc.display.finalScreen;
   std::erase(flat, '\n');
   EXPECT_NE(flat.find("Out of paper in module STRDQLRY at address 1F3A:04C2"), std::string::npos);

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # One scripted journey: the program reads the keys of journeys/NAME.keys from standard input and
-# writes its transcript to standard output. The run must end with status 0, the transcript must
+# writes its transcript to standard output. The run must end with the status STATUS, the transcript must
 # equal journeys/NAME.transcript, and the printer must have received exactly journeys/NAME.prn
 # (nothing at all when there is no such file).
 #
-#   scripted.sh NAME PRINTER     PRINTER: file (a new file), missing (a path in a directory that
+#   scripted.sh NAME PRINTER [STATUS]
+#                                STATUS: the exit status expected, 0 when not given (a run that
+#                                ends in a fatal report ends with 1)
+#                                PRINTER: file (a new file), missing (a path in a directory that
 #                                does not exist) or full (/dev/full, out of paper)
 #
 # To look at what a journey gives now:
@@ -15,6 +18,7 @@ set -euo pipefail
 SQ_BIN=${SQ_BIN:?the program to run}
 name=${1:?journey name}
 printer=${2:?printer kind}
+expected_status=${3:-0}
 journeys=$(cd "$(dirname "$0")/journeys" && pwd)
 work=$(mktemp -d /tmp/sq-scripted.XXXXXX)
 
@@ -34,7 +38,7 @@ fault() {
 status=0
 STRIDEQUILLARY_PRINTER=$device timeout 60 "$SQ_BIN" <"$journeys/$name.keys" >"$work/transcript" \
   2>"$work/stderr" || status=$?
-[ "$status" = 0 ] || fault "exit status $status"
+[ "$status" = "$expected_status" ] || fault "exit status $status, not $expected_status"
 [ ! -s "$work/stderr" ] || fault "wrote to standard error: $(head -c 300 "$work/stderr")"
 
 if ! diff -u "$journeys/$name.transcript" "$work/transcript" >"$work/transcript.diff"; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The fatal ends of a run, in a real terminal: Ctrl+C during an answer, and a printer that cannot
 # take the report (a missing device, then one out of paper). Each shows its report and "Hit any
-# key to return to system", and a key ends the run with status 0 and the terminal as it was.
+# key to return to system", and a key ends the run with status 1 and the terminal as it was.
 source "$(dirname "$0")/tmux_lib.sh"
 
 # From the notice to the first name question of the entry form.
@@ -42,7 +42,7 @@ expect_printer_report() {
   expect_row 15 "$second"
   expect_row 16 ''
   hit_any_key
-  expect_clean_exit
+  expect_clean_exit 1
 }
 
 start_shell 80 25
@@ -61,7 +61,7 @@ expect_row 7 ''
 expect_row 25 "          <TYPE 'XXX' TO EXIT>"
 [ ! -s "$WORK/status" ] || fail "the run ended before a key"
 hit_any_key
-expect_clean_exit
+expect_clean_exit 1
 
 step "printer device unavailable"
 run_program "STRIDEQUILLARY_PRINTER=$WORK/missing/printer"

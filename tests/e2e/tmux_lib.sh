@@ -275,17 +275,18 @@ hit_any_key() {
   fail "no key ended the run"
 }
 
-# Checks that the run ended with status 0 and gave the terminal back as it found it: the same
+# Checks that the run ended with the status (0 when not given) and gave the terminal back as it found it: the same
 # settings (stty -g), the same modes (main screen, visible cursor, no keypad or mouse mode, the
 # whole window scrolling), no colour left behind, and the shell prompt back with the cursor after
 # it, taking commands again.
 expect_clean_exit() {
+  local status=${1:-0}
   for ((i = 0; i < PATIENCE; i++)); do
     [ -s "$WORK/after" ] && break
     sleep 0.1
   done
   [ -s "$WORK/after" ] || fail "the program did not end"
-  grep -qx 'status=0' "$WORK/status" || fail "exit status: $(cat "$WORK/status")"
+  grep -qx "status=$status" "$WORK/status" || fail "exit status: $(cat "$WORK/status")"
   cmp -s "$WORK/before" "$WORK/after" ||
     fail "terminal settings changed: $(cat "$WORK/before") -> $(cat "$WORK/after")"
   wait_for 'journey\$ ?$'

@@ -124,7 +124,7 @@ TEST(ResultsReport, PrinterFailureEndsTheRunWithTheLocatedReport) {
     ResultsRun run(PrintingKeys("3") + "Y", "/dev/full");
     run.Run(FieldOf(kThreeHorses));
     EXPECT_FALSE(run.returned);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, kExitFailed);
     EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("out_of_paper.txt"));
   }
   {

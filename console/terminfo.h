@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sq::terminfo {
+
+// Whether terminfo knows the terminal named by TERM, asked without setting anything up.
+bool Known(int outputFd);
+
+// Drops the "$<...>" delays of terminfo strings; the terminals in question need none.
+std::string WithoutPadding(std::string_view text);
+
+// A string capability of the terminal curses has set up, without padding; empty when it has
+// none.
+std::string Capability(const char* name);
+
+// The escape strings that set the cursor shape: a block for insert, an underline for
+// overwrite, and the terminal's own shape again. All empty when the terminal cannot set it.
+struct CursorShapes {
+  std::string insert;
+  std::string overwrite;
+  std::string reset;
+};
+CursorShapes CursorShapeStrings();
+
+}  // namespace sq::terminfo

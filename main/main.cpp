@@ -1,0 +1,35 @@
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "console/session.h"
+#include "flow/program.h"
+#include "main/command_line.h"
+
+int main(int argc, char** argv) {
+  const sq::CommandLine line = sq::ParseCommandLine(argc, argv);
+  switch (line.action) {
+    case sq::CommandLine::Action::Help:
+      std::fputs(sq::UsageText().c_str(), stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case sq::CommandLine::Action::Version:
+      std::fputs(sq::VersionText().c_str(), stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case sq::CommandLine::Action::Refuse:
+      std::fprintf(stderr,
+                   "stridequillary: %s\nTry 'stridequillary --help' for more information.\n",
+                   line.problem.c_str());
+      return sq::kExitUsage;
+    case sq::CommandLine::Action::Run:
+      break;
+  }
+  try {
+    sq::RunOptions options;
+    options.printer = line.printer;
+    return sq::RunProgram(sq::StartProgram, options);
+  } catch (const std::bad_alloc&) {
+    // The terminal, if it was set up, has been given back while the stack unwound.
+    std::fputs("Out of memory\n", stderr);
+    return 1;
+  }
+}
