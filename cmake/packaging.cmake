@@ -41,6 +41,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(FILES ${sq_packaging_out}/stridequillary.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${sq_packaging_out}/changelog.Debian.gz
         DESTINATION ${SQ_DOC_DIR})
+# What lintian is told to pass over, each with its reason.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PROJECT_NAME})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -70,10 +73,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
-# Read by cpack itself each time it runs: the date of the files, the checks of the changelog and
-# the final stripping of the program.
+# Read by cpack itself each time it runs: the date of the files, the checks of the changelog,
+# the final stripping of the program and the modes of the members of the .deb.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_options.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/prepare_staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/normalize_deb.cmake)
 set(CPACK_SQ_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_SQ_STRIP ${CMAKE_STRIP})
 set(CPACK_SQ_CHANGELOG_VERSION "${PROJECT_VERSION}-${SQ_DEBIAN_REVISION}")
