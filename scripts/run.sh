@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset program >/dev/null
-cmake --build --preset program
+cmake --build --preset program --target stridequillary
 exec ./build/program/stridequillary "$@"
