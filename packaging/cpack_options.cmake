@@ -21,3 +21,13 @@ if(NOT sq_latest MATCHES "^${CPACK_PACKAGE_NAME} \\(${CPACK_SQ_CHANGELOG_VERSION
   message(FATAL_ERROR "packaging/changelog starts with \"${sq_latest}\": add an entry for "
                       "${CPACK_SQ_CHANGELOG_VERSION} at the top.")
 endif()
+
+# Without dpkg-shlibdeps cpack would make a package with no Depends at all; without file it
+# cannot tell the program from the other files.
+foreach(tool dpkg-shlibdeps file)
+  find_program(sq_tool_${tool} ${tool})
+  if(NOT sq_tool_${tool})
+    message(FATAL_ERROR "The package needs ${tool}: run scripts/setup.sh --tests "
+                        "(it installs dpkg-dev and file).")
+  endif()
+endforeach()
