@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 #
 # Installation, and the Debian package built with CPack.
-#   cmake --install build/release --prefix DIR   puts bin/stridequillary, the manual page
+#   cmake --install build/program --prefix DIR   puts bin/stridequillary, the manual page
 #                                                (gzip-compressed) and the copyright and
 #                                                changelog under DIR
 #   cmake --preset package && cmake --build --preset package && cpack --preset package
