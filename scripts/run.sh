@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds an optimised program and starts it.
+# Installs what building and running need (nothing for the tests), builds the optimised program
+# alone (preset program: the tests are not configured) and starts it with the arguments given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target stridequillary
-exec ./build/release/stridequillary "$@"
+cmake --preset program >/dev/null
+cmake --build --preset program --target stridequillary
+exec ./build/program/stridequillary "$@"

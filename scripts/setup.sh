@@ -1,9 +1,29 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on a Debian machine, when it is missing.
+# Installs on a Debian machine, when missing, what building and running the program need; with
+# --tests, also what the tests need. Through sudo when not run as root.
+#   scripts/setup.sh            the compiler, CMake, Ninja, pkg-config, ncurses and CUPS headers
+#   scripts/setup.sh --tests    and clang, the test and benchmark libraries, tmux, lintian, ...
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang pkg-config libncurses-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libclang-rt-dev tmux ncurses-term clang-format)
+# Building and running: the compiler, the build tools and the libraries the program links.
+packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
+case ${1:-} in
+  "") ;;
+  --tests)
+    packages+=(
+      clang clang-format libclang-rt-dev # the clang build, the fuzzers, the format check
+      libgtest-dev libgmock-dev libbenchmark-dev # the unit tests and the benchmarks
+      tmux ncurses-term # the journeys in a terminal emulator, and its terminal types
+      cups-daemon cups-client # printing through a private CUPS server
+      dpkg-dev file binutils xz-utils lintian man-db # making, reading and checking the package
+    )
+    ;;
+  *)
+    echo "usage: scripts/setup.sh [--tests]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -13,5 +33,5 @@ if ((${#missing[@]})); then
   sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

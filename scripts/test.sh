@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit tests and the journeys with g++; the unit tests
-# again optimised, with clang, and under AddressSanitizer and UndefinedBehaviorSanitizer; and the
-# fuzzers for a bounded time.
+# again optimised and hardened, with clang, and under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the Debian package (contents, hardening, lintian, an unpacked
+# install, a second build byte for byte); and the fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 jobs=$(nproc)
 passed=0
 failed=0
@@ -35,6 +36,7 @@ run_preset dev || status=1
 run_preset release -E '^e2e\.' || status=1
 run_preset clang -E '^e2e\.' || status=1
 run_preset sanitize -E '^e2e\.' || status=1
+run_preset package || status=1
 SQ_FUZZ_SECONDS=${SQ_FUZZ_SECONDS:-25} bash scripts/fuzz.sh || { status=1; failed=$((failed + 1)); }
 
 echo "total: $passed passed, $failed failed"
