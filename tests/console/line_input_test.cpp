@@ -86,7 +86,8 @@ TEST(LineEditor, KeyTable) {
       {"a 256th character is refused", a255 + "b", a255, 1},
       {"a tab that would pass 255 is refused", std::string(250, 'a') + "\t", std::string(250, 'a'),
        1},
-      {"overwriting at the limit is allowed", a255 + kHome + "b", "b" + a255.substr(1), 0},
+      {"overwriting at the limit is allowed", a255 + kHome + "b", std::string("b") + a255.substr(1),
+       0},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
