@@ -6,7 +6,7 @@
 #   bench/run.sh -v         with the details of each measurement on standard error
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh >&2
+bash scripts/setup.sh --tests >&2
 cmake --preset bench >&2
 cmake --build --preset bench >&2
 

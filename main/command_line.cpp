@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "sq/version.h"
+
 namespace sq {
 
 namespace {
@@ -66,7 +68,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 std::string VersionText() {
-  return std::string("stridequillary ") + SQ_VERSION + "\n";
+  return std::string("stridequillary ") + kVersion + "\n";
 }
 
 std::string UsageText() {
