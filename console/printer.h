@@ -36,7 +36,6 @@ class Printer {
 
   // Printable characters sent since the last line end (0 to 80).
   int Column() const { return column_; }
-  bool IsOpen() const { return fd_ >= 0; }
 
  private:
   void PutCode(unsigned char code);

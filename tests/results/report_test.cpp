@@ -28,8 +28,8 @@ TEST(ResultsReport, ThreeHorsesByteForByte) {
 
   EXPECT_EQ(printer.Bytes(), Fixture("results/fixtures/report_three_horses.prn"));
   // The race number screen stays, with the another race question under it.
-  EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("race_number.txt"));
-  EXPECT_FALSE(run.returned);
+  EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("results/fixtures/race_number.txt"));
+  EXPECT_FALSE(run.AnotherRace());
 }
 
 TEST(ResultsReport, AnEmptyRaceHasTheHeadingsAndTheClosingLineAlone) {
@@ -38,7 +38,7 @@ TEST(ResultsReport, AnEmptyRaceHasTheHeadingsAndTheClosingLineAlone) {
   run.Run(FieldOf({}));
 
   EXPECT_EQ(printer.Bytes(), Fixture("results/fixtures/report_empty.prn"));
-  EXPECT_TRUE(run.returned);
+  EXPECT_TRUE(run.AnotherRace());
 }
 
 TEST(ResultsReport, RaceNumberIsWrittenInTheNumberFormat) {
@@ -123,14 +123,14 @@ TEST(ResultsReport, PrinterFailureEndsTheRunWithTheLocatedReport) {
   {
     ResultsRun run(PrintingKeys("3") + "Y", "/dev/full");
     run.Run(FieldOf(kThreeHorses));
-    EXPECT_FALSE(run.returned);
+    EXPECT_FALSE(run.AnotherRace());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("out_of_paper.txt"));
+    EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("results/fixtures/out_of_paper.txt"));
   }
   {
     ResultsRun run(PrintingKeys("3") + "Y", ::testing::TempDir() + "no_such_dir/printer.prn");
     run.Run(FieldOf(kThreeHorses));
-    EXPECT_FALSE(run.returned);
+    EXPECT_FALSE(run.AnotherRace());
     EXPECT_EQ(Row(run.sc.display.finalScreen, 14), "Device unavailable in module STRDQLRY at");
     EXPECT_EQ(Row(run.sc.display.finalScreen, 17), "Hit any key to return to system");
   }
