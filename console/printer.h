@@ -18,7 +18,7 @@ struct PrinterSetting {
 
 // The line printer reached as a character device: opened at the first character, every byte
 // written at once, CR LF line ends, 80 printable characters a line. A failure throws a Failure
-// with the printer's message, which ends the run with the located report.
+// with the printer's message; the report that was printing catches it.
 class Printer {
  public:
   static constexpr int kWidth = 80;

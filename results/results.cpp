@@ -6,6 +6,7 @@
 #include "console/banner.h"
 #include "console/colours.h"
 #include "console/console.h"
+#include "console/failure.h"
 #include "console/layout.h"
 #include "console/line_input.h"
 #include "handicap/field.h"
@@ -90,6 +91,10 @@ constexpr PrintedLine kReportHeadings[] = {
     {0, ""},
 };
 
+// A printer failure is told on row 24 of the race-number screen, centred, over the whole row.
+constexpr int kFailureRow = 24;
+constexpr std::string_view kFailurePrompt = " - press a key";
+
 bool IsYes(std::string_view key) {
   return key == "Y" || key == "y";
 }
@@ -156,16 +161,43 @@ void SendReport(Printer& printer, const RaceField& field, float raceNumber) {
   printer.PutLine(kStars);
 }
 
+// The printer's message and the prompt, centred on their row in the colours still in force, a
+// beep, and a key that is dropped.
+void ShowPrinterFailure(Console& console, std::string_view message) {
+  const auto width = static_cast<std::size_t>(console.Model().Width());
+  std::string text = std::string(message) + std::string(kFailurePrompt);
+  if (text.size() > width) text.resize(width);
+  std::string row = std::string((width - text.size()) / 2, ' ') + text;
+  row.resize(width, ' ');
+  console.MoveCursor(kFailureRow, 1);
+  console.PutText(row);  // ends in the last column: nothing scrolls
+  console.Beep();
+  console.WaitKey();
+}
+
+enum class Printing { Aborted, Printed, Failed };
+
 // The paper alignment, then the race number and the report; an "A" at the alignment prints
-// nothing. A printer failure ends the run from inside the printer channel.
-void PrintReport(Console& console, const RaceField& field) {
+// nothing. Each report opens the printer at its first character and closes it at its end, so a
+// printer file moved away meanwhile is made again. A printer that fails keeps what it was sent
+// and is closed; its message is shown.
+Printing PrintReport(Console& console, const RaceField& field) {
   console.ClearScreen();
   DrawTexts(console, kAlignmentScreen);
-  if (!AwaitPaperAligned(console)) return;
+  if (!AwaitPaperAligned(console)) return Printing::Aborted;
   console.ClearScreen();
   console.MoveCursor(kRaceNumberRow, kRaceNumberColumn);
   const float raceNumber = AskNumber(console, "Race number");
-  SendReport(console.PrinterChannel(), field, raceNumber);
+  Printer& printer = console.PrinterChannel();
+  try {
+    SendReport(printer, field, raceNumber);
+    printer.Close();
+  } catch (const Failure& failure) {
+    printer.Close();
+    ShowPrinterFailure(console, failure.message);
+    return Printing::Failed;
+  }
+  return Printing::Printed;
 }
 
 // Drawn once over whatever screen is shown.
@@ -179,7 +211,10 @@ AfterResults AskAnotherRace(Console& console) {
 AfterResults ShowResults(Console& console, const RaceField& field) {
   ShowAdvisoryPage(console);
   ShowRatingsTable(console, field);
-  if (AskHardcopy(console)) PrintReport(console, field);
+  // After a printer failure the ratings come back as they were, and the question with them.
+  while (AskHardcopy(console) && PrintReport(console, field) == Printing::Failed) {
+    ShowRatingsTable(console, field);
+  }
   return AskAnotherRace(console);
 }
 

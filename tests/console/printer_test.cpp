@@ -42,6 +42,18 @@ TEST_F(PrinterFile, OpensAtFirstCharacterAndAppends) {
   EXPECT_EQ(Printed(), "one\r\ntwo");  // each character is written at once
 }
 
+TEST_F(PrinterFile, ClosedPrinterOpensAgainAtTheNextCharacter) {
+  // A report closes the printer at its end; a printer file moved away meanwhile is made again.
+  Printer p = Make(path_);
+  p.PutLine("one");
+  p.Close();
+  const std::string moved = (dir_ / "moved.txt").string();
+  std::filesystem::rename(path_, moved);
+  p.PutText("two");
+  EXPECT_EQ(testing::ReadFile(moved), "one\r\n");
+  EXPECT_EQ(Printed(), "two");
+}
+
 TEST_F(PrinterFile, LineOf81CharactersBreaksAfterThe80th) {
   Printer p = Make(path_);
   p.PutText(std::string(81, 'x'));

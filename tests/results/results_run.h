@@ -40,6 +40,11 @@ inline const std::vector<Horse> kThreeHorses = {
 inline constexpr const char* kNoHardcopy = "\rN";
 inline constexpr const char* kHardcopy = "\rY";
 
+// Through the advisory page, yes to a hard copy, Return at the alignment, the race number.
+inline std::string PrintingKeys(const std::string& raceNumber) {
+  return std::string(kHardcopy) + "\r" + raceNumber + "\r";
+}
+
 // A printer file of its own for one test, removed before and after.
 struct PrinterFile {
   explicit PrinterFile(const std::string& name)
