@@ -74,8 +74,8 @@ TEST(LineEditor, KeyTable) {
       {"ctrl+f without a later word goes to the end", "ab-" + kHome + "\x06" + "!", "ab-!", 0},
       {"ctrl+end removes to the end", "abcdef" + kHome + kRight + kRight + kCtrlEnd, "ab", 0},
       {"ctrl+e likewise", "abcdef" + kHome + kRight + "\x05", "a", 0},
-      {"esc removes everything", "abc\x1b" + std::string("d"), "d", 0},
-      {"ctrl+u likewise", "abc\x15" + std::string("d"), "d", 0},
+      {"esc removes everything", std::string("abc\x1b") + "d", "d", 0},
+      {"ctrl+u likewise", std::string("abc\x15") + "d", "d", 0},
       {"tab to the next multiple of eight", "ab\tc", "ab      c", 0},
       {"tab from a multiple of eight types eight", "abcdefgh\t|", "abcdefgh        |", 0},
       {"up beeps and changes nothing", "ab" + kUp + "c", "abc", 1},
@@ -86,7 +86,8 @@ TEST(LineEditor, KeyTable) {
       {"a 256th character is refused", a255 + "b", a255, 1},
       {"a tab that would pass 255 is refused", std::string(250, 'a') + "\t", std::string(250, 'a'),
        1},
-      {"overwriting at the limit is allowed", a255 + kHome + "b", "b" + a255.substr(1), 0},
+      {"overwriting at the limit is allowed", a255 + kHome + "b", std::string("b") + a255.substr(1),
+       0},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
