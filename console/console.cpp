@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 namespace sq {
 
 namespace {
@@ -20,7 +22,7 @@ void Console::Checkpoint() {
   display_.Checkpoint(model_);
 }
 
-void Console::SetScreenMode(int mode, int /*colourSwitch*/) {
+void Console::SetScreenMode(int mode) {
   if (mode != 2) Fail(kIllegalFunctionCall);
   model_.Reset(ScreenModel::kMaxWidth);
 }
@@ -88,10 +90,20 @@ std::string Console::PollKey() {
 }
 
 std::string Console::WaitKey() {
+  return AwaitKey({});
+}
+
+std::string Console::AwaitKey(std::span<const std::string_view> accepted,
+                              const std::function<void()>& redraw) {
   for (;;) {
+    if (redraw) redraw();
     std::string key = PollKey();
-    if (!key.empty()) return key;
-    AwaitInput();
+    if (key.empty()) {
+      AwaitInput();
+    } else if (accepted.empty() ||
+               std::find(accepted.begin(), accepted.end(), key) != accepted.end()) {
+      return key;
+    }
   }
 }
 
@@ -111,14 +123,6 @@ void Console::PutChar(std::uint8_t code) {
 
 void Console::LineEnd() {
   model_.LineEnd();
-}
-
-void Console::CursorBack() {
-  model_.CursorBack();
-}
-
-void Console::CursorForward() {
-  model_.CursorForward();
 }
 
 KeyEvent Console::ReadKey() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -62,9 +63,10 @@ class Console {
 
   const ScreenModel& Model() const { return model_; }
 
-  void HideKeyLabels() { keyLabels_ = false; }
-  void ToggleKeyLabels() { keyLabels_ = !keyLabels_; }
-  void SetScreenMode(int mode, int colourSwitch);
+  // The key-label line is never shown, so turning it off changes nothing.
+  void HideKeyLabels() {}
+  // The wide screen (mode 2), the only mode offered.
+  void SetScreenMode(int mode);
   void SetTextWidth(int columns);
   void ClearScreen();
   void SetColor(int background);
@@ -79,11 +81,14 @@ class Console {
   std::string PollKey();
   // Polls until a key arrives, blocking on the input between polls.
   std::string WaitKey();
-  // Blocks until a key may be ready; for loops that poll and draw again.
-  void AwaitInput();
+  // Every wait for a single key: polls until one of the accepted keys arrives (any key when
+  // none are listed) and returns it; other keys are dropped. A screen that draws its question
+  // again at every poll passes the drawing as redraw. Blocks on the input after each poll that
+  // finds no key, never spins.
+  std::string AwaitKey(std::span<const std::string_view> accepted,
+                       const std::function<void()>& redraw = {});
   // A pause that takes time only when a person is at the keyboard; keys stay queued.
   void Pause(std::chrono::milliseconds time);
-  bool PausesTakeTime() const { return keys_.Interactive(); }
 
   Printer& PrinterChannel() { return printer_; }
 
@@ -95,8 +100,6 @@ class Console {
   int CursorColumn() const { return model_.Column(); }
   void PutChar(std::uint8_t code);
   void LineEnd();
-  void CursorBack();
-  void CursorForward();
   // Waits for the next key; the break key comes back as a key of its own.
   KeyEvent ReadKey();
   void ShowCursorMark(bool on, CursorShape shape);
@@ -110,6 +113,8 @@ class Console {
   // Gives the screen and the printer back and ends the run with the status.
   [[noreturn]] void EndWith(int status);
   void CheckCursor(int row, int column);
+  // Blocks until a key may be ready.
+  void AwaitInput();
   // Ends the run when the script has run out; otherwise the key (or nothing).
   std::optional<KeyEvent> TakeKey(bool wait);
 
@@ -118,7 +123,6 @@ class Console {
   Printer printer_;
   ScreenModel model_;
   CursorMark mark_;
-  bool keyLabels_ = false;
   bool ended_ = false;
 };
 

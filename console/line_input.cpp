@@ -217,12 +217,10 @@ class LineEditor {
         console_.ShowCursorMark(false, CursorShape::Overwrite);
         PlaceCursor(cursor_);
         console_.FailRun("*Break*", false);
-      case Action::ToggleKeyLabels:
-        console_.ToggleKeyLabels();
-        break;
       case Action::IgnoreAndLeaveInsert:
         insert_ = false;
         break;
+      case Action::ToggleKeyLabels:  // the key-label line it switches is never shown
       case Action::Ignore:
         break;
       case Action::Refuse:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/line_fit.h"
 #include "numbers/failure.h"
 
 namespace sq {
@@ -132,7 +133,7 @@ void Printer::LineEnd() {
 }
 
 void Printer::PutText(std::string_view text) {
-  if (!text.empty() && column_ > 0 && static_cast<int>(text.size()) > kWidth - column_) LineEnd();
+  if (StartsOnNextLine(text.size(), column_ + 1, kWidth)) LineEnd();
   for (char c : text) PutCode(static_cast<unsigned char>(c));
 }
 
@@ -142,15 +143,9 @@ void Printer::PutLine(std::string_view text) {
 }
 
 void Printer::TabTo(int column) {
-  const int m = column < 1 ? 1 : column;
-  const int target = ((m - 1) % kWidth) + 1;
-  const int current = column_ + 1;
-  if (current > target) {
-    LineEnd();
-    for (int i = 1; i < target; ++i) PutCode(' ');
-    return;
-  }
-  for (int i = current; i < target; ++i) PutCode(' ');
+  const TabMove move = TabMoveTo(column, column_ + 1, kWidth);
+  if (move.lineEnd) LineEnd();
+  for (int i = 0; i < move.blanks; ++i) PutCode(' ');
 }
 
 }  // namespace sq

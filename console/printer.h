@@ -48,7 +48,8 @@ struct PrinterSetting {
 
 // The line printer: opened at a report's first character, every character handed on at once,
 // CR LF line ends, 80 printable characters a line. A failure throws a Failure with the printer's
-// message; the printer is then closed and opens again at the next character.
+// message; the printer is then closed and opens again at the next character, and the report
+// that was printing catches it.
 class Printer {
  public:
   static constexpr int kWidth = 80;
@@ -71,7 +72,6 @@ class Printer {
 
   // Printable characters sent since the last line end (0 to 80).
   int Column() const { return column_; }
-  bool IsOpen() const { return sink_ != nullptr; }
 
  private:
   void PutCode(unsigned char code);

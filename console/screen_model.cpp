@@ -1,6 +1,7 @@
 #include "console/screen_model.h"
 
 #include "console/cp437.h"
+#include "console/line_fit.h"
 
 namespace sq {
 
@@ -32,8 +33,7 @@ void ScreenModel::MoveTo(int row, int column) {
 }
 
 void ScreenModel::PutText(std::string_view text) {
-  const int room = width_ - column_ + 1;
-  if (!text.empty() && column_ > 1 && static_cast<int>(text.size()) > room) LineEnd();
+  if (StartsOnNextLine(text.size(), column_, width_)) LineEnd();
   for (char c : text) PutCode(static_cast<std::uint8_t>(c));
 }
 
@@ -69,31 +69,9 @@ void ScreenModel::LineEnd() {
 }
 
 void ScreenModel::TabTo(int column) {
-  const int m = column < 1 ? 1 : column;
-  const int target = ((m - 1) % width_) + 1;
-  if (column_ > target) {
-    LineEnd();
-    for (int i = 1; i < target; ++i) PutCode(kBlank);
-    return;
-  }
-  while (column_ < target) PutCode(kBlank);
-}
-
-void ScreenModel::CursorBack() {
-  if (column_ > 1) {
-    --column_;
-  } else if (row_ > 1) {
-    --row_;
-    column_ = width_;
-  }
-}
-
-void ScreenModel::CursorForward() {
-  if (column_ >= width_) {
-    LineEnd();
-  } else {
-    ++column_;
-  }
+  const TabMove move = TabMoveTo(column, column_, width_);
+  if (move.lineEnd) LineEnd();
+  for (int i = 0; i < move.blanks; ++i) PutCode(kBlank);
 }
 
 std::string ScreenText(const ScreenModel& model) {

@@ -45,8 +45,6 @@ class ScreenModel {
   void PutCode(std::uint8_t code);
   void LineEnd();
   void TabTo(int column);
-  void CursorBack();
-  void CursorForward();
 
   // Teletype output (the fatal report) scrolls all 25 rows instead of the region.
   void SetTeletype(bool on) { teletype_ = on; }

@@ -149,7 +149,7 @@ std::span<const PlacedText> PageTexts(Page page) {
 }
 
 void ShowNoticeScreen(Console& console) {
-  console.SetScreenMode(2, 0);
+  console.SetScreenMode(2);
   console.ClearScreen();
   DrawTexts(console, PageTexts(Page::Notice));
   console.WaitKey();

@@ -12,7 +12,6 @@ void StartProgramWith(Console& console, const RaceSteps& steps) {
   // Kept for the whole run: each race writes the field again from slot 1 and leaves the exit
   // marker after its last horse.
   RaceField field;
-  int entryCursor = 1;
 
   console.HideKeyLabels();  // row 25 open to the prompts
   ShowNoticeScreen(console);
@@ -40,11 +39,11 @@ void StartProgramWith(Console& console, const RaceSteps& steps) {
         next = ShowInputNotes(console);
         break;
       case Screen::RaceEntry:
-        next = BeginRaceEntry(console, field, entryCursor, steps.enterRace);
+        next = BeginRaceEntry(console, field, steps.enterRace);
         break;
       case Screen::Results:
-        steps.showResults(console, field);  // back here only when another race follows
-        next = Screen::Pacers;
+        next = steps.showResults(console, field) == AfterResults::AnotherRace ? Screen::Pacers
+                                                                              : Screen::EndOfRun;
         break;
       case Screen::EndOfRun:
         console.EndRun();

@@ -11,14 +11,14 @@
 namespace sq {
 
 // The two steps of a race that the flow hands over to: the entry of the horses, and the
-// results, which return when another race is wanted and end the run otherwise.
+// results, which say whether another race follows.
 struct RaceSteps {
   EnterRace enterRace = RunRaceEntry;
-  std::function<void(Console&, const RaceField&)> showResults = ShowResults;
+  std::function<AfterResults(Console&, const RaceField&)> showResults = ShowResults;
 };
 
 // The whole run: start-up, the notice, title and pacers screens, the main menu and what it
-// leads to, until the run ends.
+// leads to, until the run ends. The run ends normally here alone, when a screen names the end.
 void StartProgram(Console& console);
 
 // The same run with the given race steps.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/colours.h"
 #include "console/counted_pause.h"
 #include "console/layout.h"
 #include "console/line_input.h"
@@ -10,10 +11,6 @@ namespace sq {
 
 namespace {
 
-constexpr int kTitleBackground = 4;   // red
-constexpr int kPacersBackground = 5;  // magenta
-constexpr int kMenuBackground = 1;    // blue
-constexpr int kPalette = 1;
 constexpr int kScreenPause = 9000;
 
 // 39 yen signs (code 157): the title screen's top and bottom rows, column 40 left empty.
@@ -47,7 +44,7 @@ void ShowTitleScreen(Console& console) {
       {15, 19, "1989", false},
       {25, 1, kBorder, false},  // no line end: nothing scrolls
   };
-  console.SetColor(kTitleBackground);
+  console.SetColor(kRed);  // the palette is left as it is
   DrawTexts(console, title);
   CountedPause(console, kScreenPause);
 }
@@ -55,7 +52,7 @@ void ShowTitleScreen(Console& console) {
 Screen ShowPacersScreen(Console& console) {
   constexpr PlacedText pacers[] = {{12, 4, "THE MARSHAL CALLS FOR THE PACERS!", false}};
   console.ClearScreen();
-  console.SetColor(kPacersBackground, kPalette);
+  console.SetColor(kMagenta, kWhiteText);
   DrawTexts(console, pacers);
   CountedPause(console, kScreenPause);
   return Screen::MainMenu;
@@ -63,7 +60,7 @@ Screen ShowPacersScreen(Console& console) {
 
 Screen RunMainMenu(Console& console) {
   console.ClearScreen();
-  console.SetColor(kMenuBackground, kPalette);
+  console.SetColor(kBlue, kWhiteText);
   DrawTexts(console, kMenu);
   for (;;) {
     console.MoveCursor(kChoiceRow, kChoiceColumn);
@@ -75,17 +72,11 @@ Screen RunMainMenu(Console& console) {
 }
 
 void AwaitContinueKey(Console& console) {
-  for (;;) {
-    DrawTexts(console, {&kContinuePrompt, 1});
-    if (!console.PollKey().empty()) return;
-    console.AwaitInput();
-  }
+  console.AwaitKey({}, [&] { DrawTexts(console, {&kContinuePrompt, 1}); });
 }
 
-Screen BeginRaceEntry(Console& console, RaceField& field, int& entryCursor,
-                      const EnterRace& enterRace) {
-  entryCursor = 1;
-  enterRace(console, field, entryCursor);
+Screen BeginRaceEntry(Console& console, RaceField& field, const EnterRace& enterRace) {
+  enterRace(console, field);
   return Screen::Results;
 }
 

@@ -22,9 +22,9 @@ enum class Screen {
   EndOfRun,
 };
 
-// Race entry as the flow hands over to it: enters horses from slot entryCursor on and
+// Race entry as the flow hands over to it: enters the horses of one race into the field and
 // returns when entry ends.
-using EnterRace = std::function<void(Console&, RaceField&, int&)>;
+using EnterRace = std::function<void(Console&, RaceField&)>;
 
 // Red screen with the yen-sign borders, the name and the year; a counted pause. Returns.
 void ShowTitleScreen(Console& console);
@@ -39,9 +39,8 @@ Screen RunMainMenu(Console& console);
 // dropped. Returns.
 void AwaitContinueKey(Console& console);
 
-// Starts a race at slot 1, whatever the last race left in the field, and runs its entry.
+// Runs the entry of a race, which starts at slot 1 whatever the last race left in the field.
 // Then the results.
-Screen BeginRaceEntry(Console& console, RaceField& field, int& entryCursor,
-                      const EnterRace& enterRace);
+Screen BeginRaceEntry(Console& console, RaceField& field, const EnterRace& enterRace);
 
 }  // namespace sq

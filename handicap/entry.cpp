@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "console/banner.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/counted_pause.h"
 #include "console/layout.h"
@@ -14,12 +16,7 @@ namespace sq {
 
 namespace {
 
-const std::string kRule(40, '=');
-
-constexpr int kEntryBackground = 1;
-constexpr int kEntryPalette = 1;
 constexpr int kRacesPauseSteps = 4000;
-constexpr float kNoRaceFigure = 999;
 constexpr float kFewestRaces = 10;
 
 constexpr PlacedText kExitHint[] = {{25, 11, "<TYPE 'XXX' TO EXIT>", false}};
@@ -142,7 +139,7 @@ void AskRacesAndWins(Console& console, HorseAnswers& answers) {
 }
 
 void StartPage(Console& console) {
-  console.SetColor(kEntryBackground, kEntryPalette);
+  console.SetColor(kBlue, kWhiteText);
   ScreenHeader(console);
 }
 
@@ -182,20 +179,10 @@ bool EnterHorse(Console& console, RaceField& field, int slot) {
 
 }  // namespace
 
-void ScreenHeader(Console& console) {
-  const PlacedText banner[] = {
-      {2, 4, "******", false},  {2, 14, "STRIDEQUILLARY", false},
-      {2, 32, "******", false}, {1, 1, kRule, false},
-      {3, 1, kRule, false},
-  };
-  console.ClearScreen();
-  DrawTexts(console, banner);
-}
-
-void RunRaceEntry(Console& console, RaceField& field, int& entryCursor) {
-  while (entryCursor <= RaceField::kSlots) {
+void RunRaceEntry(Console& console, RaceField& field) {
+  // The slot of the horse being entered; each race starts again at slot 1.
+  for (int entryCursor = 1; entryCursor <= RaceField::kSlots; ++entryCursor) {
     if (!EnterHorse(console, field, entryCursor)) return;
-    ++entryCursor;
   }
 }
 

@@ -13,7 +13,6 @@ namespace {
 constexpr double kEarliestTime = 1530;
 constexpr double kLatestTime = 2200;
 constexpr float kMostFifths = 4;
-constexpr float kNoRaceFigure = 999;
 
 // The value of a text as a float, or nothing when the number form cannot read it.
 std::optional<float> StoredValue(std::string_view text) {
@@ -34,6 +33,10 @@ float ClassPoints(ClassMove move) {
   return 0;
 }
 
+// The point tables below, except the class and the win points, start from the answer and
+// replace it for the values they list. A value a table does not list (0, or a fraction that the
+// entry form's bounds let through) therefore counts as its own points: a stretch gain of 2.5
+// subtracts 2.5. That is the method's own rule, not a missing row, and the ratings depend on it.
 float StretchPoints(float gain) {
   if (gain == 1) return 2;
   if (gain == 2) return 4;

@@ -7,6 +7,9 @@ namespace sq {
 
 enum class ClassMove { Up, Same, Down };
 
+// Typed as the races this year: no figure is given, and the wins are not asked.
+inline constexpr float kNoRaceFigure = 999;
+
 // The accepted answers for one horse, as the entry form filled them in. Times and points are in
 // fifths of a second.
 struct HorseAnswers {
@@ -17,7 +20,7 @@ struct HorseAnswers {
   float stretchGain = 0;
   float driverChoice = 0;
   float parkedOutSigns = 0;
-  float racesThisYear = 0;  // 999: no figure given
+  float racesThisYear = 0;  // kNoRaceFigure: no figure given
   float wins = 0;
   float variantChoice = 0;
 };

@@ -3,10 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/banner.h"
+#include "console/colours.h"
 #include "console/console.h"
+#include "console/failure.h"
 #include "console/layout.h"
 #include "console/line_input.h"
-#include "handicap/entry.h"
 #include "handicap/field.h"
 #include "numbers/format.h"
 
@@ -15,6 +17,8 @@ namespace sq {
 namespace {
 
 constexpr std::string_view kReturnKey = "\r";  // the one-character text of code 13
+constexpr std::string_view kYesOrNo[] = {"Y", "y", "N", "n"};
+constexpr std::string_view kAlignmentKeys[] = {kReturnKey, "A"};  // upper-case A only
 
 // The advice about the outside posts; the empty rows are lines of their own.
 constexpr PlacedText kAdvisoryPage[] = {
@@ -48,8 +52,15 @@ constexpr PlacedText kRatingsHeadings[] = {
 
 // The row before the first horse of the list.
 constexpr int kListTop = 10;
-constexpr int kRawSpeedTab = 25;
-constexpr int kRatingTab = 35;
+
+// The columns a horse's row tabs to for its raw speed and its rating.
+struct FigureTabs {
+  int rawSpeed;
+  int rating;
+};
+
+constexpr FigureTabs kScreenTabs{25, 35};
+constexpr FigureTabs kPrintedTabs{30, 38};
 
 constexpr PlacedText kHardcopyQuestion = {25, 14, "HARDCOPY (Y/N)", false};
 constexpr PlacedText kAnotherRaceQuestion = {25, 12, "ANOTHER RACE (Y/N)", false};
@@ -80,14 +91,12 @@ constexpr PrintedLine kReportHeadings[] = {
     {0, ""},
 };
 
-constexpr int kPrintedRawSpeedTab = 30;
-constexpr int kPrintedRatingTab = 38;
+// A printer failure is told on row 24 of the race-number screen, centred, over the whole row.
+constexpr int kFailureRow = 24;
+constexpr std::string_view kFailurePrompt = " - press a key";
 
 bool IsYes(std::string_view key) {
   return key == "Y" || key == "y";
-}
-bool IsNo(std::string_view key) {
-  return key == "N" || key == "n";
 }
 
 // The number of slots listed, from slot 1: up to the exit marker, or all ten.
@@ -95,6 +104,17 @@ int ListedHorses(const RaceField& field) {
   int count = 0;
   while (count < RaceField::kSlots && !IsExitMarker(field.Slot(count + 1).name)) ++count;
   return count;
+}
+
+// One horse's row, on the screen and on the printer alike: the name, then each figure in the
+// number format at its tab, the line ended after the rating.
+template <typename Channel>
+void WriteHorseRow(Channel& out, const FieldSlot& horse, FigureTabs tabs) {
+  out.PutText(horse.name);
+  out.TabTo(tabs.rawSpeed);
+  out.PutText(FormatNumber(horse.rawSpeed));
+  out.TabTo(tabs.rating);
+  out.PutLine(FormatNumber(horse.rating));
 }
 
 // Drawn in the colours the entry form left; returns after any key.
@@ -105,41 +125,23 @@ void ShowAdvisoryPage(Console& console) {
 }
 
 void ShowRatingsTable(Console& console, const RaceField& field) {
-  console.SetColor(4, 1);
+  console.SetColor(kRed, kWhiteText);
   ScreenHeader(console);
   DrawTexts(console, kRatingsHeadings);
-  int row = kListTop;
   for (int n = 1, last = ListedHorses(field); n <= last; ++n) {
-    const FieldSlot& horse = field.Slot(n);
-    ++row;
-    console.MoveCursor(row, 1);
-    console.PutText(horse.name);
-    console.TabTo(kRawSpeedTab);
-    console.PutText(FormatNumber(horse.rawSpeed));
-    console.TabTo(kRatingTab);
-    console.PutLine(FormatNumber(horse.rating));
+    console.MoveCursor(kListTop + n, 1);
+    WriteHorseRow(console, field.Slot(n), kScreenTabs);
   }
 }
 
 // True when a hard copy is wanted. The question is drawn again before every poll.
 bool AskHardcopy(Console& console) {
-  for (;;) {
-    DrawTexts(console, {&kHardcopyQuestion, 1});
-    const std::string key = console.PollKey();
-    if (IsYes(key)) return true;
-    if (IsNo(key)) return false;
-    if (key.empty()) console.AwaitInput();
-  }
+  return IsYes(console.AwaitKey(kYesOrNo, [&] { DrawTexts(console, {&kHardcopyQuestion, 1}); }));
 }
 
-// Polls until Return or an upper-case "A"; true for Return.
+// Waits for Return or an upper-case "A"; true for Return.
 bool AwaitPaperAligned(Console& console) {
-  for (;;) {
-    const std::string key = console.PollKey();
-    if (key == kReturnKey) return true;
-    if (key == "A") return false;
-    if (key.empty()) console.AwaitInput();
-  }
+  return console.AwaitKey(kAlignmentKeys) == kReturnKey;
 }
 
 void SendReport(Printer& printer, const RaceField& field, float raceNumber) {
@@ -153,12 +155,7 @@ void SendReport(Printer& printer, const RaceField& field, float raceNumber) {
     printer.PutLine(line.text);
   }
   for (int n = 1, last = ListedHorses(field); n <= last; ++n) {
-    const FieldSlot& horse = field.Slot(n);
-    printer.PutText(horse.name);
-    printer.TabTo(kPrintedRawSpeedTab);
-    printer.PutText(FormatNumber(horse.rawSpeed));
-    printer.TabTo(kPrintedRatingTab);
-    printer.PutLine(FormatNumber(horse.rating));
+    WriteHorseRow(printer, field.Slot(n), kPrintedTabs);
   }
   printer.PutLine("");
   printer.PutLine(kStars);
@@ -172,37 +169,62 @@ std::string ReportTitle(float raceNumber) {
   return "STRIDEQUILLARY race " + number;
 }
 
+// The printer's message and the prompt, centred on their row in the colours still in force, a
+// beep, and a key that is dropped.
+void ShowPrinterFailure(Console& console, std::string_view message) {
+  const auto width = static_cast<std::size_t>(console.Model().Width());
+  std::string text = std::string(message) + std::string(kFailurePrompt);
+  if (text.size() > width) text.resize(width);
+  std::string row = std::string((width - text.size()) / 2, ' ') + text;
+  row.resize(width, ' ');
+  console.MoveCursor(kFailureRow, 1);
+  console.PutText(row);  // ends in the last column: nothing scrolls
+  console.Beep();
+  console.WaitKey();
+}
+
+enum class Printing { Aborted, Printed, Failed };
+
 // The paper alignment, then the race number and the report; an "A" at the alignment prints
-// nothing. A printer failure ends the run from inside the printer channel.
-void PrintReport(Console& console, const RaceField& field) {
+// nothing. Each report opens the printer at its first character and closes it at its end, so a
+// printer file moved away meanwhile is made again. A printer that fails keeps what it was sent
+// and is closed; its message is shown.
+Printing PrintReport(Console& console, const RaceField& field) {
   console.ClearScreen();
   DrawTexts(console, kAlignmentScreen);
-  if (!AwaitPaperAligned(console)) return;
+  if (!AwaitPaperAligned(console)) return Printing::Aborted;
   console.ClearScreen();
   console.MoveCursor(kRaceNumberRow, kRaceNumberColumn);
   const float raceNumber = AskNumber(console, "Race number");
-  console.PrinterChannel().BeginReport(ReportTitle(raceNumber));
-  SendReport(console.PrinterChannel(), field, raceNumber);
+  Printer& printer = console.PrinterChannel();
+  try {
+    printer.BeginReport(ReportTitle(raceNumber));
+    SendReport(printer, field, raceNumber);
+    printer.Close();
+  } catch (const Failure& failure) {
+    printer.Close();
+    ShowPrinterFailure(console, failure.message);
+    return Printing::Failed;
+  }
+  return Printing::Printed;
 }
 
-// Returns when another race follows; ends the run otherwise. The question is drawn once.
-void AskAnotherRace(Console& console) {
+// Drawn once over whatever screen is shown.
+AfterResults AskAnotherRace(Console& console) {
   DrawTexts(console, {&kAnotherRaceQuestion, 1});
-  for (;;) {
-    const std::string key = console.PollKey();
-    if (IsYes(key)) return;
-    if (IsNo(key)) console.EndRun();
-    if (key.empty()) console.AwaitInput();
-  }
+  return IsYes(console.AwaitKey(kYesOrNo)) ? AfterResults::AnotherRace : AfterResults::EndOfRun;
 }
 
 }  // namespace
 
-void ShowResults(Console& console, const RaceField& field) {
+AfterResults ShowResults(Console& console, const RaceField& field) {
   ShowAdvisoryPage(console);
   ShowRatingsTable(console, field);
-  if (AskHardcopy(console)) PrintReport(console, field);
-  AskAnotherRace(console);
+  // After a printer failure the ratings come back as they were, and the question with them.
+  while (AskHardcopy(console) && PrintReport(console, field) == Printing::Failed) {
+    ShowRatingsTable(console, field);
+  }
+  return AskAnotherRace(console);
 }
 
 }  // namespace sq

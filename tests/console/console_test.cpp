@@ -10,14 +10,8 @@
 namespace sq {
 namespace {
 
+using testing::Row;
 using testing::ScriptedConsole;
-
-// The rows of a screen text, 1 to 25.
-std::string RowOf(const std::string& screen, int row) {
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
-  return screen.substr(start, screen.find('\n', start) - start);
-}
 
 // The screen as one text, rows run together: a report that wraps reads as written.
 std::string Flat(std::string screen) {
@@ -28,7 +22,7 @@ std::string Flat(std::string screen) {
 TEST(Console, WidthsAndColours) {
   ScriptedConsole sc("");
   Console& c = sc.console;
-  c.SetScreenMode(2, 0);
+  c.SetScreenMode(2);
   EXPECT_EQ(c.Model().Width(), 80);
   c.SetTextWidth(40);
   EXPECT_EQ(c.Model().Width(), 40);
@@ -57,9 +51,9 @@ TEST(Console, MisuseEndsRunWithLocatedReport) {
       {"row 26", [](Console& c) { c.MoveCursor(26, 1); }},
       {"column 41", [](Console& c) { c.MoveCursor(1, 41); }},
       {"column 0", [](Console& c) { c.MoveCursor(1, 0); }},
-      {"colour on the wide screen", [](Console& c) { c.SetScreenMode(2, 0), c.SetColor(1); }},
+      {"colour on the wide screen", [](Console& c) { c.SetScreenMode(2), c.SetColor(1); }},
       {"colour 256", [](Console& c) { c.SetColor(256); }},
-      {"mode 7", [](Console& c) { c.SetScreenMode(7, 0); }},
+      {"mode 7", [](Console& c) { c.SetScreenMode(7); }},
       {"width 60", [](Console& c) { c.SetTextWidth(60); }},
   };
   for (const Misuse& m : cases) {
@@ -85,12 +79,12 @@ TEST(Console, FailRunReportLayout) {
     c.FailRun("Out of paper", true);
   });
   const std::string& s = sc.display.finalScreen;
-  EXPECT_EQ(RowOf(s, 5), "before");
+  EXPECT_EQ(Row(s, 5), "before");
   // The located report wraps at the right edge as one logical line.
-  EXPECT_EQ(RowOf(s, 6), "Out of paper in module STRDQLRY at addre");
-  EXPECT_EQ(RowOf(s, 7), "ss 1F3A:04C2");
-  EXPECT_EQ(RowOf(s, 8), "");
-  EXPECT_EQ(RowOf(s, 9), "Hit any key to return to system");
+  EXPECT_EQ(Row(s, 6), "Out of paper in module STRDQLRY at addre");
+  EXPECT_EQ(Row(s, 7), "ss 1F3A:04C2");
+  EXPECT_EQ(Row(s, 8), "");
+  EXPECT_EQ(Row(s, 9), "Hit any key to return to system");
   EXPECT_TRUE(sc.display.finished);
 }
 
@@ -106,9 +100,9 @@ TEST(Console, FailRunNearTheBottomScrollsAllRows) {
   });
   const std::string& s = sc.display.finalScreen;
   // "*Break*" stood on row 25; the new lines that followed scrolled the whole screen.
-  EXPECT_EQ(RowOf(s, 1), "");
-  EXPECT_EQ(RowOf(s, 23), "**Break*");
-  EXPECT_EQ(RowOf(s, 24), "Hit any key to return to system");
+  EXPECT_EQ(Row(s, 1), "");
+  EXPECT_EQ(Row(s, 23), "**Break*");
+  EXPECT_EQ(Row(s, 24), "Hit any key to return to system");
 }
 
 TEST(Console, FailRunDiscardsTypeAheadAndEndsAtEndOfInput) {
@@ -171,6 +165,25 @@ TEST(Console, WaitKeyBlocksBetweenPolls) {
   EXPECT_EQ(keys.awaits, 2);  // one blocking wait after each empty poll, no spinning
 }
 
+TEST(Console, AwaitKeyTakesOnlyTheAcceptedKeysAndRedrawsBeforeEachPoll) {
+  QueueKeys keys;
+  testing::RecordingDisplay display;
+  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  constexpr std::string_view yesOrNo[] = {"Y", "n"};
+  keys.keys = {KeyEvent::BreakKey(), KeyEvent::Char('y'), KeyEvent::Scan(59), KeyEvent::BreakKey(),
+               KeyEvent::Char('n')};
+  int redraws = 0;
+  EXPECT_EQ(c.AwaitKey(yesOrNo, [&] { ++redraws; }), "n");
+  EXPECT_EQ(redraws, 5);      // one drawing before each of the five polls
+  EXPECT_EQ(keys.awaits, 2);  // a blocking wait after each poll that found nothing, no other
+  EXPECT_EQ(display.checkpoints.size(), 5u);
+  // Without a list any key ends the wait, a two-character one too; nothing is drawn.
+  keys.keys = {KeyEvent::BreakKey(), KeyEvent::Scan(72), KeyEvent::Char('Y')};
+  EXPECT_EQ(c.AwaitKey({}), std::string("\0H", 2));
+  EXPECT_EQ(keys.awaits, 3);
+  EXPECT_EQ(c.PollKey(), "Y");  // the key after the accepted one stays queued
+}
+
 TEST(Console, DrawTextsPlacesEachText) {
   ScriptedConsole sc("");
   Console& c = sc.console;
@@ -194,8 +207,8 @@ TEST(Console, CheckpointOnlyWhenKeysAreRead) {
     c.WaitKey();
   });
   ASSERT_GE(sc.display.checkpoints.size(), 2u);
-  EXPECT_EQ(RowOf(sc.display.checkpoints[0], 1), "onetwo");
-  EXPECT_EQ(RowOf(sc.display.checkpoints[1], 1), "onetwothree");
+  EXPECT_EQ(Row(sc.display.checkpoints[0], 1), "onetwo");
+  EXPECT_EQ(Row(sc.display.checkpoints[1], 1), "onetwothree");
 }
 
 }  // namespace

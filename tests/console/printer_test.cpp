@@ -45,6 +45,18 @@ TEST_F(PrinterFile, OpensAtFirstCharacterAndAppends) {
   EXPECT_EQ(Printed(), "one\r\ntwo");  // each character is written at once
 }
 
+TEST_F(PrinterFile, ClosedPrinterOpensAgainAtTheNextCharacter) {
+  // A report closes the printer at its end; a printer file moved away meanwhile is made again.
+  Printer p = Make(path_);
+  p.PutLine("one");
+  p.Close();
+  const std::string moved = (dir_ / "moved.txt").string();
+  std::filesystem::rename(path_, moved);
+  p.PutText("two");
+  EXPECT_EQ(testing::ReadFile(moved), "one\r\n");
+  EXPECT_EQ(Printed(), "two");
+}
+
 TEST_F(PrinterFile, LineOf81CharactersBreaksAfterThe80th) {
   Printer p = Make(path_);
   p.PutText(std::string(81, 'x'));
@@ -198,13 +210,10 @@ TEST_F(PrinterFile, EveryReportOpensAgainAfterClose) {
   Printer p = Make(path_);
   p.PutLine("one");
   p.Close();
-  EXPECT_FALSE(p.IsOpen());
   std::filesystem::rename(path_, dir_ / "taken.txt");  // the report is taken away
   p.PutText("two");
-  EXPECT_TRUE(p.IsOpen());
   EXPECT_EQ(Printed(), "two");  // created again
   p.BeginReport("next");        // a report still open ends when the next begins
-  EXPECT_FALSE(p.IsOpen());
   std::filesystem::remove(path_);
   p.PutText("three");
   EXPECT_EQ(Printed(), "three");
@@ -214,7 +223,6 @@ TEST_F(PrinterFile, EveryReportOpensAgainAfterClose) {
 TEST_F(PrinterFile, FailureClosesThePrinterAndTheNextCharacterOpensItAgain) {
   Printer full = Make("/dev/full");
   EXPECT_THROW(full.PutText("*"), Failure);
-  EXPECT_FALSE(full.IsOpen());  // opened at the character, closed by its failure
   const std::string later = (dir_ / "later" / "report.txt").string();
   Printer p = Make(later);
   EXPECT_THROW(p.PutText("*"), Failure);

@@ -118,7 +118,6 @@ TEST(QueuePrinter, NoSchedulerIsAnUnavailablePrinter) {
     } catch (const Failure& f) {
       EXPECT_EQ(f.message, "Device unavailable");
     }
-    EXPECT_FALSE(p.IsOpen());
   }
 }
 

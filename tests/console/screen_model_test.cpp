@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/screen_text.h"
+
 namespace sq {
 namespace {
 
@@ -14,8 +16,7 @@ ScreenModel Narrow() {
 }
 
 std::string Row(const ScreenModel& model, int row) {
-  std::string text(model.RowCodes(row));
-  return text.erase(text.find_last_not_of(' ') + 1);
+  return testing::Row(ScreenText(model), row);
 }
 
 struct Position {
@@ -138,17 +139,6 @@ TEST(ScreenModel, TabToTable) {
       EXPECT_EQ(Row(model, 11), std::string(c.text.column - 1, ' ') + "X");
     }
   }
-}
-
-TEST(ScreenModel, CursorBackAndForwardCrossRows) {
-  ScreenModel model = Narrow();
-  model.MoveTo(5, 1);
-  model.CursorBack();
-  EXPECT_EQ(model.Row(), 4);
-  EXPECT_EQ(model.Column(), 40);
-  model.CursorForward();
-  EXPECT_EQ(model.Row(), 5);
-  EXPECT_EQ(model.Column(), 1);
 }
 
 TEST(ScreenModel, ScreenTextShowsGlyphsAndTrimsRows) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The fatal ends of a run, in a real terminal: Ctrl+C during an answer, and a printer that cannot
-# take the report (a missing device, then one out of paper). Each shows its report and "Hit any
-# key to return to system", and a key ends the run with status 1 and the terminal as it was.
+# In a real terminal: Ctrl+C during an answer ends the run with its report, "Hit any key to
+# return to system" and a key, status 1 and the terminal as it was. A printer that cannot take
+# the report (a missing device, then one out of paper) ends nothing: its message and a bell
+# under the race number, a key, and the ratings with the hard-copy question again; the missing
+# device, once there, takes the report at the next try.
 source "$(dirname "$0")/tmux_lib.sh"
+EMPTY_REPORT="$(dirname "$0")/../results/fixtures/report_empty.prn"
 
 # From the notice to the first name question of the entry form.
 open_entry_form() {
@@ -15,34 +18,40 @@ open_entry_form() {
   wait_row 5 'No.& Name >'
 }
 
-# From the notice to the ratings of an empty race, then Y and Enter to print race 7.
+# At the hard-copy question: Y and Enter to print the race with the given number.
+print_race() {
+  key y
+  wait_at 12 7 'Align paper and press Return'
+  key Enter
+  wait_row 12 '             Race number?'
+  bells_reset
+  answer "$1"
+}
+
+# From the notice to the ratings of an empty race, then race 7 printed.
 print_empty_race() {
   open_entry_form
   answer XXX
   wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
   key Enter
   wait_at 25 14 'HARDCOPY (Y/N)'
-  key y
-  wait_at 12 7 'Align paper and press Return'
-  key Enter
-  wait_row 12 '             Race number?'
-  answer 7
+  print_race 7
 }
 
-# The located report of a printer failure under the race number, then the key that ends the run.
-expect_printer_report() {
-  local message=$1 report first second
-  report="$message in module STRDQLRY at address 1F3A:04C2"
-  first=${report:0:40}
-  second=${report:40}
-  wait_row 17 'Hit any key to return to system'
+# A printer failure under the race number: the message centred on row 24 with a bell, the run
+# going on; a key brings back the ratings, on red, and the hard-copy question.
+expect_printer_failure() {
+  local text="$1 - press a key"
+  wait_row 24 "$(printf '%*s' $(((40 - ${#text}) / 2)) '')$text"
   expect_row 12 '             Race number? 7'
-  expect_row 13 ''
-  expect_row 14 "$first"
-  expect_row 15 "$second"
-  expect_row 16 ''
-  hit_any_key
-  expect_clean_exit 1
+  expect_bell "at the printer's message"
+  [ ! -s "$WORK/status" ] || fail "the run ended at the printer failure"
+  key Enter
+  wait_at 25 14 'HARDCOPY (Y/N)'
+  expect_row 5 '     FINAL RATINGS  <<LOWEST=BEST>>'
+  expect_row 9 '__________________    _________  ______'
+  expect_row 24 ''
+  expect_background 41
 }
 
 start_shell 80 25
@@ -63,14 +72,29 @@ expect_row 25 "          <TYPE 'XXX' TO EXIT>"
 hit_any_key
 expect_clean_exit 1
 
-step "printer device unavailable"
+step "printer device unavailable, then there at the next try"
 run_program "STRIDEQUILLARY_PRINTER=$WORK/missing/printer"
 print_empty_race
-expect_printer_report 'Device unavailable'
+expect_printer_failure 'Device unavailable'
 [ ! -e "$WORK/missing" ] || fail "the printer's directory was created"
+mkdir "$WORK/missing"
+print_race 3
+wait_at 25 12 'ANOTHER RACE (Y/N)'
+expect_row 12 '             Race number? 3'
+cmp "$EMPTY_REPORT" "$WORK/missing/printer" || {
+  diff <(cat -A "$EMPTY_REPORT") <(cat -A "$WORK/missing/printer") >&2 || true
+  fail "the report printed at the second try differs from results/fixtures/report_empty.prn"
+}
+key n
+expect_clean_exit
 
-step "printer out of paper"
+step "printer out of paper: N at the hard-copy question asked again"
 run_program "STRIDEQUILLARY_PRINTER=/dev/full"
 print_empty_race
-expect_printer_report 'Out of paper'
+expect_printer_failure 'Out of paper'
+key n
+wait_at 25 12 'ANOTHER RACE (Y/N)'
+expect_row 5 '     FINAL RATINGS  <<LOWEST=BEST>>'
+key n
+expect_clean_exit
 echo "journey passed"

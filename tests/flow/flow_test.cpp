@@ -14,9 +14,9 @@ namespace sq {
 namespace {
 
 using testing::FakeRaces;
+using testing::FixtureScreen;
 using testing::FlowRun;
-using testing::RowOf;
-using testing::ScreenFixture;
+using testing::Row;
 using testing::Shot;
 
 const std::string kF1 = "\x1bOP";
@@ -39,7 +39,7 @@ std::string WithRow(const std::string& screen, int row, const std::string& text)
 
 void ExpectShot(const Shot& shot, const std::string& fixture, int background, int width = 40) {
   SCOPED_TRACE(fixture);
-  EXPECT_EQ(shot.screen, ScreenFixture(fixture));
+  EXPECT_EQ(shot.screen, FixtureScreen("flow/fixtures/" + fixture + ".txt"));
   EXPECT_EQ(shot.background, background);
   EXPECT_EQ(shot.width, width);
 }
@@ -73,9 +73,12 @@ TEST(FlowProgram, WalksFromStartThroughEveryGuidancePageAndBack) {
   ExpectShot(shots[7], "menu", 1);  // the third key of choice 2 is back at the menu
   EXPECT_EQ(shots[1].row, 22);
   EXPECT_EQ(shots[1].column, 20);
+  // Every text of the pages ends on the row its fixture shows it on: no page scrolls.
+  EXPECT_EQ(run.console.Scrolls(), 0u);
 
   EXPECT_TRUE(run.display.finished);
-  EXPECT_EQ(run.display.last.screen, WithRow(ScreenFixture("menu"), 22, "                 ? 5"));
+  EXPECT_EQ(run.display.last.screen,
+            WithRow(FixtureScreen("flow/fixtures/menu.txt"), 22, "                 ? 5"));
 }
 
 enum class Leads { GeneralInfo, Elimination, NotesThenEntry, Entry, End };
@@ -102,30 +105,30 @@ TEST(FlowProgram, MenuRoundsTheChoiceToItsDestination) {
       case Leads::GeneralInfo:
         ASSERT_GE(shots.size(), 3u);
         ExpectShot(shots[2], "general_info", 1);
-        EXPECT_TRUE(races.startSlots.empty());
+        EXPECT_EQ(races.Entries(), 0);
         break;
       case Leads::Elimination:
         ASSERT_GE(shots.size(), 3u);
         ExpectShot(shots[2], "elimination_1", 1);
-        EXPECT_TRUE(races.startSlots.empty());
+        EXPECT_EQ(races.Entries(), 0);
         break;
       case Leads::NotesThenEntry:
         ASSERT_EQ(shots.size(), 3u);
         ExpectShot(shots[2], "input_notes", 1);
-        EXPECT_EQ(races.startSlots, std::vector<int>{1});
+        EXPECT_EQ(races.Entries(), 1);
         EXPECT_EQ(races.screensBefore, std::vector<std::size_t>{3});  // one key after the notes
         break;
       case Leads::Entry:
         EXPECT_EQ(shots.size(), 2u);
-        EXPECT_EQ(races.startSlots, std::vector<int>{1});
+        EXPECT_EQ(races.Entries(), 1);
         EXPECT_EQ(races.screensBefore, std::vector<std::size_t>{2});  // straight from the menu
         break;
       case Leads::End:
         EXPECT_EQ(shots.size(), 2u);
-        EXPECT_TRUE(races.startSlots.empty());
+        EXPECT_EQ(races.Entries(), 0);
         EXPECT_EQ(races.results, 0);
-        EXPECT_EQ(run.display.last.screen,
-                  WithRow(ScreenFixture("menu"), 22, std::string(17, ' ') + "? " + c.answer));
+        EXPECT_EQ(run.display.last.screen, WithRow(FixtureScreen("flow/fixtures/menu.txt"), 22,
+                                                   std::string(17, ' ') + "? " + c.answer));
         break;
     }
   }
@@ -149,7 +152,7 @@ TEST(FlowProgram, MenuWipesAnOutOfRangeChoiceAndAsksAgain) {
     // "? " in columns 18 and 19, the wiped columns, then what was left; no trailing blanks.
     std::string row22 = std::string(17, ' ') + "? " + "   " + c.fromColumn23;
     row22.erase(row22.find_last_not_of(' ') + 1);
-    EXPECT_EQ(shots[2].screen, WithRow(ScreenFixture("menu"), 22, row22));
+    EXPECT_EQ(shots[2].screen, WithRow(FixtureScreen("flow/fixtures/menu.txt"), 22, row22));
     EXPECT_EQ(shots[2].background, 1);
     EXPECT_EQ(shots[2].row, 22);
     EXPECT_EQ(shots[2].column, 20);
@@ -169,10 +172,10 @@ TEST(FlowProgram, MenuAnswerThatIsNoNumberIsAskedAgainBelow) {
   EXPECT_EQ(shots[2].column, 3);
   // The 9 answered at row 24 scrolled once more; out of range, it is asked at row 22 again,
   // over what has moved there.
-  EXPECT_EQ(RowOf(shots[3].screen, 20), std::string(17, ' ') + "? abc");
-  EXPECT_EQ(RowOf(shots[3].screen, 22), "Redo from start  ?");
-  EXPECT_EQ(RowOf(shots[3].screen, 23), "? 9");
-  EXPECT_EQ(RowOf(shots[3].screen, 24), "");
+  EXPECT_EQ(Row(shots[3].screen, 20), std::string(17, ' ') + "? abc");
+  EXPECT_EQ(Row(shots[3].screen, 22), "Redo from start  ?");
+  EXPECT_EQ(Row(shots[3].screen, 23), "? 9");
+  EXPECT_EQ(Row(shots[3].screen, 24), "");
   EXPECT_EQ(shots[3].row, 22);
   EXPECT_EQ(shots[3].column, 20);
   ExpectShot(shots[4], "general_info", 1);
@@ -184,7 +187,15 @@ TEST(FlowProgram, AnotherRaceComesBackThroughThePacersScreenOnly) {
   run.RunWith(races.Steps());
 
   EXPECT_EQ(races.results, 3);
-  EXPECT_EQ(races.startSlots, (std::vector<int>{1, 1, 1}));  // whatever the last race left
+  EXPECT_EQ(races.Entries(), 3);
+  // One field for the run, handed to each race's entry and on to its results.
+  ASSERT_EQ(races.fields.size(), 3u);
+  EXPECT_EQ(races.fields[1], races.fields[0]);
+  EXPECT_EQ(races.fields[2], races.fields[0]);
+  EXPECT_EQ(races.shownNames, (std::vector<std::string>{"RACE 1", "RACE 2", "RACE 3"}));
+  // The results of the last race named the end, and the loop ended the run.
+  EXPECT_TRUE(run.display.finished);
+  EXPECT_EQ(Row(run.display.last.screen, 1), "RATINGS");
   ASSERT_EQ(run.keys.pauses.size(), 4u);
   ExpectShot(run.keys.pauses[0], "title", 4);
   for (int i = 1; i < 4; ++i) ExpectShot(run.keys.pauses[i], "pacers", 5);
@@ -230,9 +241,9 @@ TEST(FlowContinueKey, DrawsThePromptAtEveryPollAndBlocksBetweenPolls) {
   EXPECT_EQ(run.keys.awaits, 2);
   const std::vector<Shot>& shots = run.Checkpoints();
   ASSERT_EQ(shots.size(), 3u);
-  EXPECT_EQ(RowOf(shots[0].screen, 25), "      <PRESS ANY KEY TO CONTINUE>");
-  EXPECT_EQ(RowOf(shots[1].screen, 25), "######<PRESS ANY KEY TO CONTINUE>#######");
-  EXPECT_EQ(RowOf(shots[2].screen, 25), "######<PRESS ANY KEY TO CONTINUE>#######");
+  EXPECT_EQ(Row(shots[0].screen, 25), "      <PRESS ANY KEY TO CONTINUE>");
+  EXPECT_EQ(Row(shots[1].screen, 25), "######<PRESS ANY KEY TO CONTINUE>#######");
+  EXPECT_EQ(Row(shots[2].screen, 25), "######<PRESS ANY KEY TO CONTINUE>#######");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,15 +23,6 @@ inline std::string PlainHorse(const std::string& name, const std::string& time =
   return Answers({name, "3", "3", time, classMove, "0", "1", "0", "999", "1"});
 }
 
-// Row r (from 1) of a screen text.
-inline std::string Row(const std::string& screen, int r) {
-  std::istringstream in(screen);
-  std::string line;
-  for (int i = 0; i < r && std::getline(in, line); ++i) {
-  }
-  return line;
-}
-
 // The last screen of the list that shows the text; empty when none does.
 inline std::string LastWith(const std::vector<std::string>& screens, const std::string& text) {
   for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
@@ -50,13 +40,6 @@ inline std::string LastWhere(const std::vector<std::string>& screens, int r,
   return {};
 }
 
-// A fixture screen, without the line end after its last row.
-inline std::string FixtureScreen(const std::string& name) {
-  std::string text = Fixture("handicap/fixtures/" + name);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 // Runs the entry of one race on scripted keys. The run ends when the entry returns or the
 // keys run out, whichever comes first.
 struct RaceRun {
@@ -66,23 +49,23 @@ struct RaceRun {
   void Run() {
     sc.Run([this](Console& console) {
       console.SetTextWidth(40);  // the narrow screen the program switches to at start
-      RunRaceEntry(console, field, entryCursor);
+      RunRaceEntry(console, field);
       returned = true;
     });
   }
 
-  // How often the name question was asked.
+  // How often the name question was asked, its answer about to be typed at row 5, column 12:
+  // the slot the entry had reached when it returned or the keys ran out (ten after the tenth).
   int NameQuestions() const {
     int count = 0;
-    for (const std::string& screen : sc.display.checkpoints) {
-      if (Row(screen, 5) == "No.& Name >") ++count;
+    for (const Shot& shot : sc.display.shots) {
+      if (shot.row == 5 && shot.column == 12 && Row(shot.screen, 5) == "No.& Name >") ++count;
     }
     return count;
   }
 
   ScriptedConsole sc;
   RaceField& field;
-  int entryCursor = 1;
   bool returned = false;
 };
 

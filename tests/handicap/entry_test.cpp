@@ -39,7 +39,7 @@ TEST(HandicapEntryForm, FirstPageRefusalsBlankTheirPlaces) {
   run.Run();
 
   EXPECT_EQ(LastWith(run.sc.display.checkpoints, "<TYPE 'XXX' TO EXIT>"),
-            FixtureScreen("first_page_refusals.txt"));
+            FixtureScreen("handicap/fixtures/first_page_refusals.txt"));
   ExpectBells(run, {
                        {7, "Post Pos. this race >? 12345"},
                        {8, "<1>st or <2>nd tier >?" + kBlanks6 + "89"},
@@ -59,7 +59,7 @@ TEST(HandicapEntryForm, SecondPageRefusalsBlankTheirPlaces) {
   run.Run();
 
   EXPECT_EQ(LastWith(run.sc.display.checkpoints, "(Dancer)"),
-            FixtureScreen("second_page_refusals.txt"));
+            FixtureScreen("handicap/fixtures/second_page_refusals.txt"));
   ExpectBells(run, {
                        {10, std::string(10, ' ') + "Your choice >?" + kBlanks6 + "67"},
                        {12, "# Parked out signs >     456"},
@@ -78,31 +78,17 @@ TEST(HandicapEntryForm, SecondPageRefusalsBlankTheirPlaces) {
 
   EXPECT_EQ(field.Slot(1).name, "Dancer");
   EXPECT_EQ(field.Slot(1).rating, 600 - 2 - 2 + 2 - 5);
-  EXPECT_EQ(run.entryCursor, 2);
+  EXPECT_EQ(run.NameQuestions(), 2);
 }
 
-// Records every screen the console shows, so that a message that stands only during a pause
-// can be seen.
-class ShowingDisplay : public Display {
- public:
-  void Show(const ScreenModel& model, CursorMark) override { shown.push_back(ScreenText(model)); }
-  void Bell(const ScreenModel& model) override { bells.push_back(ScreenText(model)); }
-  void Checkpoint(const ScreenModel& model) override { checkpoints.push_back(ScreenText(model)); }
-
-  std::vector<std::string> shown;
-  std::vector<std::string> bells;
-  std::vector<std::string> checkpoints;
-};
-
 TEST(HandicapEntryForm, TooFewRacesShowTheMessageForAPauseThenAskAgain) {
-  ShowingDisplay display;
+  RecordingDisplay display;  // keeps every screen shown: the message stands only during a pause
   ScriptKeySource keys(Answers({"Dancer", "3", "3", "2000", "D", "0", "1", "0", "9", "999", "1"}));
   Console console(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
   RaceField field;
-  int entryCursor = 1;
   RunOnConsole(console, [&](Console& c) {
     c.SetTextWidth(40);
-    RunRaceEntry(c, field, entryCursor);
+    RunRaceEntry(c, field);
   });
 
   const std::string message = " (Min. 10 - use last years or type 999)";
@@ -185,7 +171,7 @@ TEST(HandicapEntryForm, AnswersAcceptedAndRefused) {
     RaceRun run(Answers(answers), field);
     run.Run();
     // Every key went to this horse: the next name question got none.
-    EXPECT_EQ(run.entryCursor, 2) << c.what;
+    EXPECT_EQ(run.NameQuestions(), 2) << c.what;
     EXPECT_EQ(field.Slot(2).name, "") << c.what;
     EXPECT_EQ(field.Slot(1).name, "Horse") << c.what;
     EXPECT_EQ(field.Slot(1).rating, c.rating) << c.what;
@@ -211,7 +197,7 @@ TEST(HandicapEntryForm, OnlyTheExitMarkerEndsEntryAtTheName) {
     RaceRun run(Answers({c.typed}), field);
     run.Run();
     EXPECT_EQ(run.returned, c.ends) << c.typed;
-    EXPECT_EQ(run.entryCursor, 1) << c.typed;
+    EXPECT_EQ(run.NameQuestions(), 1) << c.typed;
     EXPECT_EQ(field.Slot(1).name, c.name) << c.typed;
     EXPECT_EQ(field.Slot(1).rating, 7) << c.typed;
     // A horse's name leads to the post question.
@@ -227,7 +213,7 @@ TEST(HandicapEntryForm, AHorseIsStoredOnlyWithAllItsAnswers) {
               field);
   run.Run();
   EXPECT_FALSE(run.returned);
-  EXPECT_EQ(run.entryCursor, 2);
+  EXPECT_EQ(run.NameQuestions(), 2);
   EXPECT_EQ(field.Slot(1).name, "P");
   EXPECT_EQ(field.Slot(1).rating, 600);
   // The name is written at once; the numbers only when the horse is complete.

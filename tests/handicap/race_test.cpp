@@ -50,7 +50,7 @@ TEST(HandicapRaceEntry, EachStoredHorseLeavesTheFieldInRatingOrder) {
     RaceField field;
     RaceRun run(Keys(kFourHorses, horses), field);
     run.Run();
-    EXPECT_EQ(run.entryCursor, static_cast<int>(horses) + 1);
+    EXPECT_EQ(run.NameQuestions(), static_cast<int>(horses) + 1);
     EXPECT_EQ(Slots(field, static_cast<int>(horses)), after[horses - 1]) << horses << " horses";
   }
 }
@@ -68,7 +68,6 @@ TEST(HandicapRaceEntry, TheTenthHorseEndsEntryWithoutAnotherName) {
   run.Run();
 
   EXPECT_TRUE(run.returned);
-  EXPECT_EQ(run.entryCursor, 11);
   EXPECT_EQ(run.NameQuestions(), 10);
   const std::vector<SlotFigures> expected = {
       {"I", 569, 565}, {"F", 575, 575}, {"D", 580, 580}, {"B", 590, 590}, {"G", 599, 595},
@@ -83,12 +82,12 @@ TEST(HandicapRaceEntry, TheMarkerAsTheFirstNameKeepsTheSlotsNumbers) {
   RaceRun earlier(Keys(kFourHorses, 4) + Answers({"XXX"}), field);
   earlier.Run();
   ASSERT_TRUE(earlier.returned);
-  EXPECT_EQ(earlier.entryCursor, 5);
+  EXPECT_EQ(earlier.NameQuestions(), 5);
 
   RaceRun run(Answers({"XXX"}), field);
   run.Run();
   EXPECT_TRUE(run.returned);
-  EXPECT_EQ(run.entryCursor, 1);
+  EXPECT_EQ(run.NameQuestions(), 1);
   const std::vector<SlotFigures> expected = {
       {"XXX", 580, 580}, {"Q", 590, 590}, {"R", 600, 598}, {"P", 600, 600}, {"XXX", 0, 0},
       {"", 0, 0},        {"", 0, 0},      {"", 0, 0},      {"", 0, 0},      {"", 0, 0}};
@@ -106,7 +105,7 @@ TEST(HandicapRaceEntry, ThreeHorsesAfterEightLeaveTheEarlierRaceBeyondTheMarker)
               field);
   run.Run();
   EXPECT_TRUE(run.returned);
-  EXPECT_EQ(run.entryCursor, 4);
+  EXPECT_EQ(run.NameQuestions(), 4);
   const std::vector<SlotFigures> expected = {
       {"X2", 570, 570}, {"X3", 602, 600}, {"X1", 650, 650}, {"xxx", 599, 595}, {"A", 604, 600},
       {"C", 609, 605},  {"E", 614, 610},  {"H", 620, 620},  {"XXX", 0, 0},     {"", 0, 0}};

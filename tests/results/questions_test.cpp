@@ -11,7 +11,7 @@ namespace sq::testing {
 namespace {
 
 std::string RatingsWith(const std::string& row25) {
-  return Rows(FixtureScreen("ratings_three_horses.txt"), 1, 24) + row25;
+  return Rows(FixtureScreen("results/fixtures/ratings_three_horses.txt"), 1, 24) + row25;
 }
 
 const std::string kAnotherRaceRow = Placed({{12, "ANOTHER RACE (Y/N)"}});
@@ -42,7 +42,7 @@ TEST(ResultsHardcopyQuestion, OtherKeysAreIgnored) {
   const auto shots = run.Checkpoints();
   ASSERT_EQ(shots.size(), 1 + ignored.size() + 1 + 1);
   for (std::size_t i = 1; i <= ignored.size() + 1; ++i) {
-    EXPECT_EQ(shots[i], FixtureScreen("ratings_three_horses.txt")) << "poll " << i;
+    EXPECT_EQ(shots[i], FixtureScreen("results/fixtures/ratings_three_horses.txt")) << "poll " << i;
   }
   EXPECT_EQ(shots.back(), RatingsWith(kAnotherRaceRow));
   EXPECT_FALSE(printer.Exists());
@@ -51,14 +51,14 @@ TEST(ResultsHardcopyQuestion, OtherKeysAreIgnored) {
 TEST(ResultsAnotherRace, YesReturnsAndNoEndsTheRun) {
   struct Case {
     const char* key;
-    bool returned;
+    bool anotherRace;
   };
   for (const Case& c : {Case{"Y", true}, Case{"y", true}, Case{"N", false}, Case{"n", false}}) {
     SCOPED_TRACE(c.key);
     ResultsRun run(std::string(kNoHardcopy) + c.key);
     run.Run(FieldOf(kThreeHorses));
 
-    EXPECT_EQ(run.returned, c.returned);
+    EXPECT_EQ(run.AnotherRace(), c.anotherRace);
     EXPECT_EQ(run.status, 0);
     // Ended by the answer, not by the keys running out.
     EXPECT_FALSE(run.RanOut());
@@ -75,7 +75,7 @@ TEST(ResultsAnotherRace, OtherKeysAreIgnored) {
     ResultsRun run(keys + last);
     run.Run(FieldOf(kThreeHorses));
 
-    EXPECT_EQ(run.returned, std::string(last) == "y");
+    EXPECT_EQ(run.AnotherRace(), std::string(last) == "y");
     EXPECT_FALSE(run.RanOut());
     const auto shots = run.Checkpoints();
     ASSERT_EQ(shots.size(), 2 + ignored.size() + 1);
@@ -93,14 +93,14 @@ TEST(ResultsPaperAlignment, OnlyUpperCaseAAbortsAndNothingIsPrinted) {
   ResultsRun run(keys + "AN", printer.path);
   run.Run(FieldOf(kThreeHorses));
 
-  const std::string alignment = Rows(FixtureScreen("abort.txt"), 1, 24);
+  const std::string alignment = Rows(FixtureScreen("results/fixtures/abort.txt"), 1, 24);
   const auto shots = run.Checkpoints();
   ASSERT_EQ(shots.size(), 2 + ignored.size() + 1 + 1);
   for (std::size_t i = 2; i < 2 + ignored.size() + 1; ++i) {
     EXPECT_EQ(shots[i], alignment) << "poll " << i;
   }
-  EXPECT_FALSE(run.returned);
-  EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("abort.txt"));
+  EXPECT_FALSE(run.AnotherRace());
+  EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("results/fixtures/abort.txt"));
   EXPECT_FALSE(printer.Exists());
 }
 
@@ -145,15 +145,14 @@ TEST(ResultsWaits, BlockBetweenPollsAndOnlyTheHardcopyQuestionIsDrawnAgain) {
   Console console(display, keys, ScriptedConsole::PrinterFor(printer.path));
   keys.display = &display;
   keys.console = &console;
-  bool returned = false;
+  std::optional<AfterResults> next;
   RunOnConsole(console, [&](Console& c) {
     c.SetTextWidth(40);
     c.SetColor(1, 1);
-    ShowResults(c, FieldOf(kThreeHorses));
-    returned = true;
+    next = ShowResults(c, FieldOf(kThreeHorses));
   });
 
-  ASSERT_TRUE(returned);
+  ASSERT_EQ(next, AfterResults::AnotherRace);
   ASSERT_EQ(keys.awaits.size(), 5u);
   const auto& shots = display.checkpoints;
   const std::string blank(24, '\n');
@@ -161,8 +160,10 @@ TEST(ResultsWaits, BlockBetweenPollsAndOnlyTheHardcopyQuestionIsDrawnAgain) {
   // Each wait follows a poll that found nothing; the screen at the next poll shows what the
   // question drew again after the wipe.
   const std::vector<std::string> before = {
-      FixtureScreen("advisory.txt"), FixtureScreen("ratings_three_horses.txt"), hardcopyOnly,
-      Rows(FixtureScreen("abort.txt"), 1, 24), FixtureScreen("race_number.txt")};
+      FixtureScreen("results/fixtures/advisory.txt"),
+      FixtureScreen("results/fixtures/ratings_three_horses.txt"), hardcopyOnly,
+      Rows(FixtureScreen("results/fixtures/abort.txt"), 1, 24),
+      FixtureScreen("results/fixtures/race_number.txt")};
   const std::vector<std::string> after = {blank, hardcopyOnly, hardcopyOnly, blank, blank};
   for (std::size_t i = 0; i < keys.awaits.size(); ++i) {
     SCOPED_TRACE(i);

@@ -13,7 +13,7 @@ TEST(ResultsAdvisoryPage, IsDrawnInTheEntryColoursAndWaitsForAKey) {
   run.Run(FieldOf(kThreeHorses));
 
   ASSERT_EQ(run.Checkpoints().size(), 1u);
-  EXPECT_EQ(run.Checkpoints()[0], FixtureScreen("advisory.txt"));
+  EXPECT_EQ(run.Checkpoints()[0], FixtureScreen("results/fixtures/advisory.txt"));
   EXPECT_EQ(run.sc.console.Model().Background(), 1);
 }
 
@@ -24,7 +24,7 @@ TEST(ResultsAdvisoryPage, AnyKeyLeadsToTheRatingsScreen) {
     run.Run(FieldOf(kThreeHorses));
     // The key was taken by the page: the hard copy question waits for a key of its own.
     ASSERT_EQ(run.Checkpoints().size(), 2u);
-    EXPECT_EQ(run.Checkpoints()[1], FixtureScreen("ratings_three_horses.txt"));
+    EXPECT_EQ(run.Checkpoints()[1], FixtureScreen("results/fixtures/ratings_three_horses.txt"));
   }
 }
 
@@ -34,7 +34,7 @@ TEST(ResultsRatingsScreen, ShowsTheFieldLowestFirstOnRed) {
 
   ASSERT_EQ(run.Checkpoints().size(), 2u);
   const std::string screen = run.Checkpoints()[1];
-  EXPECT_EQ(screen, FixtureScreen("ratings_three_horses.txt"));
+  EXPECT_EQ(screen, FixtureScreen("results/fixtures/ratings_three_horses.txt"));
   // The full horse: raw speed with its sign place in column 25, rating in column 35.
   EXPECT_EQ(Row(screen, 11).substr(0, 15), "3-COPPER KETTLE");
   EXPECT_EQ(Row(screen, 11).substr(24, 5), " 609 ");
@@ -92,7 +92,8 @@ TEST(ResultsRatingsScreen, RowsOfUnusualHorses) {
     run.Run(FieldOf(c.horses));
     ASSERT_EQ(run.Checkpoints().size(), 2u);
     const std::string screen = run.Checkpoints()[1];
-    EXPECT_EQ(Rows(screen, 1, 10), Rows(FixtureScreen("ratings_three_horses.txt"), 1, 10));
+    EXPECT_EQ(Rows(screen, 1, 10),
+              Rows(FixtureScreen("results/fixtures/ratings_three_horses.txt"), 1, 10));
     std::string expected;
     for (const std::string& row : c.rows) expected += row + "\n";
     expected.resize(expected.size() + 24 - 10 - c.rows.size(), '\n');
@@ -122,7 +123,7 @@ TEST(ResultsRatingsScreen, AnEmptyRaceShowsTheHeadingsAlone) {
 
   ASSERT_EQ(run.Checkpoints().size(), 2u);
   const std::string screen = run.Checkpoints()[1];
-  const std::string fixture = FixtureScreen("ratings_three_horses.txt");
+  const std::string fixture = FixtureScreen("results/fixtures/ratings_three_horses.txt");
   EXPECT_EQ(Rows(screen, 1, 10), Rows(fixture, 1, 10));
   EXPECT_EQ(Rows(screen, 11, 24), std::string(14, '\n'));
   EXPECT_EQ(Row(screen, 25), Row(fixture, 25));

@@ -8,11 +8,6 @@
 namespace sq::testing {
 namespace {
 
-// Through the advisory page, yes to a hard copy, Return at the alignment, the race number.
-std::string PrintingKeys(const std::string& raceNumber) {
-  return std::string(kHardcopy) + "\r" + raceNumber + "\r";
-}
-
 // The report's lines after its ten heading lines and before its last two.
 std::string HorseLines(const std::string& report) {
   std::size_t start = 0;
@@ -28,8 +23,8 @@ TEST(ResultsReport, ThreeHorsesByteForByte) {
 
   EXPECT_EQ(printer.Bytes(), Fixture("results/fixtures/report_three_horses.prn"));
   // The race number screen stays, with the another race question under it.
-  EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("race_number.txt"));
-  EXPECT_FALSE(run.returned);
+  EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("results/fixtures/race_number.txt"));
+  EXPECT_FALSE(run.AnotherRace());
 }
 
 TEST(ResultsReport, AnEmptyRaceHasTheHeadingsAndTheClosingLineAlone) {
@@ -38,7 +33,7 @@ TEST(ResultsReport, AnEmptyRaceHasTheHeadingsAndTheClosingLineAlone) {
   run.Run(FieldOf({}));
 
   EXPECT_EQ(printer.Bytes(), Fixture("results/fixtures/report_empty.prn"));
-  EXPECT_TRUE(run.returned);
+  EXPECT_TRUE(run.AnotherRace());
 }
 
 TEST(ResultsReport, RaceNumberIsWrittenInTheNumberFormat) {
@@ -117,23 +112,6 @@ TEST(ResultsReport, TenHorsesTenLines) {
   ResultsRun run(PrintingKeys("10") + "N", printer.path);
   run.Run(FieldOf(horses));
   EXPECT_EQ(HorseLines(printer.Bytes()), lines);
-}
-
-TEST(ResultsReport, PrinterFailureEndsTheRunWithTheLocatedReport) {
-  {
-    ResultsRun run(PrintingKeys("3") + "Y", "/dev/full");
-    run.Run(FieldOf(kThreeHorses));
-    EXPECT_FALSE(run.returned);
-    EXPECT_EQ(run.status, kExitFailed);
-    EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("out_of_paper.txt"));
-  }
-  {
-    ResultsRun run(PrintingKeys("3") + "Y", ::testing::TempDir() + "no_such_dir/printer.prn");
-    run.Run(FieldOf(kThreeHorses));
-    EXPECT_FALSE(run.returned);
-    EXPECT_EQ(Row(run.sc.display.finalScreen, 14), "Device unavailable in module STRDQLRY at");
-    EXPECT_EQ(Row(run.sc.display.finalScreen, 17), "Hit any key to return to system");
-  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +40,11 @@ inline const std::vector<Horse> kThreeHorses = {
 inline constexpr const char* kNoHardcopy = "\rN";
 inline constexpr const char* kHardcopy = "\rY";
 
+// Through the advisory page, yes to a hard copy, Return at the alignment, the race number.
+inline std::string PrintingKeys(const std::string& raceNumber) {
+  return std::string(kHardcopy) + "\r" + raceNumber + "\r";
+}
+
 // A printer file of its own for one test, removed before and after.
 struct PrinterFile {
   explicit PrinterFile(const std::string& name)
@@ -66,10 +71,12 @@ struct ResultsRun {
     status = sc.Run([&](Console& c) {
       c.SetTextWidth(40);
       c.SetColor(1, 1);
-      ShowResults(c, field);
-      returned = true;
+      after = ShowResults(c, field);
     });
   }
+
+  // The results returned and asked for another race.
+  bool AnotherRace() const { return after == AfterResults::AnotherRace; }
 
   // The screen at every key read, without the report of a run whose keys ran out.
   std::vector<std::string> Checkpoints() const {
@@ -82,32 +89,9 @@ struct ResultsRun {
   }
 
   ScriptedConsole sc;
-  bool returned = false;
+  std::optional<AfterResults> after;  // nothing when the run ended within the results
   int status = -1;
 };
-
-// Row r (from 1) of a screen text.
-inline std::string Row(const std::string& screen, int r) {
-  std::istringstream in(screen);
-  std::string line;
-  for (int i = 0; i < r && std::getline(in, line); ++i) {
-  }
-  return line;
-}
-
-// Rows first to last of a screen text, each ended with a line feed.
-inline std::string Rows(const std::string& screen, int first, int last) {
-  std::string rows;
-  for (int r = first; r <= last; ++r) rows += Row(screen, r) + "\n";
-  return rows;
-}
-
-// A fixture screen of 25 lines, without the line end after its last row.
-inline std::string FixtureScreen(const std::string& name) {
-  std::string text = Fixture("results/fixtures/" + name);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
 
 // A row as the screen shows it: the pieces at their columns, blanks between, none after.
 inline std::string Placed(const std::vector<std::pair<int, std::string>>& pieces) {

@@ -2,31 +2,13 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "console/script_keys.h"
+#include "tests/support/recording_display.h"
+#include "tests/support/screen_text.h"
 
 namespace sq::testing {
-
-// A display for tests: it draws nothing, and remembers each bell with the screen it rang on
-// and each screen at which the program started to read a key or an answer.
-class RecordingDisplay : public Display {
- public:
-  void Show(const ScreenModel&, CursorMark mark) override { lastMark = mark; }
-  void Bell(const ScreenModel& model) override { bells.push_back(ScreenText(model)); }
-  void Checkpoint(const ScreenModel& model) override { checkpoints.push_back(ScreenText(model)); }
-  void Finish(const ScreenModel& model) override {
-    finished = true;
-    finalScreen = ScreenText(model);
-  }
-
-  std::vector<std::string> bells;
-  std::vector<std::string> checkpoints;
-  std::string finalScreen;
-  bool finished = false;
-  CursorMark lastMark;
-};
 
 // A console fed with scripted key bytes (as standard input would give them), printing to the
 // given file, for running screens in-process.
@@ -53,10 +35,5 @@ struct ScriptedConsole {
   ScriptKeySource keySource;
   Console console;
 };
-
-// Reads a whole file; empty when it does not exist.
-std::string ReadFile(const std::string& path);
-// A fixture of the test tree, by its path below tests/.
-std::string Fixture(const std::string& name);
 
 }  // namespace sq::testing

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace sq::testing {
+
+// Row r (from 1) of a screen text as ScreenText gives it; empty past the last row.
+std::string Row(const std::string& screen, int r);
+
+// Rows first to last of a screen text, each ended with a line feed.
+std::string Rows(const std::string& screen, int first, int last);
+
+// Reads a whole file; empty when it does not exist.
+std::string ReadFile(const std::string& path);
+
+// A file of the test tree, by its path below tests/.
+std::string Fixture(const std::string& name);
+
+// A whole expected screen of 25 rows, by its path below tests/, without the line end after its
+// last row, so that it compares equal to ScreenText.
+std::string FixtureScreen(const std::string& name);
+
+}  // namespace sq::testing
