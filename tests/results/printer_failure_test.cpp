@@ -115,8 +115,8 @@ TEST(ResultsPrinterFailure, TryingAgainPrintsOnceThePrinterIsThere) {
 
 TEST(ResultsPrinterFailure, APartlySentReportStaysAsSentAndTheNextTryOpensThePrinterAgain) {
   // A printer file that can take no more than 250 bytes fails in the middle of the horse lines:
-  // a file grown to its limit counts as a printer out of paper. While the message waits for its key the
-  // limit goes and the file is moved away: the file keeps what was sent, and trying again makes
+  // a file grown to its limit counts as a printer out of paper. While the message waits for its key
+  // the limit goes and the file is moved away: the file keeps what was sent, and trying again makes
   // a new file for the whole report. The limit holds for the whole process, so the run goes in
   // a child of its own, which reports by its exit status.
   PrinterFile printer("partly");
