@@ -10,8 +10,14 @@ constexpr const char* kHitAnyKey = "Hit any key to return to system";
 constexpr std::chrono::milliseconds kReportPause{400};
 }  // namespace
 
+bool KeySource::AwaitPrinter(int fd, std::chrono::milliseconds time) {
+  return PlainPrinterWait().Wait(fd, time);
+}
+
 Console::Console(Display& display, KeySource& keys, PrinterSetting printer)
-    : display_(display), keys_(keys), printer_(std::move(printer)) {}
+    : display_(display), keys_(keys), printer_(std::move(printer)) {
+  printer_.SetWait(printerWait_);
+}
 
 void Console::Show() {
   display_.Show(model_, mark_);

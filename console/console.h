@@ -50,6 +50,10 @@ class KeySource {
   virtual void DiscardQueued() = 0;
   // Whether a person is typing: pauses take time only then.
   virtual bool Interactive() const = 0;
+  // Waits for a busy printer: until fd can be written to (fd < 0: only the time passes), at
+  // most `time`, keys typed meanwhile queued. False when the user gives the wait up with the
+  // break key. Without a person at the keys there is nobody to give up: poll alone.
+  virtual bool AwaitPrinter(int fd, std::chrono::milliseconds time);
 };
 
 // The screen, keyboard and printer services the whole program is written against. One
@@ -118,8 +122,21 @@ class Console {
   // Ends the run when the script has run out; otherwise the key (or nothing).
   std::optional<KeyEvent> TakeKey(bool wait);
 
+  // The printer waits through the key source while it is busy.
+  class KeyedPrinterWait final : public PrinterWait {
+   public:
+    explicit KeyedPrinterWait(KeySource& keys) : keys_(keys) {}
+    bool Wait(int fd, std::chrono::milliseconds time) override {
+      return keys_.AwaitPrinter(fd, time);
+    }
+
+   private:
+    KeySource& keys_;
+  };
+
   Display& display_;
   KeySource& keys_;
+  KeyedPrinterWait printerWait_{keys_};
   Printer printer_;
   ScreenModel model_;
   CursorMark mark_;

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <memory>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "console/cp437.h"
@@ -50,8 +49,9 @@ bool Accepted(int status) {
 // Every request goes over one connection whose every wait is bounded.
 class QueuePrinter final : public PrinterSink {
  public:
-  QueuePrinter(const std::string& queue, const std::string& title, milliseconds waitLimit)
-      : answerTime_(std::max(waitLimit, kShortestAnswerTime)) {
+  QueuePrinter(const std::string& queue, const std::string& title, milliseconds waitLimit,
+               PrinterWait& wait)
+      : answerTime_(std::max(waitLimit, kShortestAnswerTime)), wait_(wait) {
     Connect();
     queue_ = queue.empty() ? DefaultQueue() : queue;
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri_, sizeof uri_, "ipp", nullptr, "localhost", ippPort(),
@@ -135,7 +135,7 @@ class QueuePrinter final : public PrinterSink {
 
   // A queue that is stopped or takes no jobs is asked again until the waiting time is up.
   void CreateJob(const std::string& title, milliseconds waitLimit) {
-    const auto deadline = Clock::now() + waitLimit;
+    BusySpell busy(waitLimit, wait_);
     for (;;) {
       if (QueueReady()) {
         jobId_ = cupsCreateJob(http_.get(), queue_.c_str(), title.c_str(), 0, nullptr);
@@ -143,9 +143,7 @@ class QueuePrinter final : public PrinterSink {
         const int status = cupsLastError();
         if (!QueueSaysWait(status)) Fail(Message(status));
       }
-      const auto now = Clock::now();
-      if (now >= deadline) Fail(kDeviceTimeout);
-      std::this_thread::sleep_for(std::min<Clock::duration>(kQueuePoll, deadline - now));
+      busy.Wait(-1, kQueuePoll);
     }
   }
 
@@ -167,7 +165,8 @@ class QueuePrinter final : public PrinterSink {
       const int state = ippGetInteger(attribute, 0);
       if (const char* message = QueueJobMessage(state)) Fail(message);
       if (state >= IPP_JSTATE_CANCELED || Clock::now() >= deadline) return;
-      std::this_thread::sleep_for(kJobPoll);
+      // The watch is only a courtesy: the break key ends it, and the report counts as sent.
+      if (!wait_.Wait(-1, kJobPoll)) return;
     }
   }
 
@@ -179,6 +178,7 @@ class QueuePrinter final : public PrinterSink {
   }
 
   milliseconds answerTime_;
+  PrinterWait& wait_;
   std::unique_ptr<http_t, HttpClose> http_;
   std::string queue_;
   char uri_[HTTP_MAX_URI] = {};
@@ -229,8 +229,8 @@ void AppendQueueText(std::string& out, std::uint8_t code) {
 }
 
 std::unique_ptr<PrinterSink> OpenQueuePrinter(const std::string& queue, const std::string& title,
-                                              milliseconds waitLimit) {
-  return std::make_unique<QueuePrinter>(queue, title, waitLimit);
+                                              milliseconds waitLimit, PrinterWait& wait) {
+  return std::make_unique<QueuePrinter>(queue, title, waitLimit, wait);
 }
 
 }  // namespace sq

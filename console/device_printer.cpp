@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 
 #include "console/printer.h"
 #include "console/printer_sink.h"
@@ -41,15 +40,29 @@ const char* PrinterMessage(int error) {
 
 namespace {
 
+// How often a busy device is asked again to open, and the longest single wait for a write.
+constexpr std::chrono::milliseconds kRetryOpen{50};
+constexpr std::chrono::milliseconds kWriteStep{250};
+
+class PollPrinterWait final : public PrinterWait {
+ public:
+  bool Wait(int fd, std::chrono::milliseconds time) override {
+    pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, fd >= 0 ? 1 : 0, static_cast<int>(time.count()));
+    return true;
+  }
+};
+
 // Every byte is written the moment it is printed; a device that is busy or not ready gets the
 // busy limit for each write before it counts as timed out.
 class DevicePrinter final : public PrinterSink {
  public:
-  DevicePrinter(const std::string& path, bool create, std::chrono::milliseconds busyLimit)
-      : busyLimit_(busyLimit) {
+  DevicePrinter(const std::string& path, bool create, std::chrono::milliseconds busyLimit,
+                PrinterWait& wait)
+      : busyLimit_(busyLimit), wait_(wait) {
     int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (create) flags |= O_CREAT;
-    const auto deadline = std::chrono::steady_clock::now() + busyLimit_;
+    BusySpell busy(busyLimit_, wait_);
     for (;;) {
       fd_ = ::open(path.c_str(), flags, 0644);
       if (fd_ >= 0) return;
@@ -58,8 +71,7 @@ class DevicePrinter final : public PrinterSink {
       // A path that cannot be opened is an unavailable printer, unless the device told why.
       if (error == ENOSPC || error == EIO) Fail(PrinterMessage(error));
       if (error != EBUSY && error != EAGAIN) Fail(kDeviceUnavailable);
-      if (std::chrono::steady_clock::now() >= deadline) Fail(kDeviceTimeout);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      busy.Wait(-1, kRetryOpen);
     }
   }
   ~DevicePrinter() override { ::close(fd_); }
@@ -76,7 +88,7 @@ class DevicePrinter final : public PrinterSink {
 
  private:
   void Send(const char* bytes, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + busyLimit_;
+    BusySpell busy(busyLimit_, wait_);
     while (count > 0) {
       const ssize_t written = ::write(fd_, bytes, count);
       if (written > 0) {
@@ -88,23 +100,36 @@ class DevicePrinter final : public PrinterSink {
       const int error = errno;
       if (error == EINTR) continue;
       if (error != EAGAIN && error != EBUSY) Fail(PrinterMessage(error));
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) Fail(kDeviceTimeout);
-      pollfd ready{fd_, POLLOUT, 0};
-      ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+      busy.Wait(fd_, kWriteStep);
     }
   }
 
   std::chrono::milliseconds busyLimit_;
+  PrinterWait& wait_;
   int fd_ = -1;
 };
 
 }  // namespace
 
+PrinterWait& PlainPrinterWait() {
+  static PollPrinterWait wait;
+  return wait;
+}
+
+void BusySpell::Wait(int fd, std::chrono::milliseconds step) {
+  using Clock = std::chrono::steady_clock;
+  if (left_ <= Clock::duration::zero()) Fail(kDeviceTimeout);
+  const auto asked = std::min<Clock::duration>(step, left_);
+  const auto start = Clock::now();
+  const bool waited = wait_.Wait(fd, std::chrono::ceil<std::chrono::milliseconds>(asked));
+  left_ -= std::min(Clock::now() - start, asked);
+  if (!waited) Fail(kDeviceTimeout);
+}
+
 std::unique_ptr<PrinterSink> OpenDevicePrinter(const std::string& path, bool create,
-                                               std::chrono::milliseconds busyLimit) {
-  return std::make_unique<DevicePrinter>(path, create, busyLimit);
+                                               std::chrono::milliseconds busyLimit,
+                                               PrinterWait& wait) {
+  return std::make_unique<DevicePrinter>(path, create, busyLimit, wait);
 }
 
 }  // namespace sq

@@ -102,9 +102,9 @@ void Printer::Close() {
 PrinterSink& Printer::Sink() {
   if (!sink_) {
     if (setting_.queue) {
-      sink_ = OpenQueuePrinter(setting_.path, title_, setting_.busyLimit);
+      sink_ = OpenQueuePrinter(setting_.path, title_, setting_.busyLimit, *wait_);
     } else {
-      sink_ = OpenDevicePrinter(setting_.path, setting_.named, setting_.busyLimit);
+      sink_ = OpenDevicePrinter(setting_.path, setting_.named, setting_.busyLimit, *wait_);
     }
   }
   return *sink_;

@@ -59,6 +59,9 @@ class Printer {
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
+  // How the printer waits while it is busy; poll alone unless the console lends its key reader.
+  void SetWait(PrinterWait& wait) { wait_ = &wait; }
+
   // Names the next report (the job name on a print queue). A report still open ends first.
   void BeginReport(std::string title);
 
@@ -83,6 +86,7 @@ class Printer {
   PrinterSetting setting_;
   std::string title_ = "STRIDEQUILLARY";
   std::unique_ptr<PrinterSink> sink_;
+  PrinterWait* wait_ = &PlainPrinterWait();
   int column_ = 0;
 };
 

@@ -1,11 +1,16 @@
 #include "console/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "console/failure.h"
@@ -229,6 +234,69 @@ TEST_F(PrinterFile, FailureClosesThePrinterAndTheNextCharacterOpensItAgain) {
   std::filesystem::create_directories(dir_ / "later");
   p.PutText("*");
   EXPECT_EQ(testing::ReadFile(later), "*");
+}
+
+// A wait that takes longer than it was asked for, as when the program is stopped meanwhile, and
+// that is given up (the break key) at the call numbered giveUpAt.
+struct TestWait final : PrinterWait {
+  int calls = 0;
+  int giveUpAt = -1;
+  std::chrono::milliseconds oversleep{0};
+  bool Wait(int /*fd*/, std::chrono::milliseconds time) override {
+    ++calls;
+    std::this_thread::sleep_for(time + oversleep);
+    return calls != giveUpAt;
+  }
+};
+
+TEST(BusySpell, CountsOnlyTheTimeAskedForAndTimesOutWhenGivenUp) {
+  using std::chrono::milliseconds;
+  {
+    TestWait wait;
+    wait.oversleep = milliseconds(15);
+    BusySpell busy(milliseconds(50), wait);
+    int waits = 0;
+    try {
+      for (; waits < 100; ++waits) busy.Wait(-1, milliseconds(10));
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.message, "Device timeout");
+    }
+    EXPECT_EQ(waits, 5);  // five steps of 10 ms, however long each took
+  }
+  {
+    TestWait wait;
+    wait.giveUpAt = 2;
+    BusySpell busy(std::chrono::seconds(30), wait);
+    busy.Wait(-1, milliseconds(1));
+    try {
+      busy.Wait(-1, milliseconds(1));
+      ADD_FAILURE() << "the wait given up went on";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.message, "Device timeout");
+    }
+  }
+}
+
+TEST_F(PrinterFile, ABusyDeviceWaitsThroughItsWaitUntilGivenUp) {
+  // A pipe nobody reads: once it is full every write would block.
+  const std::string fifo = (dir_ / "busy").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PrinterSetting setting = testing::ScriptedConsole::PrinterFor(fifo);
+  setting.busyLimit = std::chrono::seconds(30);
+  Printer p(setting);
+  TestWait wait;
+  wait.giveUpAt = 3;
+  p.SetWait(wait);
+  try {
+    for (int i = 0; i < 1000; ++i) p.PutLine(std::string(78, 'x'));
+    ADD_FAILURE() << "a full pipe took every line";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.message, "Device timeout");
+  }
+  EXPECT_EQ(wait.calls, 3);
+  ::close(reader);
 }
 
 TEST(PrinterDevice, DefaultDeviceIsNeverCreated) {
