@@ -201,12 +201,7 @@ else
 
   start_shell 80 25
   run_program "CUPS_SERVER=$CUPS_SERVER" "CUPS_SERVERROOT=$CUPS_SERVERROOT"
-  placement 80
-  wait_at 25 34 '<press a key>'
-  key x
-  placement 40
-  wait_at 3 15 '<MAIN MENU>'
-  answer 4
+  open_entry_form
   enter_horse 'Crème Brûlée' 3 5 2024 U 2 3 1 20 3 2
   enter_horse 'Stride Home' 9 2 10 1 2010 D 4 4 0 999 1
   wait_row 5 'No.& Name >'

@@ -7,17 +7,6 @@
 source "$(dirname "$0")/tmux_lib.sh"
 EMPTY_REPORT="$(dirname "$0")/../results/fixtures/report_empty.prn"
 
-# From the notice to the first name question of the entry form.
-open_entry_form() {
-  placement 80
-  wait_at 25 34 '<press a key>'
-  key x
-  placement 40
-  wait_at 3 15 '<MAIN MENU>'
-  answer 4
-  wait_row 5 'No.& Name >'
-}
-
 # At the hard-copy question: Y and Enter to print the race with the given number.
 print_race() {
   key y

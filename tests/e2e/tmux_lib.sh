@@ -355,6 +355,17 @@ expect_clean_exit() {
   wait_gone 'shell-is-back'
 }
 
+# From the notice to the first name question of the entry form.
+open_entry_form() {
+  placement 80
+  wait_at 25 34 '<press a key>'
+  key x
+  placement 40
+  wait_at 3 15 '<MAIN MENU>'
+  answer 4
+  wait_row 5 'No.& Name >'
+}
+
 # Enters one horse once the name question is on the screen: the name, then the answers of both
 # pages in order, typed ahead.
 enter_horse() {
