@@ -13,7 +13,10 @@ namespace sq::testing {
 // and each screen at which the program started to read a key or an answer.
 class RecordingDisplay : public Display {
  public:
-  void Show(const ScreenModel&, CursorMark mark) override { lastMark = mark; }
+  void Show(const ScreenModel&, CursorMark mark) override {
+    lastMark = mark;
+    ++shows;
+  }
   void Bell(const ScreenModel& model) override { bells.push_back(ScreenText(model)); }
   void Checkpoint(const ScreenModel& model) override { checkpoints.push_back(ScreenText(model)); }
   void Finish(const ScreenModel& model) override {
@@ -26,6 +29,7 @@ class RecordingDisplay : public Display {
   std::string finalScreen;
   bool finished = false;
   CursorMark lastMark;
+  int shows = 0;
 };
 
 // A console fed with scripted key bytes (as standard input would give them), printing to the
