@@ -65,6 +65,20 @@ class Pty {
     ::ioctl(master_, TIOCSWINSZ, &size);
     std::raise(SIGWINCH);  // the test process has no controlling terminal to send it
   }
+  // Reads what the program writes until the text has come (or ten seconds have passed, a
+  // safety net only).
+  std::string ReadUntil(std::string_view text) const {
+    std::string out;
+    while (out.find(text) == std::string::npos) {
+      pollfd ready{master_, POLLIN, 0};
+      if (::poll(&ready, 1, 10000) <= 0) break;
+      char bytes[4096];
+      const ssize_t n = ::read(master_, bytes, sizeof bytes);
+      if (n <= 0) break;
+      out.append(bytes, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
   // Everything the program has written so far: a marker is written after it on the program's
   // side and the master is read up to the marker.
   std::string Drawn() const {
@@ -348,6 +362,16 @@ TEST_F(TerminalTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
     terminal->Finish(GlyphScreen());
     ::_exit(key == KeyEvent::Char('q') ? 0 : 5);
   }
+  // A check that fails part way leaves no child behind.
+  struct Reaper {
+    pid_t pid;
+    bool reaped = false;
+    ~Reaper() {
+      if (reaped) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{child};
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   ::close(ready[0]);
@@ -365,17 +389,14 @@ TEST_F(TerminalTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
 
   ::kill(child, SIGCONT);
   // Drawn anew once it goes on: the full-screen mode entered again, every cell drawn.
-  std::string again;
-  for (int i = 0; i < 500 && again.find("\u00a5") == std::string::npos; ++i) {
-    again += pty.Drawn();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const std::string again = pty.ReadUntil("\u00a5");
   const std::size_t enter = again.find("\x1b[?1049h");
   ASSERT_NE(enter, std::string::npos) << "the alternate screen entered again";
   EXPECT_NE(again.find("\u00a5", enter), std::string::npos) << "the screen drawn again";
   EXPECT_TRUE(SameModes(pty.Modes(), raw)) << "the raw modes taken again";
   pty.Type("q");
   ASSERT_EQ(::waitpid(child, &status, 0), child);
+  reaper.reaped = true;
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the key typed after the stop";
   EXPECT_TRUE(SameModes(pty.Modes(), before));
