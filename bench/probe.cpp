@@ -5,7 +5,8 @@
 //
 //   sq_probe [-v] [--log FILE] [--only GROUP]... [PROGRAM]
 //
-// GROUP is startup, terminal, memory or throughput; PROGRAM defaults to the one built beside.
+// GROUP is startup, terminal, paste, memory or throughput; PROGRAM defaults to the one built
+// beside.
 // --log keeps the raw terminal output of the interactive run, each read and each key marked.
 
 #include <fcntl.h>
@@ -248,6 +249,57 @@ void MeasureTerminal(const Setup& setup) {
   });
 }
 
+// A paste of 1 MB of letters at the name question, on a terminal: far past the longest answer,
+// so nearly every key is refused with a bell. How long until the program answers the next key,
+// what it writes and rings for the paste, and its peak memory before and after.
+void MeasurePaste(const Setup& setup) {
+  const std::vector<std::string> figures = {"paste_1mb_absorb",       "paste_1mb_next_key",
+                                            "paste_1mb_output_bytes", "paste_1mb_bells",
+                                            "peak_rss_before_paste",  "peak_rss_after_paste_1mb"};
+  Group(figures, [&](std::set<std::string>& done) {
+    auto figure = [&](const std::string& name, const std::string& value, const std::string& unit) {
+      Figure(name, value, unit);
+      done.insert(name);
+    };
+    const Milliseconds screenLimit(8000);
+    PtySession session(setup.program, setup.terminalEnvironment);
+    session.Expect("<press a key>", Milliseconds(5000), PtySession::kRows - 1);
+    session.Type(" ");
+    session.Expect("<MAIN MENU>", screenLimit);
+    session.ReadUntilQuiet(Milliseconds(250), Milliseconds(5000));
+    session.Type("4\r");
+    session.Expect("No.& Name >", screenLimit);
+    session.ReadUntilQuiet(Milliseconds(250), Milliseconds(5000));
+
+    std::string paste;
+    constexpr std::size_t kPasteBytes = 1 << 20;
+    const std::string_view letters = "Quill Dancer and Night Pacer ";
+    while (paste.size() < kPasteBytes) paste += letters;
+    paste.resize(kPasteBytes);
+    const long peakBefore = PeakResidentKiB(session.Pid());
+    const unsigned long bellsBefore = session.Screen().Bells();
+    const std::size_t bytesBefore = session.BytesWritten();
+    const auto start = Clock::now();
+    session.Paste(paste);
+    const auto written = Clock::now();
+    // Ctrl+U clears the answer; the name typed after it shows once the paste is all taken.
+    session.Type("\x15Zed");
+    session.Expect("No.& Name >Zed", Milliseconds(120000), 4);
+    const auto answered = Clock::now();
+    session.ReadUntilQuiet(Milliseconds(250), Milliseconds(5000));
+    const std::size_t bytes = session.BytesWritten() - bytesBefore;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    Note("paste written in " + Fixed(seconds(written - start), 3) + " s");
+    figure("paste_1mb_absorb", Fixed(seconds(answered - start), 3), "s");
+    figure("paste_1mb_next_key", Fixed(seconds(answered - written) * 1000.0, 1), "ms");
+    figure("paste_1mb_output_bytes", std::to_string(bytes), "bytes");
+    figure("paste_1mb_bells", std::to_string(session.Screen().Bells() - bellsBefore), "bells");
+    figure("peak_rss_before_paste", Fixed(static_cast<double>(peakBefore) / 1024.0, 2), "MiB");
+    figure("peak_rss_after_paste_1mb",
+           Fixed(static_cast<double>(PeakResidentKiB(session.Pid())) / 1024.0, 2), "MiB");
+  });
+}
+
 std::string WriteScript(const Setup& setup, int races) {
   const auto path = setup.work / ("races-" + std::to_string(races) + ".txt");
   std::ofstream(path, std::ios::binary) << RaceScript(races, 10);
@@ -336,7 +388,7 @@ int main(int argc, char** argv) {
     } else if (!arg.empty() && arg[0] == '-') {
       std::fprintf(stderr,
                    "usage: sq_probe [-v] [--log FILE] [--only "
-                   "startup|terminal|memory|throughput]... [PROGRAM]\n");
+                   "startup|terminal|paste|memory|throughput]... [PROGRAM]\n");
       return 2;
     } else {
       program = arg;
@@ -368,6 +420,7 @@ int main(int argc, char** argv) {
 
   if (wanted("startup")) MeasureStartup(setup);
   if (wanted("terminal")) MeasureTerminal(setup);
+  if (wanted("paste")) MeasurePaste(setup);
   if (wanted("memory")) MeasureMemory(setup);
   if (wanted("throughput")) MeasureThroughput(setup);
 

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,15 @@ long long RunNanoseconds(pid_t pid) {
     total += ns;
   }
   return error ? -1 : total;
+}
+
+long PeakResidentKiB(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  throw ProbeError("no VmHWM in /proc/PID/status for the program");
 }
 
 double MillisecondsPerTick() {
@@ -225,6 +235,27 @@ void PtySession::Type(std::string_view keys) {
     if (n <= 0) throw ProbeError("cannot type on the program's terminal");
     keys.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+void PtySession::Paste(std::string_view keys) {
+  const int flags = ::fcntl(master_, F_GETFL);
+  ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  while (!keys.empty()) {
+    pollfd ready{master_, POLLIN | POLLOUT, 0};
+    if (::poll(&ready, 1, 5000) <= 0) {
+      ::fcntl(master_, F_SETFL, flags);
+      throw ProbeError("the program stopped taking the paste");
+    }
+    if ((ready.revents & POLLIN) != 0) ReadOnce(Milliseconds(0));
+    if ((ready.revents & POLLOUT) == 0) continue;
+    const ssize_t n = ::write(master_, keys.data(), std::min<std::size_t>(keys.size(), 4096));
+    if (n > 0) keys.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      ::fcntl(master_, F_SETFL, flags);
+      throw ProbeError("cannot paste on the program's terminal");
+    }
+  }
+  ::fcntl(master_, F_SETFL, flags);
 }
 
 bool PtySession::WaitForExit(Milliseconds limit) {

@@ -35,6 +35,8 @@ double MillisecondsPerTick();
 // The same to the nanosecond, from the scheduler's figures of every thread
 // (/proc/PID/task/*/schedstat); -1 where the kernel keeps none.
 long long RunNanoseconds(pid_t pid);
+// The peak resident memory of a process so far (VmHWM of /proc/PID/status), in KiB.
+long PeakResidentKiB(pid_t pid);
 
 // The program running on a pseudo-terminal of 25 rows by 80 columns that this process holds
 // the other end of: whatever the program writes is counted and kept in a VtScreen, and keys
@@ -66,6 +68,9 @@ class PtySession {
   std::size_t ReadFor(Milliseconds time);
   // Types the keys.
   void Type(std::string_view keys);
+  // Types the keys as a paste does, all at once however many: written as fast as the program
+  // takes them, what it writes meanwhile read, so that neither side waits for the other.
+  void Paste(std::string_view keys);
   // Copies every byte read from now on to the file descriptor, each read marked off (-1: none).
   void LogTo(int fd) { log_ = fd; }
   // Whether the program is still running; once it has ended, its wait status.

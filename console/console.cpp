@@ -20,12 +20,25 @@ Console::Console(Display& display, KeySource& keys, PrinterSetting printer)
 }
 
 void Console::Show() {
+  if (!keys_.KeyWaiting()) Flush();
+}
+
+void Console::Flush() {
   display_.Show(model_, mark_);
+  if (bellDue_) {
+    bellDue_ = false;
+    display_.Bell(model_);
+  }
 }
 
 void Console::Checkpoint() {
   Show();
   display_.Checkpoint(model_);
+  CheckLost();
+}
+
+void Console::CheckLost() {
+  if (display_.Lost() || keys_.Lost()) EndWith(kExitFailed);
 }
 
 void Console::SetScreenMode(int mode) {
@@ -77,13 +90,15 @@ void Console::TabTo(int column) {
   model_.TabTo(column);
 }
 
+// A burst of refused keys rings once, when the burst is over.
 void Console::Beep() {
+  bellDue_ = true;
   Show();
-  display_.Bell(model_);
 }
 
 std::optional<KeyEvent> Console::TakeKey(bool wait) {
   auto key = keys_.Take(wait);
+  CheckLost();
   if (key && key->kind == KeyEvent::Kind::EndOfInput) FailRun(kInputPastEnd, true);
   return key;
 }
@@ -114,13 +129,15 @@ std::string Console::AwaitKey(std::span<const std::string_view> accepted,
 }
 
 void Console::AwaitInput() {
-  Show();
+  Flush();
   keys_.AwaitInput();
+  CheckLost();
 }
 
 void Console::Pause(std::chrono::milliseconds time) {
-  Show();
+  Flush();
   if (keys_.Interactive()) keys_.Sleep(time);
+  CheckLost();
 }
 
 void Console::PutChar(std::uint8_t code) {
@@ -152,10 +169,11 @@ void Console::EndWith(int status) {
   if (!ended_) {
     ended_ = true;
     mark_ = {};
-    Show();
+    Flush();
     display_.Finish(model_);
     printer_.Close();
   }
+  if (display_.Lost() || keys_.Lost()) status = kExitFailed;
   throw RunEnd{status};
 }
 
@@ -180,10 +198,13 @@ void Console::FailRun(std::string_view message, bool located) {
   }
   model_.LineEnd();
   write(kHitAnyKey);
-  Show();
+  Flush();
+  CheckLost();
   if (keys_.Interactive()) keys_.Sleep(kReportPause);
+  CheckLost();
   keys_.DiscardQueued();
   display_.Checkpoint(model_);
+  CheckLost();
   keys_.Take(true);  // any key, the end of a script included
   model_.LineEnd();
   EndWith(kExitFailed);

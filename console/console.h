@@ -34,6 +34,9 @@ class Display {
   virtual void Checkpoint(const ScreenModel& /*model*/) {}
   // The run is over; the model is the last screen, before it is cleared.
   virtual void Finish(const ScreenModel& /*model*/) {}
+  // Whether what is shown can no longer reach its reader (a write failed): the run ends at
+  // once, with status 1.
+  virtual bool Lost() const { return false; }
 };
 
 // Where keys come from: the terminal, a script on standard input, or a test's bytes.
@@ -54,6 +57,13 @@ class KeySource {
   // most `time`, keys typed meanwhile queued. False when the user gives the wait up with the
   // break key. Without a person at the keys there is nobody to give up: poll alone.
   virtual bool AwaitPrinter(int fd, std::chrono::milliseconds time);
+  // Whether a key can be taken without waiting, as part of a burst (a paste, keys typed
+  // ahead): the screen and the bell then wait for the end of the burst. False where the
+  // source cannot tell.
+  virtual bool KeyWaiting() { return false; }
+  // Whether the keys can no longer come (the terminal hung up, or the input failed), or the
+  // user asked to end at once: the run ends, with status 1, without a report.
+  virtual bool Lost() const { return false; }
 };
 
 // The screen, keyboard and printer services the whole program is written against. One
@@ -112,8 +122,13 @@ class Console {
   unsigned long Scrolls() const { return model_.Scrolls(); }
 
  private:
+  // Brings the display up to date, unless more keys of a burst are waiting to be handled.
   void Show();
+  // Brings the display up to date and rings the bell that is due, once.
+  void Flush();
   void Checkpoint();
+  // Ends the run at once when the display or the keyboard is lost.
+  void CheckLost();
   // Gives the screen and the printer back and ends the run with the status.
   [[noreturn]] void EndWith(int status);
   void CheckCursor(int row, int column);
@@ -140,6 +155,7 @@ class Console {
   Printer printer_;
   ScreenModel model_;
   CursorMark mark_;
+  bool bellDue_ = false;
   bool ended_ = false;
 };
 

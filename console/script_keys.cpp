@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace sq {
 
@@ -14,16 +16,33 @@ ScriptKeySource::ScriptKeySource(std::string bytes) : ended_(true) {
   decoder_.Decode(queue_, true);
 }
 
+ssize_t ScriptKeySource::ReadSome(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, size);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // Standard input left non-blocking by whoever opened it: wait for the bytes.
+      pollfd ready{fd_, POLLIN, 0};
+      ::poll(&ready, 1, -1);
+      continue;
+    }
+    std::fprintf(stderr, "stridequillary: cannot read the keys: %s\n", std::strerror(errno));
+    lost_ = true;
+    return 0;
+  }
+}
+
 bool ScriptKeySource::Fill() {
   while (queue_.empty()) {
+    if (lost_) return false;
     if (ended_) {
       decoder_.Decode(queue_, true);
       return !queue_.empty();
     }
     char buffer[4096];
-    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
+    const ssize_t got = ReadSome(buffer, sizeof buffer);
+    if (got == 0) {
       ended_ = true;
       continue;
     }
@@ -49,9 +68,7 @@ void ScriptKeySource::DiscardQueued() {
     pollfd ready{fd_, POLLIN, 0};
     if (::poll(&ready, 1, 0) <= 0) break;
     char buffer[4096];
-    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) ended_ = true;
+    if (ReadSome(buffer, sizeof buffer) == 0) ended_ = true;
   }
 }
 

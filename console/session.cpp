@@ -1,7 +1,9 @@
 #include "console/session.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -13,8 +15,34 @@
 
 namespace sq {
 
+namespace {
+
+// A standard descriptor the caller left closed is opened on /dev/null, before anything else
+// opens a file: otherwise the printer's file would open as standard output, say, and get the
+// screens. False when one cannot be opened.
+bool OpenClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor, so this one.
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened != fd) {
+      if (opened >= 0) ::close(opened);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int RunProgram(const std::function<void(Console&)>& body, const RunOptions& options) {
+  if (!OpenClosedStandardDescriptors()) {
+    std::fputs("Error during runtime initialization\n", stderr);
+    return 1;
+  }
+  // A reader that has gone and a file grown past its limit are failed writes, not deaths.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   const bool keysFromTerminal = ::isatty(STDIN_FILENO) != 0;
   const bool screenOnTerminal = ::isatty(STDOUT_FILENO) != 0;
 

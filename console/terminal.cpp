@@ -14,6 +14,7 @@
 #include "console/terminal_input.h"
 #include "console/terminal_rescue.h"
 #include "console/terminfo.h"
+#include "console/write_all.h"
 
 namespace sq {
 
@@ -63,10 +64,13 @@ class TerminalScreen final : public Terminal, private InputWindow {
   void Sleep(std::chrono::milliseconds time) override { input_.Sleep(time); }
   void DiscardQueued() override { input_.DiscardQueued(); }
   bool Interactive() const override { return true; }
+  bool KeyWaiting() override { return keys_ && input_.KeyWaiting(); }
+  bool Lost() const override { return input_.Lost(); }
 
  private:
   // InputWindow
   void Resized() override;
+  void Resumed() override;
   bool Hidden() const override { return Drawing() && painter_.TooSmall(); }
 
   bool Drawing() const { return screen_ != nullptr && !finished_; }
@@ -88,6 +92,8 @@ class TerminalScreen final : public Terminal, private InputWindow {
   std::string savedLocale_;
   bool localeChanged_ = false;
   std::string problem_;
+  termios rawModes_{};       // the keyboard's modes while the program has it
+  std::string enterScreen_;  // the text that enters the full-screen mode again
 
   SCREEN* screen_ = nullptr;
   FILE* outFile_ = nullptr;
@@ -156,6 +162,7 @@ bool TerminalScreen::StartCurses() {
   ::leaveok(stdscr, TRUE);
   if (keys_) MakeRaw(inputFd_);
   ::def_prog_mode();
+  enterScreen_ = terminfo::Capability("smcup");
   return true;
 }
 
@@ -198,6 +205,7 @@ bool TerminalScreen::Start() {
     return false;
   }
   if (keys_ && outputFd_ < 0) MakeRaw(inputFd_);
+  if (keys_) ::tcgetattr(inputFd_, &rawModes_);
   gOpen = true;
   rescue::InstallHandlers(input_.WakeFd(), screen_ != nullptr);
   return true;
@@ -222,18 +230,47 @@ void TerminalScreen::Shutdown() {
   RestoreLocale();
 }
 
+// What is written to the screen is whole before a stop gives the terminal back.
+class DrawingScope {
+ public:
+  DrawingScope() { rescue::BeginDrawing(); }
+  ~DrawingScope() { rescue::EndDrawing(); }
+  DrawingScope(const DrawingScope&) = delete;
+  DrawingScope& operator=(const DrawingScope&) = delete;
+};
+
 void TerminalScreen::Show(const ScreenModel& model, CursorMark mark) {
   if (!Drawing()) return;
   input_.WakeUps();
+  DrawingScope drawing;
   painter_.Render(model, mark);
 }
 
 void TerminalScreen::Bell(const ScreenModel& /*model*/) {
-  if (Drawing()) painter_.Bell();
+  if (!Drawing()) return;
+  DrawingScope drawing;
+  painter_.Bell();
 }
 
 void TerminalScreen::Resized() {
-  if (Drawing()) painter_.Resized();
+  if (!Drawing()) return;
+  DrawingScope drawing;
+  painter_.Resized();
+}
+
+// After a stop the terminal is as whoever had it left it: the modes, the full-screen mode and
+// the screen are all taken again.
+void TerminalScreen::Resumed() {
+  if (finished_) return;
+  if (Drawing()) {
+    DrawingScope drawing;
+    ::reset_prog_mode();
+    if (keys_) ::tcsetattr(inputFd_, TCSANOW, &rawModes_);
+    WriteAll(outputFd_, enterScreen_);
+    painter_.Resumed();
+  } else if (keys_) {
+    ::tcsetattr(inputFd_, TCSANOW, &rawModes_);
+  }
 }
 
 }  // namespace

@@ -257,4 +257,13 @@ void TerminalPainter::GiveBack() {
   if (cursorVisibility_ >= 0) ::curs_set(1);
 }
 
+void TerminalPainter::Resumed() {
+  sentShape_.reset();
+  // The terminal shows its normal cursor now, whatever curses remembers: visible first, so
+  // that curses sends the visibility wanted again.
+  const int visibility = ::curs_set(1);
+  if (visibility == 0 || visibility == 2) ::curs_set(visibility);
+  Resized();
+}
+
 }  // namespace sq

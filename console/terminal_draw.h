@@ -65,6 +65,9 @@ class TerminalPainter {
   bool TooSmall() const;
   // Puts the cursor's shape and visibility back before curses ends.
   void GiveBack();
+  // The terminal was given back for a stop and is taken again: the cursor's visibility and
+  // shape are sent again and everything is drawn anew.
+  void Resumed();
 
  private:
   void DrawCells(const ScreenModel& model, const ScreenPlacement& place, bool full);

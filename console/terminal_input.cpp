@@ -6,13 +6,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/terminal_rescue.h"
 
 namespace sq {
 
 namespace {
 
-// How long an Esc waits for the rest of a key sequence before it counts as the Esc key.
-constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
+constexpr auto kDefaultEscapeDelay = std::chrono::milliseconds(25);
+constexpr long kLongestEscapeDelay = 10000;
+// Ctrl+C, which ends the run while the screen cannot be seen.
+constexpr char kCtrlC = 3;
+// Reads of what was typed ahead that a discard drops at most: a paste still coming in after
+// that is kept for later.
+constexpr int kDiscardReads = 256;
 
 int MillisecondsUntil(TerminalInput::Clock::time_point when) {
   const auto left = when - TerminalInput::Clock::now();
@@ -21,6 +30,23 @@ int MillisecondsUntil(TerminalInput::Clock::time_point when) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds EscapeDelay(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return kDefaultEscapeDelay;
+  long value = 0;
+  for (const char* c = setting; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return kDefaultEscapeDelay;
+    value = value * 10 + (*c - '0');
+    if (value > kLongestEscapeDelay) return kDefaultEscapeDelay;
+  }
+  return std::chrono::milliseconds(value);
+}
+
+TerminalInput::TerminalInput(int inputFd, bool keys, InputWindow& window)
+    : inputFd_(inputFd),
+      keys_(keys),
+      window_(window),
+      escapeDelay_(EscapeDelay(std::getenv("ESCDELAY"))) {}
 
 bool TerminalInput::OpenWakePipe() {
   return ::pipe2(wake_, O_NONBLOCK | O_CLOEXEC) == 0;
@@ -33,74 +59,148 @@ void TerminalInput::CloseWakePipe() {
   }
 }
 
-bool TerminalInput::WakeUps() {
-  bool resized = false;
-  char bytes[64];
-  while (wake_[0] >= 0 && ::read(wake_[0], bytes, sizeof bytes) > 0) resized = true;
-  if (resized) window_.Resized();
-  return resized;
+void TerminalInput::SetBreakCode(std::uint8_t code) {
+  breakCode_ = code;
+  decoder_ = KeyDecoder(KeyDecoder::Mode::Terminal, code);
 }
 
-void TerminalInput::ReadAvailable() {
-  while (InputOpen()) {
-    pollfd ready{inputFd_, POLLIN, 0};
-    const int got = ::poll(&ready, 1, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return;
-    char bytes[4096];
-    const ssize_t n = ::read(inputFd_, bytes, sizeof bytes);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) {
-      inputEnded_ = true;  // the terminal has gone: what is pending is all there will be
-      decoder_.Decode(queue_, true);
-      return;
-    }
-    decoder_.Feed({bytes, static_cast<std::size_t>(n)});
+bool TerminalInput::WakeUps() {
+  if (!rescue::WakeUpsPending()) return false;
+  const rescue::WakeUps taken = rescue::TakeWakeUps();
+  // Going on after a stop draws everything anew, in whatever size the window has by then.
+  if (taken.continued) {
+    window_.Resumed();
+  } else if (taken.resized) {
+    window_.Resized();
+  }
+  return taken.continued || taken.resized;
+}
+
+bool TerminalInput::MayRead(bool hidden) const {
+  if (!Reading()) return false;
+  if (hidden) return QueuedBytes() < kHiddenLimit;
+  return queue_.empty() && QueuedBytes() == 0;
+}
+
+bool TerminalInput::ReadOnce(bool hidden) {
+  pollfd ready{inputFd_, POLLIN, 0};
+  int got = ::poll(&ready, 1, 0);
+  while (got < 0 && errno == EINTR) got = ::poll(&ready, 1, 0);
+  if (got <= 0) return false;
+  if ((ready.revents & POLLIN) == 0) {
+    LoseKeyboard();  // hung up, or no terminal any more
+    return false;
+  }
+  char bytes[kReadSize];
+  const std::size_t room = hidden ? std::min(kReadSize, kHiddenLimit - QueuedBytes()) : kReadSize;
+  const ssize_t n = ::read(inputFd_, bytes, room);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (n <= 0) {
+    LoseKeyboard();  // the terminal has gone (EIO) or its input has ended
+    return false;
+  }
+  const std::string_view read(bytes, static_cast<std::size_t>(n));
+  if (hidden && (read.find(kCtrlC) != std::string_view::npos ||
+                 read.find(static_cast<char>(breakCode_)) != std::string_view::npos)) {
+    LoseKeyboard();
+    return false;
+  }
+  if (bytesStart_ == bytes_.size()) {
+    bytes_.clear();
+    bytesStart_ = 0;
+  }
+  bytes_.append(read);
+  lastByte_ = Clock::now();
+  return true;
+}
+
+void TerminalInput::DecodeAhead() {
+  while (queue_.empty() && QueuedBytes() > 0) {
+    const std::size_t count = std::min(kReadSize, QueuedBytes());
+    decoder_.Feed(std::string_view(bytes_).substr(bytesStart_, count));
+    bytesStart_ += count;
     decoder_.Decode(queue_, false);
-    lastByte_ = Clock::now();
+  }
+  if (bytesStart_ == bytes_.size()) {
+    bytes_.clear();
+    bytesStart_ = 0;
+  } else if (bytesStart_ >= kReadSize && bytesStart_ * 2 >= bytes_.size()) {
+    bytes_.erase(0, bytesStart_);
+    bytesStart_ = 0;
+  }
+  // An Esc with nothing after it for the escape delay is the Esc key.
+  if (queue_.empty() && QueuedBytes() == 0 && decoder_.Pending() &&
+      (!Reading() || Clock::now() - lastByte_ >= escapeDelay_)) {
+    decoder_.Decode(queue_, true);
   }
 }
 
 void TerminalInput::Pump() {
   WakeUps();
-  ReadAvailable();
-  if (decoder_.Pending() && (!InputOpen() || Clock::now() - lastByte_ >= kEscapeDelay)) {
-    decoder_.Decode(queue_, true);
+  if (window_.Hidden()) {
+    // Read on while the screen cannot be seen, to see Ctrl+C; the keys stay as bytes.
+    while (MayRead(true) && ReadOnce(true)) {
+    }
+    return;
+  }
+  DecodeAhead();
+  if (MayRead(false)) {
+    ReadOnce(false);
+    DecodeAhead();
   }
 }
 
+bool TerminalInput::Deliverable() const {
+  return !queue_.empty() && !window_.Hidden();
+}
+
 void TerminalInput::WaitForInput(std::optional<Clock::time_point> deadline) {
-  pollfd watched[2] = {{wake_[0], POLLIN, 0}, {inputFd_, POLLIN, 0}};
-  const nfds_t count = InputOpen() ? 2 : 1;
+  pollfd watched[2] = {{wake_[0], POLLIN, 0}, {inputFd_, 0, 0}};
+  nfds_t count = 1;
+  if (Reading()) {
+    // Not reading, a hang-up is still reported.
+    watched[1].events = MayRead(window_.Hidden()) ? POLLIN : 0;
+    count = 2;
+  }
   int timeout = -1;
   if (deadline) timeout = MillisecondsUntil(*deadline);
-  if (decoder_.Pending() && InputOpen()) {
-    const int escape = MillisecondsUntil(lastByte_ + kEscapeDelay);
+  if (decoder_.Pending() && Reading() && QueuedBytes() == 0) {
+    const int escape = MillisecondsUntil(lastByte_ + escapeDelay_);
     timeout = timeout < 0 ? escape : std::min(timeout, escape);
   }
-  ::poll(watched, count, timeout);  // an interruption (a resize, say) is handled by the caller
+  // An interruption (a resize, say) is handled by the caller.
+  if (::poll(watched, count, timeout) <= 0) return;
+  if ((watched[0].revents & POLLIN) != 0) {
+    char bytes[64];
+    while (::read(wake_[0], bytes, sizeof bytes) > 0) {
+    }
+  }
+  if (count == 2 && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+      (watched[1].revents & POLLIN) == 0) {
+    LoseKeyboard();
+  }
 }
 
 std::optional<KeyEvent> TerminalInput::Take(bool wait) {
   for (;;) {
+    // The keys of a burst come straight from the queue, without a system call.
+    if (!rescue::WakeUpsPending() && Deliverable()) break;
     Pump();
-    if (!window_.Hidden()) {
-      if (!queue_.empty()) {
-        KeyEvent key = std::move(queue_.front());
-        queue_.pop_front();
-        return key;
-      }
-      if (!InputOpen()) return KeyEvent::End();
-    }
+    if (lost_) return KeyEvent::End();
+    if (Deliverable()) break;
+    if (!window_.Hidden() && !Reading()) return KeyEvent::End();
     if (!wait) return std::nullopt;
     WaitForInput(std::nullopt);
   }
+  KeyEvent key = std::move(queue_.front());
+  queue_.pop_front();
+  return key;
 }
 
 void TerminalInput::AwaitInput() {
   for (;;) {
     Pump();
-    if (!window_.Hidden() && (!queue_.empty() || !InputOpen())) return;
+    if (lost_ || Deliverable() || (!window_.Hidden() && !Reading())) return;
     WaitForInput(std::nullopt);
   }
 }
@@ -111,7 +211,7 @@ void TerminalInput::Sleep(std::chrono::milliseconds time) {
   auto left = std::chrono::duration_cast<Clock::duration>(time);
   for (;;) {
     Pump();
-    if (left <= Clock::duration::zero()) return;
+    if (lost_ || left <= Clock::duration::zero()) return;
     const bool hidden = window_.Hidden();
     const auto start = Clock::now();
     WaitForInput(hidden ? std::nullopt : std::optional<Clock::time_point>(start + left));
@@ -120,9 +220,25 @@ void TerminalInput::Sleep(std::chrono::milliseconds time) {
 }
 
 void TerminalInput::DiscardQueued() {
-  Pump();
+  WakeUps();
   queue_.clear();
   decoder_.Clear();
+  // What the terminal already holds counts as typed ahead too.
+  for (int reads = 0; reads < kDiscardReads; ++reads) {
+    bytes_.clear();
+    bytesStart_ = 0;
+    if (!Reading() || !ReadOnce(window_.Hidden())) break;
+  }
+  bytes_.clear();
+  bytesStart_ = 0;
+}
+
+bool TerminalInput::KeyWaiting() {
+  if (lost_ || window_.Hidden()) return false;
+  if (!queue_.empty() || QueuedBytes() > 0) return true;
+  if (!Reading()) return false;
+  pollfd ready{inputFd_, POLLIN, 0};
+  return ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;
 }
 
 }  // namespace sq

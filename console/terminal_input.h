@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "console/keys.h"
 
@@ -15,56 +16,92 @@ class InputWindow {
   virtual ~InputWindow() = default;
   // The window has a new size: draw it anew.
   virtual void Resized() = 0;
+  // The process was stopped and goes on: take the terminal again and draw it anew.
+  virtual void Resumed() = 0;
   // Whether the screen cannot be seen (the window is too small): keys and pauses hold.
   virtual bool Hidden() const = 0;
 };
 
-// The keys typed on a terminal: read as they come, decoded through the key table (an Esc waits
-// a little for the rest of its sequence) and queued; waits block in poll on the terminal and
-// on the wake-up pipe the resize handler writes to.
+// How long an Esc waits for the rest of a key sequence: the ESCDELAY environment variable, in
+// milliseconds as curses programs read it, 0 to 10000; 25 ms when it is unset or not such a
+// number.
+std::chrono::milliseconds EscapeDelay(const char* setting);
+
+// The keys typed on a terminal: read as the program takes them, decoded through the key table
+// (an Esc waits the escape delay for the rest of its sequence) and queued; waits block in poll
+// on the terminal and on the wake-up pipe the signal handlers write to. No more is read than
+// about one read's worth ahead of what the program has taken, so a paste of any size costs
+// the same memory; while the screen cannot be seen, what is typed is read (up to a limit) and
+// kept as bytes, for Ctrl+C to end the run at once. A hang-up of the terminal, or its input
+// coming to an end, loses the keyboard: every wait then ends.
 class TerminalInput {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // The most keys decoded ahead of the program, and the most bytes kept while the screen
+  // cannot be seen.
+  static constexpr std::size_t kReadSize = 4096;
+  static constexpr std::size_t kHiddenLimit = 1 << 20;
+
   // keys: whether keys are read from inputFd at all (without, only wake-ups are watched).
-  TerminalInput(int inputFd, bool keys, InputWindow& window)
-      : inputFd_(inputFd), keys_(keys), window_(window) {}
+  TerminalInput(int inputFd, bool keys, InputWindow& window);
   ~TerminalInput() { CloseWakePipe(); }
   TerminalInput(const TerminalInput&) = delete;
   TerminalInput& operator=(const TerminalInput&) = delete;
 
   bool OpenWakePipe();
   void CloseWakePipe();
-  // The end the resize handler writes to.
+  // The end the signal handlers write to.
   int WakeFd() const { return wake_[1]; }
-  void SetBreakCode(std::uint8_t code) { decoder_ = KeyDecoder(KeyDecoder::Mode::Terminal, code); }
+  void SetBreakCode(std::uint8_t code);
   // No keys are read any more.
   void Stop() { stopped_ = true; }
 
-  // Handles the resize wake-ups that came; true when there were any.
+  // Handles the wake-ups that came (a resize, a stop that is over); true when there were any.
   bool WakeUps();
 
   std::optional<KeyEvent> Take(bool wait);
   void AwaitInput();
   void Sleep(std::chrono::milliseconds time);
   void DiscardQueued();
+  // Whether a key can be taken at once: one is queued, or typed and not read yet.
+  bool KeyWaiting();
+  // The keyboard is gone (the terminal hung up or its input ended), or Ctrl+C was typed while
+  // the screen could not be seen: the run is to end.
+  bool Lost() const { return lost_; }
+
+  // Keys decoded and not taken yet, and bytes read and not decoded yet.
+  std::size_t QueuedKeys() const { return queue_.size(); }
+  std::size_t QueuedBytes() const { return bytes_.size() - bytesStart_; }
 
  private:
-  bool InputOpen() const { return keys_ && !inputEnded_ && !stopped_; }
+  bool Reading() const { return keys_ && !lost_ && !stopped_; }
+  // Whether the next read may take more: always while the screen cannot be seen (up to the
+  // limit), otherwise once the keys and bytes ahead are used up.
+  bool MayRead(bool hidden) const;
+  // Reads what the terminal has, once, without waiting; false when nothing came.
+  bool ReadOnce(bool hidden);
+  // Decodes queued bytes into keys, a read's worth at a time, while no key is queued.
+  void DecodeAhead();
   void Pump();
-  void ReadAvailable();
-  // Blocks until input or a resize arrives, the escape delay of a pending sequence runs out,
+  void LoseKeyboard() { lost_ = true; }
+  // Blocks until input or a wake-up arrives, the escape delay of a pending sequence runs out,
   // or the deadline passes.
   void WaitForInput(std::optional<Clock::time_point> deadline);
+  bool Deliverable() const;
 
   int inputFd_;
   bool keys_;
   InputWindow& window_;
   bool stopped_ = false;
+  bool lost_ = false;
   int wake_[2] = {-1, -1};
+  std::uint8_t breakCode_ = 28;
+  std::chrono::milliseconds escapeDelay_;
   KeyDecoder decoder_{KeyDecoder::Mode::Terminal};
   std::deque<KeyEvent> queue_;
-  bool inputEnded_ = false;
+  std::string bytes_;  // read, not yet decoded, from bytesStart_ on
+  std::size_t bytesStart_ = 0;
   Clock::time_point lastByte_{};
 };
 

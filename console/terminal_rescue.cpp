@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 #include "console/write_all.h"
 
@@ -15,14 +14,32 @@ namespace sq::rescue {
 
 namespace {
 
-// Signals after which the terminal is given back before the process goes on to its end.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Signals whose default action ends the process, besides the crash signals below and the
+// real-time signals. Where the caller ignores one, it stays ignored.
+constexpr int kEndSignals[] = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT,   SIGALRM, SIGUSR1, SIGUSR2,
+    SIGPIPE,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGTRAP,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#elif defined(SIGPOLL)
+    SIGPOLL,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
+// Faults of the program itself: handled even where the caller ignored them, since they end the
+// process all the same.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// Every signal whose action the terminal changes (ncurses itself takes SIGTSTP and others),
-// put back as it was at the end.
-constexpr int kTouchedSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGSEGV,  SIGBUS,
-                                   SIGFPE,  SIGILL, SIGABRT, SIGWINCH, SIGTSTP};
-constexpr std::size_t kTouchedCount = std::size(kTouchedSignals);
 
 // A fixed-size text the signal handlers can write without allocating.
 struct FixedText {
@@ -49,45 +66,29 @@ struct State {
   volatile sig_atomic_t cursorChanged = 0;
   volatile sig_atomic_t shapeChanged = 0;
   volatile sig_atomic_t wakeFd = -1;
-  std::array<struct sigaction, kTouchedCount> previous{};
+  volatile sig_atomic_t drawing = 0;
+  volatile sig_atomic_t stopPending = 0;
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t continued = 0;
+  // Every signal whose action the terminal changes, by number, with the action it had.
+  std::array<bool, NSIG> touched{};
+  std::array<struct sigaction, NSIG> previous{};
 };
 
 State gState;
 
-void RestorePreviousAction(int signal) {
-  for (std::size_t i = 0; i < kTouchedCount; ++i) {
-    if (kTouchedSignals[i] == signal) ::sigaction(signal, &gState.previous[i], nullptr);
-  }
+bool Valid(int signal) {
+  return signal > 0 && signal < NSIG;
 }
 
-// Gives the terminal back, then lets the signal take its course as if nothing had caught it.
-// Async-signal-safe: write, tcsetattr, sigaction, sigprocmask and raise only.
-void OnEndingSignal(int signal) {
-  const int savedErrno = errno;
-  if (gState.outputFd >= 0) {
-    if (gState.shapeChanged) WriteAll(gState.outputFd, gState.shape.View());
-    if (gState.cursorChanged) WriteAll(gState.outputFd, gState.cursor.View());
-    WriteAll(gState.outputFd, gState.leave.View());
-  }
-  RestoreModes();
-  RestorePreviousAction(signal);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
-  errno = savedErrno;
-}
-
-// A resize only wakes the key reader, which redraws outside the handler.
-void OnResize(int) {
-  const int savedErrno = errno;
-  const int fd = gState.wakeFd;
-  const char byte = 'r';
-  if (fd >= 0 && ::write(fd, &byte, 1) < 0) {
-    // A full pipe already holds a wake-up.
-  }
-  errno = savedErrno;
+// The signals whose action the terminal changes: ncurses itself takes SIGTSTP, SIGINT,
+// SIGTERM and SIGWINCH, and all are put back as they were at the end.
+template <typename Each>
+void ForEachTouched(Each each) {
+  for (int signal : kEndSignals) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+  for (int signal : kCrashSignals) each(signal);
+  for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) each(signal);
 }
 
 void Install(int signal, void (*handler)(int)) {
@@ -98,11 +99,81 @@ void Install(int signal, void (*handler)(int)) {
   ::sigaction(signal, &action, nullptr);
 }
 
-bool PreviouslyIgnored(int signal) {
-  for (std::size_t i = 0; i < kTouchedCount; ++i) {
-    if (kTouchedSignals[i] == signal) return gState.previous[i].sa_handler == SIG_IGN;
+// Writes what leaves the screen and puts the modes back. Async-signal-safe.
+void GiveBack() {
+  if (gState.outputFd >= 0) {
+    if (gState.shapeChanged) WriteAll(gState.outputFd, gState.shape.View());
+    if (gState.cursorChanged) WriteAll(gState.outputFd, gState.cursor.View());
+    WriteAll(gState.outputFd, gState.leave.View());
   }
-  return false;
+  RestoreModes();
+}
+
+// Tells the key reader; a full pipe already holds a wake-up.
+void Wake() {
+  const int fd = gState.wakeFd;
+  const char byte = 'w';
+  if (fd >= 0 && ::write(fd, &byte, 1) < 0) {
+  }
+}
+
+void Unblock(int signal) {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+// Gives the terminal back, then lets the signal take its course as if nothing had caught it.
+// Async-signal-safe: write, tcsetattr, sigaction, sigprocmask and raise only.
+void OnEndingSignal(int signal) {
+  const int savedErrno = errno;
+  GiveBack();
+  if (Valid(signal)) ::sigaction(signal, &gState.previous[signal], nullptr);
+  Unblock(signal);
+  ::raise(signal);
+  errno = savedErrno;
+}
+
+// Gives the terminal back and stops; once the process goes on, the key reader takes the
+// terminal again and draws the screen anew, outside the handler.
+void OnStop(int) {
+  const int savedErrno = errno;
+  if (gState.drawing) {
+    gState.stopPending = 1;  // EndDrawing stops once the screen is whole
+    errno = savedErrno;
+    return;
+  }
+  GiveBack();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, nullptr);
+  ::raise(SIGTSTP);
+  Unblock(SIGTSTP);  // the stop takes place here, until SIGCONT
+  Install(SIGTSTP, OnStop);
+  gState.continued = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+// After any stop, SIGSTOP included, the terminal may have been changed by whoever had it.
+void OnContinue(int) {
+  const int savedErrno = errno;
+  gState.continued = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void OnResize(int) {
+  const int savedErrno = errno;
+  gState.resized = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+bool PreviouslyIgnored(int signal) {
+  return Valid(signal) && gState.touched[signal] && gState.previous[signal].sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -115,6 +186,10 @@ void Reset() {
   gState.shape.Set({});
   gState.cursorChanged = 0;
   gState.shapeChanged = 0;
+  gState.drawing = 0;
+  gState.stopPending = 0;
+  gState.resized = 0;
+  gState.continued = 0;
 }
 
 void SaveModes(int fd) {
@@ -152,31 +227,69 @@ void MarkShapeChanged() {
 }
 
 void SaveActions() {
-  for (std::size_t i = 0; i < kTouchedCount; ++i) {
-    ::sigaction(kTouchedSignals[i], nullptr, &gState.previous[i]);
-  }
+  gState.touched.fill(false);
+  ForEachTouched([](int signal) {
+    if (!Valid(signal) || gState.touched[signal]) return;
+    if (::sigaction(signal, nullptr, &gState.previous[signal]) == 0) gState.touched[signal] = true;
+  });
 }
 
 void RestoreActions() {
-  for (std::size_t i = 0; i < kTouchedCount; ++i) {
-    ::sigaction(kTouchedSignals[i], &gState.previous[i], nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (gState.touched[signal]) ::sigaction(signal, &gState.previous[signal], nullptr);
   }
 }
 
 void InstallHandlers(int wakeFd, bool resize) {
   gState.wakeFd = wakeFd;
   // A signal the caller chose to ignore (nohup, say) stays ignored.
-  for (int signal : kEndSignals) {
+  auto ending = [](int signal) {
     if (!PreviouslyIgnored(signal)) Install(signal, OnEndingSignal);
-  }
+  };
+  for (int signal : kEndSignals) ending(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) ending(signal);
   for (int signal : kCrashSignals) Install(signal, OnEndingSignal);
+  if (!PreviouslyIgnored(SIGTSTP)) Install(SIGTSTP, OnStop);
+  Install(SIGCONT, OnContinue);
   if (resize) Install(SIGWINCH, OnResize);
+}
+
+void BeginDrawing() {
+  gState.drawing = 1;
+}
+
+void EndDrawing() {
+  gState.drawing = 0;
+  if (gState.stopPending) {
+    gState.stopPending = 0;
+    ::raise(SIGTSTP);
+  }
+}
+
+bool WakeUpsPending() {
+  return gState.resized != 0 || gState.continued != 0;
+}
+
+WakeUps TakeWakeUps() {
+  // Cleared before they are acted on: a signal that comes meanwhile is reported again.
+  WakeUps taken;
+  if (gState.resized) {
+    gState.resized = 0;
+    taken.resized = true;
+  }
+  if (gState.continued) {
+    gState.continued = 0;
+    taken.continued = true;
+  }
+  return taken;
 }
 
 void Clear() {
   gState.wakeFd = -1;
   gState.outputFd = -1;
   gState.ttyCount = 0;
+  gState.drawing = 0;
+  gState.stopPending = 0;
 }
 
 }  // namespace sq::rescue

@@ -4,9 +4,10 @@
 
 #include <string_view>
 
-// What gives the terminal back when the process ends in a way the program does not see
-// coming: a signal that ends it, or a crash. Everything the handlers need is prepared here
-// beforehand, so that they only write, set modes and re-raise. One terminal at a time.
+// What gives the terminal back when the process ends or stops in a way the program does not see
+// coming: a signal that ends it, a crash, a stop from outside. Everything the handlers need is
+// prepared here beforehand, so that they only write, set modes, change signal actions and
+// re-raise. One terminal at a time.
 namespace sq::rescue {
 
 // Forgets the terminal of an earlier run: no modes, no output, nothing changed.
@@ -19,8 +20,8 @@ const termios* SavedModes(int fd);
 // Puts every remembered terminal back in its remembered modes.
 void RestoreModes();
 
-// What a handler writes to the screen's terminal before the process ends: the text that
-// leaves the full-screen mode, the normal cursor and the terminal's own cursor shape. The
+// What a handler writes to the screen's terminal before the process ends or stops: the text
+// that leaves the full-screen mode, the normal cursor and the terminal's own cursor shape. The
 // last two only once they are marked changed.
 void SetOutput(int fd, std::string_view leave, std::string_view cursor, std::string_view shape);
 void MarkCursorChanged();
@@ -30,10 +31,27 @@ void MarkShapeChanged();
 void SaveActions();
 void RestoreActions();
 
-// Installs the handlers: the ending signals (those the caller ignores stay ignored) and the
-// crash signals give the terminal back, then take their course; with a screen, a resize
-// writes one byte to wakeFd.
+// Installs the handlers. Every signal whose default action ends the process (those the caller
+// ignores stay ignored) and the crash signals give the terminal back, then take their course.
+// A stop from the keyboard or from outside (SIGTSTP) gives it back and stops; going on again
+// (SIGCONT, after any stop) and, with a screen, a resize are told to the key reader through
+// wakeFd, which gets one byte, and through TakeWakeUps.
 void InstallHandlers(int wakeFd, bool resize);
+
+// While the screen is being written, a stop waits until the writing is done, so that the
+// terminal never gets half an escape sequence before it is given back.
+void BeginDrawing();
+void EndDrawing();
+
+// What the handlers have reported since the last call, cleared as it is taken.
+struct WakeUps {
+  bool resized = false;
+  bool continued = false;
+};
+// Whether a handler has reported anything not taken yet: one load, for the key reader's
+// fast path.
+bool WakeUpsPending();
+WakeUps TakeWakeUps();
 
 // The terminal is given back: the handlers have nothing left to do.
 void Clear();

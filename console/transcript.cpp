@@ -1,5 +1,9 @@
 #include "console/transcript.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "console/write_all.h"
 
 namespace sq {
@@ -8,8 +12,15 @@ void TranscriptDisplay::Write(const std::string& screen) {
   std::string out = "\f\n";
   out += screen;
   out += '\n';
-  // A transcript nobody reads any more is no reason to stop the run.
-  WriteAll(fd_, out);
+  if (lost_) return;
+  if (!WriteAll(fd_, out)) {
+    lost_ = true;
+    if (errno != EPIPE) {
+      std::fprintf(stderr, "stridequillary: cannot write the transcript: %s\n",
+                   std::strerror(errno));
+    }
+    return;
+  }
   last_ = screen;
   written_ = true;
 }

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "console/layout.h"
+#include "console/line_input.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq {
@@ -182,6 +183,92 @@ TEST(Console, AwaitKeyTakesOnlyTheAcceptedKeysAndRedrawsBeforeEachPoll) {
   EXPECT_EQ(c.AwaitKey({}), std::string("\0H", 2));
   EXPECT_EQ(keys.awaits, 3);
   EXPECT_EQ(c.PollKey(), "Y");  // the key after the accepted one stays queued
+}
+
+// Keys that come as one burst, all typed before the first is handled; with loseAtEnd, the
+// keyboard is lost once they are used up (a hang-up, say).
+class BurstKeys : public QueueKeys {
+ public:
+  std::optional<KeyEvent> Take(bool wait) override {
+    if (loseAtEnd && keys.empty()) lost = true;
+    if (lost) return KeyEvent::End();
+    return QueueKeys::Take(wait);
+  }
+  bool KeyWaiting() override { return !keys.empty(); }
+  bool Lost() const override { return lost; }
+  bool loseAtEnd = false;
+  bool lost = false;
+};
+
+TEST(Console, BurstOfRefusedKeysRingsOnceAndDrawsOnce) {
+  BurstKeys keys;
+  testing::RecordingDisplay display;
+  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  c.SetTextWidth(40);
+  // 300 letters pasted into an answer that takes 255: 45 refusals, each a bell on its own.
+  for (int i = 0; i < 300; ++i) keys.keys.push_back(KeyEvent::Char('a'));
+  keys.keys.push_back(KeyEvent::Char(13));
+  EXPECT_EQ(ReadAnswerLine(c), std::string(kMaxAnswerLength, 'a'));
+  EXPECT_EQ(display.bells.size(), 0u) << "the burst's bell waits for the screen to be drawn";
+  c.Pause(std::chrono::milliseconds(0));  // the next wait: the burst is over
+  ASSERT_EQ(display.bells.size(), 1u);
+  EXPECT_LE(static_cast<int>(display.shown.size()), 2)
+      << "the screen is drawn at the end of the burst, not per key";
+  EXPECT_NE(display.bells[0].find(std::string(40, 'a')), std::string::npos);
+  // A refusal with nothing more typed rings at once.
+  c.Beep();
+  EXPECT_EQ(display.bells.size(), 2u);
+}
+
+TEST(Console, LostKeyboardEndsTheRunAtOnceWithoutAReport) {
+  BurstKeys keys;
+  keys.loseAtEnd = true;
+  keys.keys = {KeyEvent::Char('a')};
+  testing::RecordingDisplay display;
+  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  std::string first;
+  EXPECT_EQ(RunOnConsole(c,
+                         [&](Console& console) {
+                           console.SetTextWidth(40);
+                           first = console.WaitKey();
+                           console.WaitKey();
+                           console.PutText("never");
+                         }),
+            kExitFailed);
+  EXPECT_EQ(first, "a");
+  EXPECT_TRUE(display.finished);
+  EXPECT_EQ(display.finalScreen.find("Input past end of file"), std::string::npos);
+  EXPECT_EQ(display.finalScreen.find("never"), std::string::npos);
+}
+
+// A display whose output fails at its second screen.
+class FailingDisplay : public testing::RecordingDisplay {
+ public:
+  void Checkpoint(const ScreenModel& model) override {
+    RecordingDisplay::Checkpoint(model);
+    lost = checkpoints.size() >= 2;
+  }
+  bool Lost() const override { return lost; }
+  bool lost = false;
+};
+
+TEST(Console, LostDisplayEndsTheRunAtOnce) {
+  ScriptKeySource keys(std::string("abcd"));
+  FailingDisplay display;
+  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  int read = 0;
+  EXPECT_EQ(RunOnConsole(c,
+                         [&](Console& console) {
+                           console.SetTextWidth(40);
+                           console.WaitKey();
+                           ++read;
+                           console.PutText("second screen");
+                           console.WaitKey();  // the transcript of this screen fails
+                           ++read;
+                         }),
+            kExitFailed);
+  EXPECT_EQ(read, 1);
+  EXPECT_EQ(keys.Take(false), KeyEvent::Char('b')) << "no key read after the failure";
 }
 
 TEST(Console, DrawTextsPlacesEachText) {

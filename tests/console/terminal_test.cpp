@@ -65,6 +65,20 @@ class Pty {
     ::ioctl(master_, TIOCSWINSZ, &size);
     std::raise(SIGWINCH);  // the test process has no controlling terminal to send it
   }
+  // Reads what the program writes until the text has come (or ten seconds have passed, a
+  // safety net only).
+  std::string ReadUntil(std::string_view text) const {
+    std::string out;
+    while (out.find(text) == std::string::npos) {
+      pollfd ready{master_, POLLIN, 0};
+      if (::poll(&ready, 1, 10000) <= 0) break;
+      char bytes[4096];
+      const ssize_t n = ::read(master_, bytes, sizeof bytes);
+      if (n <= 0) break;
+      out.append(bytes, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
   // Everything the program has written so far: a marker is written after it on the program's
   // side and the master is read up to the marker.
   std::string Drawn() const {
@@ -436,7 +450,9 @@ TEST_F(TerminalTest, UnknownTerminalLeavesEverythingAsItWas) {
 }
 
 TEST_F(TerminalTest, SignalsGiveTheTerminalBackBeforeTheyEndTheProcess) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+  for (const int signal :
+       {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
+        SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMAX}) {
     Pty pty(25, 80);
     const termios before = pty.Modes();
     const pid_t child = ::fork();
@@ -463,6 +479,83 @@ TEST_F(TerminalTest, SignalsGiveTheTerminalBackBeforeTheyEndTheProcess) {
       EXPECT_NE(out.find(restore, drawn), std::string::npos) << "signal " << signal;
     }
   }
+}
+
+TEST_F(TerminalTest, ASignalTheCallerIgnoresStaysIgnored) {
+  Pty pty(25, 80);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGUSR1, SIG_IGN);
+    auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+    if (!terminal) ::_exit(2);
+    std::raise(SIGUSR1);
+    terminal->Finish(GlyphScreen());
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
+TEST_F(TerminalTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
+  Pty pty(25, 80);
+  const termios before = pty.Modes();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A process group of its own, which a stop does stop (an orphaned one would not).
+    ::setpgid(0, 0);
+    std::signal(SIGTSTP, SIG_DFL);
+    auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+    if (!terminal) ::_exit(2);
+    terminal->Show(GlyphScreen(), {});
+    if (::write(ready[1], "d", 1) != 1) ::_exit(4);
+    const auto key = terminal->Take(true);  // the stop and the going on come meanwhile
+    terminal->Finish(GlyphScreen());
+    ::_exit(key == KeyEvent::Char('q') ? 0 : 5);
+  }
+  // A check that fails part way leaves no child behind.
+  struct Reaper {
+    pid_t pid;
+    bool reaped = false;
+    ~Reaper() {
+      if (reaped) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{child};
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_NE(pty.Drawn().find("\u00a5"), std::string::npos);
+  const termios raw = pty.Modes();
+  EXPECT_FALSE(SameModes(raw, before));
+
+  ::kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  EXPECT_TRUE(SameModes(pty.Modes(), before)) << "the modes given back before the stop";
+  EXPECT_NE(pty.Drawn().find("\x1b[?1049l"), std::string::npos) << "the alternate screen left";
+
+  ::kill(child, SIGCONT);
+  // Drawn anew once it goes on: the full-screen mode entered again, every cell drawn.
+  const std::string again = pty.ReadUntil("\u00a5");
+  const std::size_t enter = again.find("\x1b[?1049h");
+  ASSERT_NE(enter, std::string::npos) << "the alternate screen entered again";
+  EXPECT_NE(again.find("\u00a5", enter), std::string::npos) << "the screen drawn again";
+  EXPECT_TRUE(SameModes(pty.Modes(), raw)) << "the raw modes taken again";
+  pty.Type("q");
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  reaper.reaped = true;
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the key typed after the stop";
+  EXPECT_TRUE(SameModes(pty.Modes(), before));
 }
 
 }  // namespace

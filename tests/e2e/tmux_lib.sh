@@ -355,6 +355,22 @@ expect_clean_exit() {
   wait_gone 'shell-is-back'
 }
 
+# A printer failure under the race number: the message centred on row 24 with a bell, the run
+# going on; a key brings back the ratings, on red, and the hard-copy question.
+expect_printer_failure() {
+  local text="$1 - press a key"
+  wait_row 24 "$(printf '%*s' $(((40 - ${#text}) / 2)) '')$text"
+  expect_row 12 '             Race number? 7'
+  expect_bell "at the printer's message"
+  [ ! -s "$WORK/status" ] || fail "the run ended at the printer failure"
+  key Enter
+  wait_at 25 14 'HARDCOPY (Y/N)'
+  expect_row 5 '     FINAL RATINGS  <<LOWEST=BEST>>'
+  expect_row 9 '__________________    _________  ______'
+  expect_row 24 ''
+  expect_background 41
+}
+
 # From the notice to the first name question of the entry form.
 open_entry_form() {
   placement 80
