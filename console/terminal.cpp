@@ -66,6 +66,9 @@ class TerminalScreen final : public Terminal, private InputWindow {
   bool Interactive() const override { return true; }
   bool KeyWaiting() override { return keys_ && input_.KeyWaiting(); }
   bool Lost() const override { return input_.Lost(); }
+  bool AwaitPrinter(int fd, std::chrono::milliseconds time) override {
+    return input_.AwaitPrinter(fd, time);
+  }
 
  private:
   // InputWindow

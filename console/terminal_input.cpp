@@ -82,7 +82,7 @@ bool TerminalInput::MayRead(bool hidden) const {
   return queue_.empty() && QueuedBytes() == 0;
 }
 
-bool TerminalInput::ReadOnce(bool hidden) {
+bool TerminalInput::ReadOnce(bool hidden, bool breakEnds) {
   pollfd ready{inputFd_, POLLIN, 0};
   int got = ::poll(&ready, 1, 0);
   while (got < 0 && errno == EINTR) got = ::poll(&ready, 1, 0);
@@ -100,8 +100,9 @@ bool TerminalInput::ReadOnce(bool hidden) {
     return false;
   }
   const std::string_view read(bytes, static_cast<std::size_t>(n));
-  if (hidden && (read.find(kCtrlC) != std::string_view::npos ||
-                 read.find(static_cast<char>(breakCode_)) != std::string_view::npos)) {
+  if (hidden && breakEnds &&
+      (read.find(kCtrlC) != std::string_view::npos ||
+       read.find(static_cast<char>(breakCode_)) != std::string_view::npos)) {
     LoseKeyboard();
     return false;
   }
@@ -231,6 +232,41 @@ void TerminalInput::DiscardQueued() {
   }
   bytes_.clear();
   bytesStart_ = 0;
+}
+
+bool TerminalInput::TakeBreak() {
+  const auto key = std::find_if(queue_.begin(), queue_.end(), [](const KeyEvent& event) {
+    return event.kind == KeyEvent::Kind::Break || event == KeyEvent::Char(kCtrlC);
+  });
+  if (key != queue_.end()) {
+    queue_.erase(key);
+    return true;
+  }
+  const std::size_t at =
+      bytes_.find_first_of(std::string{kCtrlC, static_cast<char>(breakCode_)}, bytesStart_);
+  if (at == std::string::npos) return false;
+  bytes_.erase(at, 1);
+  return true;
+}
+
+bool TerminalInput::AwaitPrinter(int fd, std::chrono::milliseconds time) {
+  WakeUps();
+  if (TakeBreak()) return false;
+  // The printer's descriptor (none: poll ignores it), the wake-ups and the keyboard, read
+  // however much is queued, so that a break key is seen while the printer holds the program.
+  pollfd watched[3] = {{fd, POLLOUT, 0}, {wake_[0], POLLIN, 0}, {inputFd_, POLLIN, 0}};
+  const nfds_t count = Reading() && QueuedBytes() < kHiddenLimit ? 3 : 2;
+  const int got = ::poll(watched, count, static_cast<int>(time.count()));
+  if (got > 0 && (watched[1].revents & POLLIN) != 0) {
+    char bytes[64];
+    while (::read(wake_[0], bytes, sizeof bytes) > 0) {
+    }
+  }
+  WakeUps();
+  // Kept as bytes, up to the limit, like keys typed while the screen cannot be seen; a break
+  // key among them gives the wait up rather than ending the run.
+  if (got > 0 && count == 3 && watched[2].revents != 0) ReadOnce(true, false);
+  return !TakeBreak();
 }
 
 bool TerminalInput::KeyWaiting() {

@@ -64,6 +64,10 @@ class TerminalInput {
   void AwaitInput();
   void Sleep(std::chrono::milliseconds time);
   void DiscardQueued();
+  // Waits for a busy printer: until fd can be written to (fd < 0: only the time passes), at
+  // most `time`, keeping up with the window and queuing what is typed. False when the break
+  // key (or Ctrl+C) is typed, or was typed while the printer was busy: the wait is given up.
+  bool AwaitPrinter(int fd, std::chrono::milliseconds time);
   // Whether a key can be taken at once: one is queued, or typed and not read yet.
   bool KeyWaiting();
   // The keyboard is gone (the terminal hung up or its input ended), or Ctrl+C was typed while
@@ -79,8 +83,9 @@ class TerminalInput {
   // Whether the next read may take more: always while the screen cannot be seen (up to the
   // limit), otherwise once the keys and bytes ahead are used up.
   bool MayRead(bool hidden) const;
-  // Reads what the terminal has, once, without waiting; false when nothing came.
-  bool ReadOnce(bool hidden);
+  // Reads what the terminal has, once, without waiting; false when nothing came. While hidden,
+  // a break key read ends the run, unless breakEnds is false.
+  bool ReadOnce(bool hidden, bool breakEnds = true);
   // Decodes queued bytes into keys, a read's worth at a time, while no key is queued.
   void DecodeAhead();
   void Pump();
@@ -89,6 +94,8 @@ class TerminalInput {
   // or the deadline passes.
   void WaitForInput(std::optional<Clock::time_point> deadline);
   bool Deliverable() const;
+  // Takes a break key out of what was typed and not taken yet; false when there is none.
+  bool TakeBreak();
 
   int inputFd_;
   bool keys_;

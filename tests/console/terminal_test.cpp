@@ -217,6 +217,34 @@ TEST(TerminalLayout, ScreenColoursMapToTheTerminalPalette) {
   EXPECT_EQ(TerminalColour(16 + 4, 16), 1);
 }
 
+TEST_F(TerminalTest, ABusyPrinterWaitEndsAtTheBreakKeyAndKeepsTheOtherKeys) {
+  for (const std::string_view breakKey : {"\x03", "\x1c"}) {
+    SCOPED_TRACE(breakKey == "\x03" ? "Ctrl+C" : "the quit character");
+    Pty pty(25, 80);
+    auto terminal = Terminal::Open(pty.Slave(), -1, true);
+    ASSERT_NE(terminal, nullptr);
+    // Nothing typed: the whole time passes and the printer may be tried again.
+    EXPECT_TRUE(terminal->AwaitPrinter(-1, std::chrono::milliseconds(20)));
+    pty.Type(std::string("a") + std::string(breakKey) + "b");
+    pty.AwaitTyped();
+    // Typed while the printer is busy: the break key gives the wait up at once.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(terminal->AwaitPrinter(-1, std::chrono::seconds(20)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // The other keys stay typed ahead, in order.
+    EXPECT_EQ(terminal->Take(true), KeyEvent::Char('a'));
+    EXPECT_EQ(terminal->Take(true), KeyEvent::Char('b'));
+    EXPECT_TRUE(terminal->AwaitPrinter(-1, std::chrono::milliseconds(1)));
+    // A break key read along with a key already taken gives the next wait up too, and is gone.
+    pty.Type("c" + std::string(breakKey));
+    pty.AwaitTyped();
+    EXPECT_EQ(terminal->Take(true), KeyEvent::Char('c'));
+    EXPECT_FALSE(terminal->AwaitPrinter(-1, std::chrono::seconds(20)));
+    EXPECT_EQ(terminal->Take(false), std::nullopt);
+    terminal->Finish(ScreenModel());
+  }
+}
+
 TEST_F(TerminalTest, BytesTypedComeOutAsKeysWithOrWithoutTheScreen) {
   const auto C = [](int code) { return KeyEvent::Char(static_cast<std::uint8_t>(code)); };
   const auto S = [](int code) { return KeyEvent::Scan(static_cast<std::uint8_t>(code)); };

@@ -3,7 +3,8 @@
 # return to system" and a key, status 1 and the terminal as it was. A printer that cannot take
 # the report (a missing device, then one out of paper) ends nothing: its message and a bell
 # under the race number, a key, and the ratings with the hard-copy question again; the missing
-# device, once there, takes the report at the next try.
+# device, once there, takes the report at the next try; a busy printer's wait is given up with
+# Ctrl+C, which counts as its timing out.
 source "$(dirname "$0")/tmux_lib.sh"
 EMPTY_REPORT="$(dirname "$0")/../results/fixtures/report_empty.prn"
 
@@ -70,4 +71,22 @@ wait_at 25 12 'ANOTHER RACE (Y/N)'
 expect_row 5 '     FINAL RATINGS  <<LOWEST=BEST>>'
 key n
 expect_clean_exit
+
+step "a busy printer: Ctrl+C gives its wait up, the race kept"
+# A pipe that is full and read by nobody: every write of the report has to wait.
+mkfifo "$WORK/busy"
+sleep 60 <>"$WORK/busy" &
+holder=$!
+head -c 65536 /dev/zero >"$WORK/busy"
+run_program "STRIDEQUILLARY_PRINTER=$WORK/busy"
+print_empty_race
+sleep 0.5
+[ ! -s "$WORK/status" ] || fail "the run ended at the busy printer"
+key C-c
+expect_printer_failure 'Device timeout'
+key n
+wait_at 25 12 'ANOTHER RACE (Y/N)'
+key n
+expect_clean_exit
+kill "$holder" 2>/dev/null || true
 echo "journey passed"
