@@ -87,6 +87,7 @@ std::string UsageText() {
          "\n"
          "Environment:\n"
          "  STRIDEQUILLARY_PRINTER  the printer when --printer is not given (same forms)\n"
+         "  STRIDEQUILLARY_PRINTER_WAIT  seconds to wait for a busy printer (30)\n"
          "  LPDEST, PRINTER         the CUPS default destination, when neither is given\n"
          "                          and no /dev/usb/lp0 or /dev/lp0 exists\n"
          "  CUPS_SERVER             the CUPS scheduler to print through\n"
