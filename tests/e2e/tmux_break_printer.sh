@@ -20,11 +20,7 @@ print_race() {
 
 # From the notice to the ratings of an empty race, then race 7 printed.
 print_empty_race() {
-  open_entry_form
-  answer XXX
-  wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
-  key Enter
-  wait_at 25 14 'HARDCOPY (Y/N)'
+  open_empty_ratings
   print_race 7
 }
 

@@ -18,17 +18,7 @@ stty -g > $WORK/after
 EOF
 tm send-keys -t j "sh $WORK/run" Enter
 
-placement 80
-wait_at 25 34 '<press a key>'
-key x
-placement 40
-wait_at 3 15 '<MAIN MENU>'
-answer 4
-wait_row 5 'No.& Name >'
-answer XXX
-wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
-key Enter
-wait_at 25 14 'HARDCOPY (Y/N)'
+open_empty_ratings
 key y
 wait_at 12 7 'Align paper and press Return'
 key Enter

@@ -9,12 +9,7 @@ start_shell 80 25
 
 step "Ctrl+C while the window is too small"
 run_program "STRIDEQUILLARY_PRINTER=$WORK/never.prn"
-wait_at 25 34 '<press a key>'
-key x
-placement 40
-wait_at 3 15 '<MAIN MENU>'
-answer 4
-wait_row 5 'No.& Name >'
+open_entry_form
 type_text 'Quill'
 wait_row 5 'No.& Name >Quill'
 tm resize-window -t j -x 60 -y 23

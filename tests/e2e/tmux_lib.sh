@@ -382,6 +382,16 @@ open_entry_form() {
   wait_row 5 'No.& Name >'
 }
 
+# From the notice to the ratings of an empty race (the exit marker as the first name) and the
+# hard-copy question.
+open_empty_ratings() {
+  open_entry_form
+  answer XXX
+  wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
+  key Enter
+  wait_at 25 14 'HARDCOPY (Y/N)'
+}
+
 # Enters one horse once the name question is on the screen: the name, then the answers of both
 # pages in order, typed ahead.
 enter_horse() {

@@ -76,12 +76,7 @@ TTY=$(tm display-message -p -t j '#{pane_tty}')
 
 step "SIGTSTP from outside while a name is typed, then SIGCONT"
 run_with_pid
-wait_at 25 34 '<press a key>'
-key x
-placement 40
-wait_at 3 15 '<MAIN MENU>'
-answer 4
-wait_row 5 'No.& Name >'
+open_entry_form
 type_text 'Quill'
 wait_row 5 'No.& Name >Quill'
 expect_cursor 5 17
@@ -106,16 +101,7 @@ expect_clean_exit 143
 
 step "SIGSTOP, the settings put back and the screen written over, then SIGCONT"
 run_with_pid
-wait_at 25 34 '<press a key>'
-key x
-placement 40
-wait_at 3 15 '<MAIN MENU>'
-answer 4
-wait_row 5 'No.& Name >'
-answer XXX
-wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
-key Enter
-wait_at 25 14 'HARDCOPY (Y/N)'
+open_empty_ratings
 screen >"$WORK/screen_before"
 kill -STOP "$PID"
 wait_stopped
