@@ -1,6 +1,5 @@
 #include "console/cups_printer.h"
 
-#include <cups/cups.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/cups_library.h"
 #include "console/printer.h"
 #include "console/printer_sink.h"
 #include "numbers/failure.h"
@@ -29,14 +29,19 @@ constexpr milliseconds kQueuePoll{200};
 constexpr milliseconds kJobWatch{1000};
 constexpr milliseconds kJobPoll{50};
 
+// The print client library, once a queue printer has found it loaded.
+const CupsLibrary& Cups() {
+  return *LoadCups();
+}
+
 struct HttpClose {
-  void operator()(http_t* http) const { httpClose(http); }
+  void operator()(http_t* http) const { Cups().httpClose(http); }
 };
 struct DestFree {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+  void operator()(cups_dest_t* dest) const { Cups().cupsFreeDests(1, dest); }
 };
 struct IppDelete {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+  void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
 };
 using Response = std::unique_ptr<ipp_t, IppDelete>;
 
@@ -52,16 +57,18 @@ class QueuePrinter final : public PrinterSink {
   QueuePrinter(const std::string& queue, const std::string& title, milliseconds waitLimit,
                PrinterWait& wait)
       : answerTime_(std::max(waitLimit, kShortestAnswerTime)), wait_(wait) {
+    // Without the print client there is no way to a print queue.
+    if (LoadCups() == nullptr) Fail(kDeviceUnavailable);
     Connect();
     queue_ = queue.empty() ? DefaultQueue() : queue;
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri_, sizeof uri_, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", queue_.c_str());
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri_, sizeof uri_, "ipp", nullptr, "localhost",
+                            Cups().ippPort(), "/printers/%s", queue_.c_str());
     CreateJob(title, waitLimit);
-    if (cupsStartDocument(http_.get(), queue_.c_str(), jobId_, title.c_str(), CUPS_FORMAT_TEXT,
-                          1) != HTTP_STATUS_CONTINUE) {
-      const char* message = Message(cupsLastError());
+    if (Cups().cupsStartDocument(http_.get(), queue_.c_str(), jobId_, title.c_str(),
+                                 CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
+      const char* message = Message(Cups().cupsLastError());
       // A job left without its document would wait for it; it goes.
-      cupsCancelJob2(http_.get(), queue_.c_str(), jobId_, 0);
+      Cups().cupsCancelJob2(http_.get(), queue_.c_str(), jobId_, 0);
       Fail(message);
     }
   }
@@ -76,11 +83,11 @@ class QueuePrinter final : public PrinterSink {
 
   void LineEnd() override {
     Write("\r\n");
-    if (httpFlushWrite(http_.get()) < 0) Fail(Message(cupsLastError()));
+    if (Cups().httpFlushWrite(http_.get()) < 0) Fail(Message(Cups().cupsLastError()));
   }
 
   void Finish() override {
-    const ipp_status_t status = cupsFinishDocument(http_.get(), queue_.c_str());
+    const ipp_status_t status = Cups().cupsFinishDocument(http_.get(), queue_.c_str());
     if (!Accepted(status)) Fail(Message(status));
     WatchJob();
   }
@@ -89,10 +96,12 @@ class QueuePrinter final : public PrinterSink {
   // The scheduler named by the client configuration (CUPS_SERVER, client.conf), given a limit
   // for connecting and for every answer.
   void Connect() {
-    http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             static_cast<int>(answerTime_.count()), nullptr));
+    http_.reset(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                    Cups().cupsEncryption(), 1,
+                                    static_cast<int>(answerTime_.count()), nullptr));
     if (!http_) Fail(kDeviceUnavailable);
-    httpSetTimeout(http_.get(), static_cast<double>(answerTime_.count()) / 1000, &GiveUp, this);
+    Cups().httpSetTimeout(http_.get(), static_cast<double>(answerTime_.count()) / 1000, &GiveUp,
+                          this);
   }
 
   static int GiveUp(http_t*, void* self) {
@@ -103,33 +112,34 @@ class QueuePrinter final : public PrinterSink {
   // The user's default (LPDEST, PRINTER, lpoptions), else the scheduler's.
   std::string DefaultQueue() {
     const std::unique_ptr<cups_dest_t, DestFree> dest(
-        cupsGetNamedDest(http_.get(), nullptr, nullptr));
-    if (!dest) Fail(Message(cupsLastError(), kDeviceUnavailable));
+        Cups().cupsGetNamedDest(http_.get(), nullptr, nullptr));
+    if (!dest) Fail(Message(Cups().cupsLastError(), kDeviceUnavailable));
     return dest->name;
   }
 
   Response Request(ipp_op_t operation, const std::vector<const char*>& attributes) {
-    ipp_t* request = ippNewRequest(operation);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_);
-    if (jobId_ > 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(attributes.size()), nullptr, attributes.data());
-    return Response(cupsDoRequest(http_.get(), request, "/"));
+    ipp_t* request = Cups().ippNewRequest(operation);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_);
+    if (jobId_ > 0)
+      Cups().ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        Cups().cupsUser());
+    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                         static_cast<int>(attributes.size()), nullptr, attributes.data());
+    return Response(Cups().cupsDoRequest(http_.get(), request, "/"));
   }
 
   // Whether the queue is ready for a job: neither stopped nor rejecting jobs.
   bool QueueReady() {
     const Response response =
         Request(IPP_OP_GET_PRINTER_ATTRIBUTES, {"printer-state", "printer-is-accepting-jobs"});
-    const int status = cupsLastError();
+    const int status = Cups().cupsLastError();
     if (!response || !Accepted(status)) Fail(Message(status, kDeviceUnavailable));
-    ipp_attribute_t* state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
+    ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
     ipp_attribute_t* accepting =
-        ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    const bool stopped = state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
-    const bool rejecting = accepting != nullptr && ippGetBoolean(accepting, 0) == 0;
+        Cups().ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    const bool stopped = state != nullptr && Cups().ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    const bool rejecting = accepting != nullptr && Cups().ippGetBoolean(accepting, 0) == 0;
     return !stopped && !rejecting;
   }
 
@@ -138,9 +148,9 @@ class QueuePrinter final : public PrinterSink {
     BusySpell busy(waitLimit, wait_);
     for (;;) {
       if (QueueReady()) {
-        jobId_ = cupsCreateJob(http_.get(), queue_.c_str(), title.c_str(), 0, nullptr);
+        jobId_ = Cups().cupsCreateJob(http_.get(), queue_.c_str(), title.c_str(), 0, nullptr);
         if (jobId_ > 0) return;
-        const int status = cupsLastError();
+        const int status = Cups().cupsLastError();
         if (!QueueSaysWait(status)) Fail(Message(status));
       }
       busy.Wait(-1, kQueuePoll);
@@ -148,8 +158,9 @@ class QueuePrinter final : public PrinterSink {
   }
 
   void Write(std::string_view bytes) {
-    if (cupsWriteRequestData(http_.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-      Fail(Message(cupsLastError()));
+    if (Cups().cupsWriteRequestData(http_.get(), bytes.data(), bytes.size()) !=
+        HTTP_STATUS_CONTINUE) {
+      Fail(Message(Cups().cupsLastError()));
     }
   }
 
@@ -160,9 +171,9 @@ class QueuePrinter final : public PrinterSink {
     for (;;) {
       const Response response = Request(IPP_OP_GET_JOB_ATTRIBUTES, {"job-state"});
       ipp_attribute_t* attribute =
-          response ? ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM) : nullptr;
+          response ? Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM) : nullptr;
       if (attribute == nullptr) return;
-      const int state = ippGetInteger(attribute, 0);
+      const int state = Cups().ippGetInteger(attribute, 0);
       if (const char* message = QueueJobMessage(state)) Fail(message);
       if (state >= IPP_JSTATE_CANCELED || Clock::now() >= deadline) return;
       // The watch is only a courtesy: the break key ends it, and the report counts as sent.
