@@ -11,7 +11,8 @@
 #   in a real terminal (tmux) the race typed with its accented name prints as
 #   journeys/cups_race.1.txt.
 # - A disabled queue and a rejecting one give "Device timeout" once the waiting time is up, a
-#   queue that does not exist gives "Device unavailable"; none of them sends a job.
+#   queue that does not exist gives "Device unavailable"; none of them sends a job, and each
+#   message is followed by the hard-copy question again.
 #
 # Skipped (status 77) where cupsd is not installed. The scheduler and the listener are stopped by
 # their own process ids whenever the test ends.
@@ -169,15 +170,19 @@ expect_job 2 cups_race.2.txt "STRIDEQUILLARY race -2.5"
 grep -q 'ANOTHER RACE (Y/N)' "$WORK/transcript" || fail "the run did not reach its last question"
 
 step "a disabled queue, a rejecting queue and a missing one give their messages"
-# The message is looked for anywhere in the transcript, wherever the screen shows it.
 expect_refusal() {
   local message=$1
   shift
   local before
   before=$(jobs_received)
   run_scripted cups_failure.keys STRIDEQUILLARY_PRINTER_WAIT=1 "$@"
-  grep -qF "$message" "$WORK/transcript" ||
+  grep -qF "$message - press a key" "$WORK/transcript" ||
     fail "no [$message] for $*: $(grep -F 'Device' "$WORK/transcript" || echo nothing)"
+  # After the message and its key the ratings and the hard-copy question come back; N, then N
+  # at ANOTHER RACE, ends the run as usual (status 0, checked by run_scripted).
+  sed -n "/$message - press a key/,\$p" "$WORK/transcript" | grep -q 'HARDCOPY (Y/N)' ||
+    fail "no hard-copy question after [$message] for $*"
+  grep -q 'ANOTHER RACE (Y/N)' "$WORK/transcript" || fail "no ANOTHER RACE after [$message]"
   [ "$(jobs_received)" = "$before" ] || fail "a job reached the printer for $*"
 }
 cupsdisable "$QUEUE"
