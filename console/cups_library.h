@@ -4,15 +4,36 @@
 
 namespace sq {
 
-// The print client functions a report on a print queue uses.
-#define SQ_CUPS_FUNCTIONS(F)                                                                     \
-  F(cupsCancelJob2)                                                                              \
-  F(cupsCreateJob)                                                                               \
-  F(cupsDoRequest) F(cupsEncryption) F(cupsFinishDocument) F(cupsFreeDests) F(cupsGetNamedDest)  \
-      F(cupsLastError) F(cupsServer) F(cupsStartDocument) F(cupsUser) F(cupsWriteRequestData)    \
-          F(httpAssembleURIf) F(httpClose) F(httpConnect2) F(httpFlushWrite) F(httpSetTimeout)   \
-              F(ippAddInteger) F(ippAddString) F(ippAddStrings) F(ippDelete) F(ippFindAttribute) \
-                  F(ippGetBoolean) F(ippGetInteger) F(ippNewRequest) F(ippPort)
+// The print client functions a report on a print queue uses, one F(name) each.
+// clang-format off
+#define SQ_CUPS_FUNCTIONS(F) \
+  F(cupsCancelJob2) \
+  F(cupsCreateJob) \
+  F(cupsDoRequest) \
+  F(cupsEncryption) \
+  F(cupsFinishDocument) \
+  F(cupsFreeDests) \
+  F(cupsGetNamedDest) \
+  F(cupsLastError) \
+  F(cupsServer) \
+  F(cupsStartDocument) \
+  F(cupsUser) \
+  F(cupsWriteRequestData) \
+  F(httpAssembleURIf) \
+  F(httpClose) \
+  F(httpConnect2) \
+  F(httpFlushWrite) \
+  F(httpSetTimeout) \
+  F(ippAddInteger) \
+  F(ippAddString) \
+  F(ippAddStrings) \
+  F(ippDelete) \
+  F(ippFindAttribute) \
+  F(ippGetBoolean) \
+  F(ippGetInteger) \
+  F(ippNewRequest) \
+  F(ippPort)
+// clang-format on
 
 // The print client library, loaded the first time a report goes to a print queue: a run that
 // never prints to one loads neither it nor the thirty libraries it brings along.
