@@ -63,6 +63,8 @@ TEST(LineEditor, KeyTable) {
       {"overwrite is the default", "abc" + kHome + "X", "Xbc", 0},
       {"insert mode", "abc" + kHome + kInsert + "XY", "XYabc", 0},
       {"ctrl+r switches insert", "abc" + kHome + "\x12" + "X", "Xabc", 0},
+      {"ctrl+t leaves the answer and insert mode as they are",
+       "abc" + kHome + kInsert + "\x14" + "X", "Xabc", 0},
       {"left leaves insert mode", "abc" + kInsert + kLeft + "X", "abX", 0},
       {"home and end", "bc" + kHome + kInsert + "a" + kEnd + "d", "abcd", 0},
       {"ctrl+k and ctrl+n", "bc\x0b" + kInsert + "a\x0e" + "d", "abcd", 0},
