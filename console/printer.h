@@ -38,7 +38,6 @@ struct PrinterSetting {
   // From the option when given, else from STRIDEQUILLARY_PRINTER, else what the machine has.
   // STRIDEQUILLARY_PRINTER_WAIT sets the waiting time in seconds.
   static PrinterSetting Resolve(std::optional<std::string> option);
-  static PrinterSetting FromEnvironment() { return Resolve(std::nullopt); }
 
   // The choice itself: the option, the environment's value (null when unset), and whether a
   // device path exists.

@@ -183,7 +183,7 @@ TEST(PrinterSetting, OptionThenEnvironmentThenDevicesThenDefaultQueue) {
 TEST(PrinterSetting, ResolveReadsTheEnvironment) {
   ::setenv("STRIDEQUILLARY_PRINTER", "/tmp/report.prn", 1);
   EXPECT_EQ(PrinterSetting::Resolve(std::nullopt).path, "/tmp/report.prn");
-  EXPECT_EQ(PrinterSetting::FromEnvironment().Kind(), PrinterKind::kFile);
+  EXPECT_EQ(PrinterSetting::Resolve(std::nullopt).Kind(), PrinterKind::kFile);
   const PrinterSetting option = PrinterSetting::Resolve("Office_Laser");
   EXPECT_EQ(option.Kind(), PrinterKind::kQueue);
   EXPECT_EQ(option.path, "Office_Laser");

@@ -102,22 +102,28 @@ TEST(QueueJobMessage, AJobEndedWithoutPrintingIsAFault) {
 }
 
 // With no scheduler to reach, a queue is an unavailable printer, and nothing is left open.
+// The message with which the first character of a report to the queue fails ("" when it does
+// not fail), the printer waiting at most the given time.
+std::string FirstCharacterFailure(const std::string& queue, std::chrono::milliseconds wait) {
+  PrinterSetting setting;
+  setting.path = queue;
+  setting.queue = true;
+  setting.busyLimit = wait;
+  Printer p(setting);
+  try {
+    p.PutText("*");
+  } catch (const Failure& f) {
+    return f.message;
+  }
+  return "";
+}
+
 TEST(QueuePrinter, NoSchedulerIsAnUnavailablePrinter) {
   ::setenv("CUPS_SERVER", "/nonexistent/sq-no-scheduler.sock", 1);
   cupsSetServer(nullptr);  // the client reads the variable again
   for (const char* queue : {"Office_Laser", ""}) {
     SCOPED_TRACE(queue);
-    PrinterSetting setting;
-    setting.path = queue;
-    setting.queue = true;
-    setting.busyLimit = std::chrono::milliseconds(200);
-    Printer p(setting);
-    try {
-      p.PutText("*");
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& f) {
-      EXPECT_EQ(f.message, "Device unavailable");
-    }
+    EXPECT_EQ(FirstCharacterFailure(queue, std::chrono::milliseconds(200)), "Device unavailable");
   }
 }
 
@@ -136,17 +142,7 @@ TEST(QueuePrinter, SilentSchedulerTimesOut) {
   ASSERT_EQ(::listen(listener, 4), 0);
   ::setenv("CUPS_SERVER", path.c_str(), 1);
   cupsSetServer(nullptr);  // the client reads the variable again
-  PrinterSetting setting;
-  setting.path = "Office_Laser";
-  setting.queue = true;
-  setting.busyLimit = std::chrono::milliseconds(0);
-  Printer p(setting);
-  try {
-    p.PutText("*");
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.message, "Device timeout");
-  }
+  EXPECT_EQ(FirstCharacterFailure("Office_Laser", std::chrono::milliseconds(0)), "Device timeout");
   ::close(listener);
   ::unlink(path.c_str());
 }
