@@ -216,7 +216,7 @@ class LineEditor {
         cursor_ = line_.size();
         console_.ShowCursorMark(false, CursorShape::Overwrite);
         PlaceCursor(cursor_);
-        console_.FailRun("*Break*", false);
+        console_.FailRun("*Break*", ReportForm::Bare);
       case Action::IgnoreAndLeaveInsert:
         insert_ = false;
         break;

@@ -4,11 +4,11 @@
 
 namespace sq {
 
-void StartProgram(Console& console) {
-  StartProgramWith(console, RaceSteps{});
+void RunScreens(Console& console) {
+  RunScreensWith(console, RaceSteps{});
 }
 
-void StartProgramWith(Console& console, const RaceSteps& steps) {
+void RunScreensWith(Console& console, const RaceSteps& steps) {
   // Kept for the whole run: each race writes the field again from slot 1 and leaves the exit
   // marker after its last horse.
   RaceField field;

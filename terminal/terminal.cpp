@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "console/curses_api.h"
-#include "console/terminal_input.h"
-#include "console/terminal_rescue.h"
-#include "console/terminfo.h"
 #include "console/write_all.h"
+#include "terminal/curses_api.h"
+#include "terminal/terminal_input.h"
+#include "terminal/terminal_rescue.h"
+#include "terminal/terminfo.h"
 
 namespace sq {
 
@@ -66,8 +66,8 @@ class TerminalScreen final : public Terminal, private InputWindow {
   bool Interactive() const override { return true; }
   bool KeyWaiting() override { return keys_ && input_.KeyWaiting(); }
   bool Lost() const override { return input_.Lost(); }
-  bool AwaitPrinter(int fd, std::chrono::milliseconds time) override {
-    return input_.AwaitPrinter(fd, time);
+  bool AwaitWritable(int fd, std::chrono::milliseconds time) override {
+    return input_.AwaitWritable(fd, time);
   }
 
  private:

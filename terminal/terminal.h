@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal_draw.h"
+#include "terminal/terminal_draw.h"
 
 namespace sq {
 

@@ -64,10 +64,10 @@ class TerminalInput {
   void AwaitInput();
   void Sleep(std::chrono::milliseconds time);
   void DiscardQueued();
-  // Waits for a busy printer: until fd can be written to (fd < 0: only the time passes), at
+  // Waits until fd can be written to (a busy printer; fd < 0: only the time passes), at
   // most `time`, keeping up with the window and queuing what is typed. False when the break
-  // key (or Ctrl+C) is typed, or was typed while the printer was busy: the wait is given up.
-  bool AwaitPrinter(int fd, std::chrono::milliseconds time);
+  // key (or Ctrl+C) is typed, or was typed while the wait went on: the wait is given up.
+  bool AwaitWritable(int fd, std::chrono::milliseconds time);
   // Whether a key can be taken at once: one is queued, or typed and not read yet.
   bool KeyWaiting();
   // The keyboard is gone (the terminal hung up or its input ended), or Ctrl+C was typed while
