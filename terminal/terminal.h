@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "terminal/terminal_draw.h"
 
 namespace sq {
 

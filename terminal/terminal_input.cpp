@@ -44,7 +44,7 @@ std::chrono::milliseconds EscapeDelay(const char* setting) {
 
 TerminalInput::TerminalInput(int inputFd, bool keys, InputWindow& window)
     : inputFd_(inputFd),
-      keys_(keys),
+      readsKeys_(keys),
       window_(window),
       escapeDelay_(EscapeDelay(std::getenv("ESCDELAY"))) {}
 

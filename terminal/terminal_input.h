@@ -79,7 +79,7 @@ class TerminalInput {
   std::size_t QueuedBytes() const { return bytes_.size() - bytesStart_; }
 
  private:
-  bool Reading() const { return keys_ && !lost_ && !stopped_; }
+  bool Reading() const { return readsKeys_ && !lost_ && !stopped_; }
   // Whether the next read may take more: always while the screen cannot be seen (up to the
   // limit), otherwise once the keys and bytes ahead are used up.
   bool MayRead(bool hidden) const;
@@ -98,12 +98,12 @@ class TerminalInput {
   bool TakeBreak();
 
   int inputFd_;
-  bool keys_;
+  bool readsKeys_;
   InputWindow& window_;
   bool stopped_ = false;
   bool lost_ = false;
   int wake_[2] = {-1, -1};
-  std::uint8_t breakCode_ = 28;
+  std::uint8_t breakCode_ = kDefaultBreakCode;
   std::chrono::milliseconds escapeDelay_;
   KeyDecoder decoder_{KeyDecoder::Mode::Terminal};
   std::deque<KeyEvent> queue_;

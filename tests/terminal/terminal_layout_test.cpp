@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/terminal.h"
+#include "terminal/terminal_draw.h"
 #include "tests/terminal/terminal_pty.h"
 
 namespace sq {
