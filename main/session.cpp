@@ -61,13 +61,25 @@ int RunOnStandardStreams(const std::function<void(Console&)>& body, const RunOpt
   std::unique_ptr<ScriptKeySource> script;
   if (!keysFromTerminal) script = std::make_unique<ScriptKeySource>(STDIN_FILENO);
   std::unique_ptr<TranscriptDisplay> transcript;
-  if (!screenOnTerminal) transcript = std::make_unique<TranscriptDisplay>(STDOUT_FILENO);
+  if (!screenOnTerminal) {
+    // A full transcript pipe is waited for; with the keys from the terminal, what is typed
+    // meanwhile is kept.
+    WriteWait* wait = keysFromTerminal ? &terminal->OutputWait() : nullptr;
+    transcript = std::make_unique<TranscriptDisplay>(STDOUT_FILENO, wait);
+  }
 
   Display& display = screenOnTerminal ? static_cast<Display&>(*terminal) : *transcript;
   KeySource& keys = keysFromTerminal ? static_cast<KeySource&>(*terminal) : *script;
   Printer printer(OpenerFor(PrinterSetting::Resolve(options.printer)));
   Console console(display, keys, printer);
-  return RunToEnd(console, body);
+  int status = RunToEnd(console, body);
+  // The terminal is given back before the run counts as ended: one that was lost, or whose
+  // modes could not be put back, ends it as failed.
+  if (terminal) {
+    terminal->Finish(console.Model());
+    if (terminal->Lost()) status = kExitFailed;
+  }
+  return status;
 }
 
 }  // namespace sq
