@@ -107,8 +107,10 @@ class TerminalScreen final : public Terminal, private InputWindow {
   bool Drawing() const { return screen_ && !finished_ && output_.LostError() == 0; }
   // The error that lost the terminal, 0 while it is there.
   int LostError() const {
-    if (output_.LostError() != 0) return output_.LostError();
-    return modesError_ != 0 ? modesError_ : input_.LostError();
+    for (const int error : {output_.LostError(), leaveError_, modesError_}) {
+      if (error != 0) return error;
+    }
+    return input_.LostError();
   }
   void RememberModes();
   void ChooseBreakKey();
@@ -126,6 +128,7 @@ class TerminalScreen final : public Terminal, private InputWindow {
   bool finished_ = false;
   bool modesRestored_ = true;
   int modesError_ = 0;  // modes that could not be taken again after a stop
+  int leaveError_ = 0;  // the screen could not be left at the end
   int restoreError_ = 0;
   std::string problem_;
   std::optional<termios> screenModes_;  // the modes taken, while the terminal is held
@@ -215,7 +218,8 @@ void TerminalScreen::Shutdown() {
   finished_ = true;
   input_.Stop();
   output_.Drop();  // a drawing cut short stays unfinished
-  if (!rescue::GiveBack()) restoreError_ = errno;
+  if (!rescue::LeaveScreen()) leaveError_ = errno;
+  if (!rescue::RestoreModes()) restoreError_ = errno;
   modesRestored_ = restoreError_ == 0;
   rescue::Disarm();
   rescue::Clear();

@@ -1,6 +1,7 @@
 #include "terminal/terminal_rescue.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,6 +83,7 @@ struct State {
   struct Modes {
     int fd = -1;
     termios modes{};
+    dev_t device = 0;  // the terminal itself, which two descriptors may share
   };
   std::array<Modes, 2> ttys{};
   int ttyCount = 0;
@@ -118,6 +120,14 @@ bool Install(int signal, void (*handler)(int)) {
   return ::sigaction(signal, &action, nullptr) == 0;
 }
 
+bool InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  return ::sigaction(signal, &action, nullptr) == 0;
+}
+
 // Tells the key reader; a full pipe already holds a wake-up.
 void Wake() {
   const int fd = gState.wakeFd;
@@ -141,6 +151,20 @@ void OnEndingSignal(int signal) {
   if (Valid(signal)) ::sigaction(signal, &gState.previous[signal], nullptr);
   Unblock(signal);
   ::raise(signal);
+  errno = savedErrno;
+}
+
+// A fault of the program's own: the terminal is given back and the action the signal had put
+// back, then the faulting instruction runs again and takes its course there, so that a core
+// dump shows where it happened. A crash signal sent or raised (abort) is raised again.
+void OnCrash(int signal, siginfo_t* info, void* /*context*/) {
+  const int savedErrno = errno;
+  GiveBack();
+  if (Valid(signal)) ::sigaction(signal, &gState.previous[signal], nullptr);
+  if (info == nullptr || info->si_code <= 0) {
+    Unblock(signal);
+    ::raise(signal);
+  }
   errno = savedErrno;
 }
 
@@ -208,7 +232,7 @@ bool InstallHandlers(bool resize) {
         if (!PreviouslyIgnored(signal)) installed = Install(signal, OnEndingSignal) && installed;
         break;
       case Role::kCrash:
-        installed = Install(signal, OnEndingSignal) && installed;
+        installed = InstallWithInfo(signal, OnCrash) && installed;
         break;
       case Role::kStop:
         if (!PreviouslyIgnored(signal)) installed = Install(signal, OnStop) && installed;
@@ -248,8 +272,9 @@ void Reset() {
 void SaveModes(int fd) {
   if (fd < 0 || ::isatty(fd) == 0 || SavedModes(fd) != nullptr) return;
   termios modes{};
-  if (::tcgetattr(fd, &modes) != 0) return;
-  gState.ttys[gState.ttyCount++] = {fd, modes};
+  struct stat device {};
+  if (::tcgetattr(fd, &modes) != 0 || ::fstat(fd, &device) != 0) return;
+  gState.ttys[gState.ttyCount++] = {fd, modes, device.st_rdev};
 }
 
 const termios* SavedModes(int fd) {
@@ -266,16 +291,24 @@ bool SetModes(int fd, const termios& modes) {
 }
 
 bool RestoreModes() {
-  bool restored = true;
+  // Through every descriptor remembered: a terminal is back once one of its own has taken them.
+  std::array<bool, 2> set{};
   int error = 0;
   for (int i = 0; i < gState.ttyCount; ++i) {
-    if (!SetModes(gState.ttys[i].fd, gState.ttys[i].modes)) {
-      restored = false;
-      error = errno;
+    set[i] = SetModes(gState.ttys[i].fd, gState.ttys[i].modes);
+    if (!set[i]) error = errno;
+  }
+  for (int i = 0; i < gState.ttyCount; ++i) {
+    bool back = false;
+    for (int j = 0; j < gState.ttyCount; ++j) {
+      back = back || (set[j] && gState.ttys[j].device == gState.ttys[i].device);
+    }
+    if (!back) {
+      errno = error;
+      return false;
     }
   }
-  if (!restored) errno = error;
-  return restored;
+  return true;
 }
 
 void SetOutput(int fd, std::string_view leave, std::string_view cursor, std::string_view shape) {
@@ -319,12 +352,25 @@ void Disarm() {
 }
 
 bool GiveBack() {
+  const bool left = LeaveScreen();
+  return RestoreModes() && left;
+}
+
+bool LeaveScreen() {
   if (gState.outputFd >= 0) {
-    if (gState.shapeChanged) WriteAll(gState.outputFd, gState.shape.View());
-    if (gState.cursorChanged) WriteAll(gState.outputFd, gState.cursor.View());
-    WriteAll(gState.outputFd, gState.leave.View());
+    // One write: the terminal gets all of it or, lost, none.
+    char text[3 * sizeof(FixedText::bytes)];
+    std::size_t length = 0;
+    const auto add = [&text, &length](std::string_view piece) {
+      std::memcpy(text + length, piece.data(), piece.size());
+      length += piece.size();
+    };
+    if (gState.shapeChanged) add(gState.shape.View());
+    if (gState.cursorChanged) add(gState.cursor.View());
+    add(gState.leave.View());
+    return WriteAll(gState.outputFd, {text, length});
   }
-  return RestoreModes();
+  return true;
 }
 
 void BeginDrawing() {

@@ -20,8 +20,8 @@ void SaveModes(int fd);
 const termios* SavedModes(int fd);
 // Sets a terminal's modes, again after an interruption; false, with errno, when it fails.
 bool SetModes(int fd, const termios& modes);
-// Puts every remembered terminal back in its remembered modes; false, with errno, when one
-// could not be. Async-signal-safe.
+// Puts every remembered terminal back in its remembered modes, through each descriptor
+// remembered for it; false, with errno, when one took them through none. Async-signal-safe.
 bool RestoreModes();
 
 // What a handler writes to the screen's terminal before the process ends or stops: the text
@@ -42,8 +42,10 @@ bool Arm(int wakeFd, bool resize);
 // Puts every signal's action back as it was: the handlers have nothing left to do.
 void Disarm();
 
-// Writes what leaves the screen and puts the modes back; false, with errno, when the modes could
-// not be put back. Async-signal-safe: the handlers call it, and so does the end of the run.
+// Writes what leaves the screen, in one write; false, with errno, when it cannot be written.
+bool LeaveScreen();
+// LeaveScreen and RestoreModes; false when either fails. Async-signal-safe, like both: the
+// handlers call it.
 bool GiveBack();
 
 // While the screen is being written, a stop waits until the writing is done, so that the
