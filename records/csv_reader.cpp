@@ -74,8 +74,9 @@ void CsvReader::FeedLine() {
     }
     atStart_ = false;
   }
-  const std::size_t feed = std::min(rest.find('\n') + 1, rest.size());
-  const bool lineEnds = feed > 0 && rest[feed - 1] == '\n';
+  const std::size_t lineFeed = rest.find('\n');
+  const bool lineEnds = lineFeed != std::string_view::npos;
+  const std::size_t feed = lineEnds ? lineFeed + 1 : rest.size();
   if (!rowStarted_) {
     // Only the line ends are passed over on the way to a row.
     if (rest.substr(0, feed).find_first_not_of("\r\n") != std::string_view::npos) {
