@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/console.h"
 #include "numbers/answers.h"
 #include "records/csv_reader.h"
 #include "records/record_row.h"
@@ -226,6 +227,14 @@ std::optional<std::string> RaceRecord::Append(const EnteredHorse& entered) {
   if (failing_) return std::nullopt;
   failing_ = true;
   return reason;
+}
+
+HorseStored RecordEachHorse(RaceRecord& record, Console& console) {
+  return [&record, &console](const EnteredHorse& entered) {
+    if (std::optional<std::string> reason = record.Append(entered)) {
+      console.PostNote("Record not written - " + *reason);
+    }
+  };
 }
 
 }  // namespace sq

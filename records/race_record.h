@@ -60,4 +60,8 @@ class RaceRecord {
   bool failing_ = false;
 };
 
+// Appends each horse the entry form stores to the record; a failure to write is posted on the
+// console as "Record not written - <reason>", once while it lasts.
+HorseStored RecordEachHorse(RaceRecord& record, Console& console);
+
 }  // namespace sq
