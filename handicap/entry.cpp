@@ -50,13 +50,12 @@ struct NumberQuestion {
 
 constexpr NumberQuestion kPostThisRace{7, 1, "Post Pos. this race >", kPostRange, 23, 5, true};
 constexpr NumberQuestion kPostLastRace{10, 1, "Post Pos. last race >", kPostRange, 23, 5, true};
-constexpr NumberQuestion kStretchGain{
-    17, 1, "Stretch gain last race >", kStretchGainRange, 26, 6, false};
+constexpr NumberQuestion kStretchGain{17, 1,    "Stretch gain last race >", kStretchGainRange, 26,
+                                      6,  false};
 constexpr NumberQuestion kDriverChoice{10, 11, "Your choice >", kDriverChoiceRange, 26, 5, false};
-constexpr NumberQuestion kParkedOutSigns{
-    12, 1, "# Parked out signs >", kParkedOutRange, 21, 5, false};
-constexpr NumberQuestion kVariantChoice{
-    20, 10, "Your choice >", kVariantChoiceRange, 25, 5, false};
+constexpr NumberQuestion kParkedOutSigns{12, 1,    "# Parked out signs >", kParkedOutRange, 21,
+                                         5,  false};
+constexpr NumberQuestion kVariantChoice{20, 10, "Your choice >", kVariantChoiceRange, 25, 5, false};
 
 // Asks until the answer lies within the bounds; each refusal beeps and blanks its place.
 float AskWithin(Console& console, const NumberQuestion& question) {

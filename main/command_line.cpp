@@ -78,8 +78,8 @@ bool ReadRecordOption(int c, CommandLine& line, bool& formatGiven) {
       } else if (std::string_view(optarg) == "report") {
         line.format = CommandLine::Format::Report;
       } else {
-        line = Refused("option '--format' takes 'report' or 'csv', not '" + std::string(optarg) +
-                       "'");
+        line =
+            Refused("option '--format' takes 'report' or 'csv', not '" + std::string(optarg) + "'");
       }
       return true;
     case kPrint:

@@ -48,10 +48,9 @@ int StartFailed(const std::string& problem = {}) {
 // be, when one was named or due.
 std::unique_ptr<RaceRecord> OpenRecord(const RunOptions& options, bool keysFromTerminal,
                                        std::string& problem) {
-  const RecordPlace place =
-      ChooseRecordPlace(options.record, options.noRecord, keysFromTerminal,
-                        std::getenv("STRIDEQUILLARY_RECORD"), std::getenv("XDG_DATA_HOME"),
-                        std::getenv("HOME"));
+  const RecordPlace place = ChooseRecordPlace(options.record, options.noRecord, keysFromTerminal,
+                                              std::getenv("STRIDEQUILLARY_RECORD"),
+                                              std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   problem = place.problem;
   if (!place.path) return nullptr;
   std::unique_ptr<RaceRecord> record = RaceRecord::Open(*place.path, problem);

@@ -20,8 +20,8 @@ constexpr const char* kNegativeZero = "-1e-46";
 
 bool ReadsBackAs(const std::string& text, float value) {
   const NumberAnswer answer = ParseNumberAnswer(text);
-  return answer.accepted && std::bit_cast<std::uint32_t>(answer.value) ==
-                                std::bit_cast<std::uint32_t>(value);
+  return answer.accepted &&
+         std::bit_cast<std::uint32_t>(answer.value) == std::bit_cast<std::uint32_t>(value);
 }
 
 template <typename... Format>

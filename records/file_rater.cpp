@@ -58,7 +58,7 @@ class RowAnswers {
 
   [[noreturn]] void Refuse(Column column, std::string_view reason) const {
     RefuseAt(row_.line, std::string(ColumnName(column)) + " \"" + std::string(Cell(column)) +
-                              "\": " + std::string(reason));
+                            "\": " + std::string(reason));
   }
 
   float Number(Column column) const {
@@ -129,15 +129,15 @@ class RowAnswers {
 // enters them, and kept beside it in the same order.
 class RaceInProgress {
  public:
-  explicit RaceInProgress(const std::function<void(const RatedRace&)>& onRace)
-      : onRace_(onRace) {}
+  explicit RaceInProgress(const std::function<void(const RatedRace&)>& onRace) : onRace_(onRace) {}
 
   // Reads a row: the end of the race before it when its race number differs.
   void Add(const CsvRow& row, const ColumnPlaces& places) {
     const RowAnswers answers(row, places);
     const float race = answers.Number(Column::Race);
     if (count_ > 0 && race != rows_[1].race) Finish();
-    if (count_ == RaceField::kSlots) answers.Refuse(Column::Race, "more than 10 horses in one race");
+    if (count_ == RaceField::kSlots)
+      answers.Refuse(Column::Race, "more than 10 horses in one race");
     RecordRow& entry = rows_[static_cast<std::size_t>(count_ + 1)];
     entry.race = race;
     entry.entered = answers.Cell(Column::Entered);
@@ -153,8 +153,8 @@ class RaceInProgress {
   void Finish() {
     if (count_ == 0) return;
     if (count_ < RaceField::kSlots) field_.Slot(count_ + 1).name = kExitMarker;
-    onRace_({std::span<const RecordRow>(rows_).subspan(1, static_cast<std::size_t>(count_)),
-             field_});
+    onRace_(
+        {std::span<const RecordRow>(rows_).subspan(1, static_cast<std::size_t>(count_)), field_});
     count_ = 0;
   }
 
@@ -178,7 +178,7 @@ std::optional<std::string> RateRecord(int fd, std::string_view fileName,
     while (reader.Next(row)) {
       if (row.cells.size() != kColumnCount) {
         RefuseAt(row.line, std::to_string(row.cells.size()) + " cells where the header has " +
-                             std::to_string(kColumnCount));
+                               std::to_string(kColumnCount));
       }
       race.Add(row, places);
     }

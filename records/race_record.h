@@ -53,9 +53,9 @@ class RaceRecord {
   int fd_ = -1;
   dev_t device_ = 0;
   ino_t inode_ = 0;
-  off_t looked_ = 0;                 // how far the rows have been read
-  std::optional<float> highest_;     // the highest race number read or written
-  float race_ = 0;                   // the race being entered
+  off_t looked_ = 0;              // how far the rows have been read
+  std::optional<float> highest_;  // the highest race number read or written
+  float race_ = 0;                // the race being entered
   std::vector<std::string> unwritten_;
   bool failing_ = false;
 };

@@ -15,8 +15,8 @@ namespace {
 // it, or blanks at its ends, which some readers drop.
 bool NeedsQuotes(std::string_view cell) {
   if (cell.find_first_of(",\"\r\n") != std::string_view::npos) return true;
-  return !cell.empty() && (cell.front() == ' ' || cell.front() == '\t' || cell.back() == ' ' ||
-                           cell.back() == '\t');
+  return !cell.empty() &&
+         (cell.front() == ' ' || cell.front() == '\t' || cell.back() == ' ' || cell.back() == '\t');
 }
 
 void AppendCell(std::string& line, std::string_view cell) {
@@ -28,7 +28,8 @@ void AppendCell(std::string& line, std::string_view cell) {
   // The quoted form takes at most twice the cell and the two quotes.
   const std::size_t at = line.size();
   line.resize(at + 2 * cell.size() + 2);
-  const std::size_t written = csv_write(line.data() + at, line.size() - at, cell.data(), cell.size());
+  const std::size_t written =
+      csv_write(line.data() + at, line.size() - at, cell.data(), cell.size());
   line.resize(at + written);
 }
 

@@ -32,10 +32,23 @@ enum class Column {
 
 inline constexpr std::size_t kColumnCount = 17;
 inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "race",           "entered",        "name",           "post_this_race", "tier_this_race",
-    "post_last_race", "tier_last_race", "final_time",     "class",          "stretch_gain",
-    "driver_choice",  "parked_out_signs", "races_this_year", "wins",        "variant_choice",
-    "rating",         "raw_speed",
+    "race",
+    "entered",
+    "name",
+    "post_this_race",
+    "tier_this_race",
+    "post_last_race",
+    "tier_last_race",
+    "final_time",
+    "class",
+    "stretch_gain",
+    "driver_choice",
+    "parked_out_signs",
+    "races_this_year",
+    "wins",
+    "variant_choice",
+    "rating",
+    "raw_speed",
 };
 
 inline std::string_view ColumnName(Column column) {

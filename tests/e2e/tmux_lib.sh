@@ -42,11 +42,12 @@ fail() {
 step() { echo "-- $*"; }
 
 # Starts a shell with a plain prompt in a window of the given size. Every bell the program rings
-# in it is counted in $WORK/bells.
+# in it is counted in $WORK/bells. The race record a run keeps by default goes to
+# $WORK/data/stridequillary/races.csv, never into the home of whoever runs the tests.
 start_shell() {
   local cols=$1 rows=$2
   tm -f /dev/null new-session -d -s j -x "$cols" -y "$rows" \
-    "env -i PATH=/usr/bin:/bin HOME=$WORK HISTFILE=/dev/null TERM=$TERM_NAME LANG=C.UTF-8 PS1='journey\$ ' bash --norc --noprofile"
+    "env -i PATH=/usr/bin:/bin HOME=$WORK XDG_DATA_HOME=$WORK/data HISTFILE=/dev/null TERM=$TERM_NAME LANG=C.UTF-8 PS1='journey\$ ' bash --norc --noprofile"
   tm set-option -t j status off >/dev/null
   tm set-option -g monitor-bell on >/dev/null
   tm set-option -g bell-action any >/dev/null

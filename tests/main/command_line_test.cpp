@@ -1,10 +1,11 @@
 #include "main/command_line.h"
-#include "main/record_place.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "main/record_place.h"
 
 namespace sq {
 namespace {
@@ -84,13 +85,33 @@ TEST(ParseCommandLine, RecordAndRateOptions) {
       {{"--rate", "-"}, nullptr, false, "-", F::Report, false, ""},
       {{"--rate=day.csv", "--format", "csv"}, nullptr, false, "day.csv", F::Csv, false, ""},
       {{"--rate", "a", "--format=report", "--print"}, nullptr, false, "a", F::Report, true, ""},
-      {{"--print"}, nullptr, false, nullptr, F::Report, true,
+      {{"--print"},
+       nullptr,
+       false,
+       nullptr,
+       F::Report,
+       true,
        "option '--print' goes only with '--rate'"},
-      {{"--format", "csv"}, nullptr, false, nullptr, F::Csv, false,
+      {{"--format", "csv"},
+       nullptr,
+       false,
+       nullptr,
+       F::Csv,
+       false,
        "option '--format' goes only with '--rate'"},
-      {{"--rate", "a", "--format", "xls"}, nullptr, false, nullptr, F::Report, false,
+      {{"--rate", "a", "--format", "xls"},
+       nullptr,
+       false,
+       nullptr,
+       F::Report,
+       false,
        "option '--format' takes 'report' or 'csv', not 'xls'"},
-      {{"--rate", "a", "-r", "b"}, nullptr, false, nullptr, F::Report, false,
+      {{"--rate", "a", "-r", "b"},
+       nullptr,
+       false,
+       nullptr,
+       F::Report,
+       false,
        "option '--rate' records nothing: leave out '--record' and '--no-record'"},
       {{"--record="}, nullptr, false, nullptr, F::Report, false, "option '--record' needs a value"},
       {{"--rate="}, nullptr, false, nullptr, F::Report, false, "option '--rate' needs a value"},
@@ -139,8 +160,8 @@ TEST(ChooseRecordPlace, TheOptionTheVariableOrAtATerminalTheDataFolder) {
   };
   for (const Case& c : cases) {
     const CommandLine line = Parse(c.words);
-    const RecordPlace place = ChooseRecordPlace(line.record, line.noRecord, c.terminal,
-                                                c.variable, c.dataHome, c.home);
+    const RecordPlace place =
+        ChooseRecordPlace(line.record, line.noRecord, c.terminal, c.variable, c.dataHome, c.home);
     EXPECT_EQ(place.path.value_or("(none)"), c.path ? c.path : "(none)");
     EXPECT_EQ(place.problem, "");
   }
@@ -152,10 +173,10 @@ TEST(ChooseRecordPlace, TheOptionTheVariableOrAtATerminalTheDataFolder) {
 TEST(CommandLineTexts, VersionAndUsage) {
   EXPECT_EQ(VersionText(), "stridequillary 2.7\n");
   const std::string usage = UsageText();
-  for (const char* part : {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER",
-                           "LPDEST", "CUPS_SERVER", "man stridequillary", "Exit status",
-                           "--record FILE", "--no-record", "--rate FILE", "--format", "--print ",
-                           "STRIDEQUILLARY_RECORD", "XDG_DATA_HOME"}) {
+  for (const char* part :
+       {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER", "LPDEST", "CUPS_SERVER",
+        "man stridequillary", "Exit status", "--record FILE", "--no-record", "--rate FILE",
+        "--format", "--print ", "STRIDEQUILLARY_RECORD", "XDG_DATA_HOME"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   // Every line fits an 80-column terminal.

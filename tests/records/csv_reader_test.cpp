@@ -35,12 +35,14 @@ TEST(CsvReader, ReadsRowsWithTheLinesTheyBeginOn) {
   };
   const Case cases[] = {
       {"a,b\nc,d\n", {"1: a|b", "2: c|d"}},
-      {"a,b\r\nc,d", {"1: a|b", "2: c|d"}},         // CR LF, and no end to the last line
-      {"\xEF\xBB\xBF" "a,b\n", {"1: a|b"}},          // a byte-order mark
-      {"a\n\n\r\nb\n", {"1: a", "4: b"}},             // empty lines passed over
-      {"\"x, \"\"y\"\"\",z\n", {"1: x, \"y\"|z"}},    // separators and quotes in quotes
+      {"a,b\r\nc,d", {"1: a|b", "2: c|d"}},  // CR LF, and no end to the last line
+      {"\xEF\xBB\xBF"
+       "a,b\n",
+       {"1: a|b"}},                                 // a byte-order mark
+      {"a\n\n\r\nb\n", {"1: a", "4: b"}},           // empty lines passed over
+      {"\"x, \"\"y\"\"\",z\n", {"1: x, \"y\"|z"}},  // separators and quotes in quotes
       {"\"two\nlines\",z\nnext\n", {"1: two\nlines|z", "3: next"}},
-      {" a , b \n", {"1:  a | b "}},                  // blanks belong to their cells
+      {" a , b \n", {"1:  a | b "}},  // blanks belong to their cells
       {",,\n", {"1: ||"}},
       {"a,b\nc\"d,e\n", {"1: a|b", "2: not CSV: a quote out of place"}},
       {"a\n\"b\"c\n", {"1: a", "2: not CSV: a quote out of place"}},

@@ -20,9 +20,9 @@ std::string PlainRow(const std::string& race, const std::string& name, const std
 TEST(FileRater, RatesEachRaceInTheOrderOfTheRatingsScreen) {
   // 600 (P), 590 (Q), 600 (R), 580 (S): the field reads S, Q, R, P, the equal P and R reversed
   // by the exchanges that brought the lower ones forward.
-  const RatedText rated = RateText(kHeader + PlainRow("4", "P", "2000") + PlainRow("4", "Q", "1580") +
-                                   PlainRow("4", "R", "2000") + PlainRow("4", "S", "1560") +
-                                   PlainRow("5", "T", "2010"));
+  const RatedText rated = RateText(kHeader + PlainRow("4", "P", "2000") +
+                                   PlainRow("4", "Q", "1580") + PlainRow("4", "R", "2000") +
+                                   PlainRow("4", "S", "1560") + PlainRow("5", "T", "2010"));
   ASSERT_EQ(rated.problem, "");
   ASSERT_EQ(rated.races.size(), 2U);
   EXPECT_EQ(rated.races[0],
@@ -61,8 +61,8 @@ TEST(FileRater, ColumnsMayComeInAnyOrderAndCellsAsTyped) {
 // One cell of a good row changed at a time: the message names the file, the line, the column,
 // the cell and the reason.
 TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
-  const std::vector<std::string> good = {"1", "", "Dancer", "3", "", "5", "", "2024", "U", "2",
-                                         "3", "1", "20", "3", "2", "", ""};
+  const std::vector<std::string> good = {"1", "",  "Dancer", "3",  "",  "5", "", "2024", "U",
+                                         "2", "3", "1",      "20", "3", "2", "", ""};
   struct Case {
     Column column;
     std::string cell;
@@ -73,7 +73,8 @@ TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
       {Column::Name, "XXX", "name \"XXX\": the exit marker, not a horse's name"},
       {Column::Name, std::string(256, 'n'),
        "name \"" + std::string(256, 'n') + "\": longer than 255 characters"},
-      {Column::Name, "\xE2\x82\xAC", "name \"\xE2\x82\xAC\": not UTF-8 text of code page 437 characters"},
+      {Column::Name, "\xE2\x82\xAC",
+       "name \"\xE2\x82\xAC\": not UTF-8 text of code page 437 characters"},
       {Column::PostThisRace, "11", "post_this_race \"11\": not a post position (1 to 10)"},
       {Column::PostThisRace, "", "post_this_race \"\": not a post position (1 to 10)"},
       {Column::PostLastRace, "0", "post_last_race \"0\": not a post position (1 to 10)"},
@@ -143,7 +144,10 @@ TEST(FileRater, AFileThatIsNoRecordIsRefusedWithItsLine) {
       {kHeader + "\n\n1,2,3\n", "races.csv:4: 3 cells where the header has 17"},
       {kHeader + "1,,\"A\"B,3,,3,,2000,D,0,1,0,999,,1,,\n",
        "races.csv:2: not CSV: a quote out of place"},
-      {"\x7f" "ELF\x02\x01\x01\n", "races.csv:1: unknown column \"\x7f" "ELF\x02\x01\x01\""},
+      {"\x7f"
+       "ELF\x02\x01\x01\n",
+       "races.csv:1: unknown column \"\x7f"
+       "ELF\x02\x01\x01\""},
   };
   for (const Case& c : cases) EXPECT_EQ(RateText(c.text).problem, c.problem) << c.text;
 }

@@ -1,9 +1,8 @@
 #include "records/race_record.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
@@ -37,7 +36,8 @@ std::optional<std::string> Append(RaceRecord& record, const std::string& name, i
 std::string Rows(const std::string& path) {
   const std::string text = ReadFile(path);
   std::string rows;
-  const std::regex line(R"((\d+),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,([^,]*),3,,3,,2000,D,0,1,0,999,,1,600,600)");
+  const std::regex line(
+      R"((\d+),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,([^,]*),3,,3,,2000,D,0,1,0,999,,1,600,600)");
   std::size_t at = 0;
   for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
     const std::string one = text.substr(at, end - at);
