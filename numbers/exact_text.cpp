@@ -15,6 +15,9 @@ namespace {
 // Enough digits for any double, which is more than any float needs.
 constexpr int kMostDigits = 17;
 
+// Every whole number up to here is a float of its own.
+constexpr float kExactWhole = 16777216;
+
 // A negative value too small for a float: typed, it gives -0, which no text of zeros does.
 constexpr const char* kNegativeZero = "-1e-46";
 
@@ -36,6 +39,8 @@ std::string Written(auto value, Format... format) {
 
 std::string ExactText(float value) {
   if (value == 0 && std::signbit(value)) return kNegativeZero;
+  // A whole number that a float holds exactly is its digits, which read back exactly.
+  if (value == std::trunc(value) && std::fabs(value) <= kExactWhole) return Written(value);
   // The shortest text that reads back as a float when read straight to one. The answer parse
   // reads through a wider value first, which can land on the neighbouring float (of all floats,
   // 7.038531e-26 alone does): then more digits are taken until it does not.

@@ -11,13 +11,11 @@ namespace sq {
 
 namespace {
 
-// Written out when this much is gathered.
-constexpr std::size_t kPiece = 65536;
-
 class StreamSink final : public PrinterSink {
  public:
   explicit StreamSink(StreamOutput& output) : output_(output) {}
   void PutCode(std::uint8_t code) override { output_.Add(static_cast<char>(code)); }
+  void PutCodes(std::string_view codes) override { output_.Add(codes); }
   void LineEnd() override { output_.Add('\n'); }
   void Finish() override {}
 
@@ -29,11 +27,6 @@ class StreamSink final : public PrinterSink {
 
 void StreamOutput::Add(std::string_view text) {
   gathered_ += text;
-  if (gathered_.size() >= kPiece) Flush();
-}
-
-void StreamOutput::Add(char c) {
-  gathered_ += c;
   if (gathered_.size() >= kPiece) Flush();
 }
 

@@ -18,8 +18,13 @@ class StreamOutput {
   StreamOutput(const StreamOutput&) = delete;
   StreamOutput& operator=(const StreamOutput&) = delete;
 
+  static constexpr std::size_t kPiece = 65536;  // written out when this much is gathered
+
   void Add(std::string_view text);
-  void Add(char c);
+  void Add(char c) {
+    gathered_.push_back(c);
+    if (gathered_.size() >= kPiece) Flush();
+  }
   // Writes what is gathered.
   void Flush();
 

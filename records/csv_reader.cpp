@@ -33,15 +33,24 @@ CsvReader::~CsvReader() {
 
 void CsvReader::OnCell(void* cell, std::size_t length, void* self) {
   auto& reader = *static_cast<CsvReader*>(self);
-  reader.cells_.emplace_back(static_cast<const char*>(cell), length);
+  const auto* text = static_cast<const char*>(cell);
+  if (reader.cellCount_ < reader.cells_.size()) {
+    reader.cells_[reader.cellCount_].assign(text, length);
+  } else {
+    reader.cells_.emplace_back(text, length);
+  }
+  ++reader.cellCount_;
 }
 
 void CsvReader::OnRowEnd(int /*terminator*/, void* self) {
   auto& reader = *static_cast<CsvReader*>(self);
-  CsvRow row;
+  reader.cells_.resize(reader.cellCount_);
+  reader.ready_.emplace_back();
+  CsvRow& row = reader.ready_.back();
   row.cells.swap(reader.cells_);
   row.line = reader.rowLine_;
-  reader.ready_.push_back(std::move(row));
+  reader.cells_.swap(reader.spare_);
+  reader.cellCount_ = 0;
   reader.rowStarted_ = false;
   reader.rowBytes_ = 0;
 }
@@ -109,7 +118,9 @@ bool CsvReader::Next(CsvRow& row) {
     FeedLine();
   }
   if (ready_.empty()) return false;
-  row = std::move(ready_.front());
+  row.cells.swap(ready_.front().cells);
+  row.line = ready_.front().line;
+  if (spare_.empty()) spare_.swap(ready_.front().cells);
   ready_.pop_front();
   return true;
 }

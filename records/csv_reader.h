@@ -58,7 +58,11 @@ class CsvReader {
   long rowLine_ = 1;
   std::size_t rowBytes_ = 0;
   bool rowStarted_ = false;
+  // The cells of the row being read, the first `cellCount_` of them; their strings are used
+  // again from row to row, and so are the vectors the caller hands back.
   std::vector<std::string> cells_;
+  std::size_t cellCount_ = 0;
+  std::vector<std::string> spare_;
   std::deque<CsvRow> ready_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "console/cp437.h"
@@ -14,7 +15,8 @@ namespace {
 // A cell that a reader could misread unquoted: one with a separator, a quote or a line end in
 // it, or blanks at its ends, which some readers drop.
 bool NeedsQuotes(std::string_view cell) {
-  if (cell.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+  const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+  if (std::any_of(cell.begin(), cell.end(), special)) return true;
   return !cell.empty() &&
          (cell.front() == ' ' || cell.front() == '\t' || cell.back() == ' ' || cell.back() == '\t');
 }
@@ -76,8 +78,11 @@ std::string TypedText(std::string_view answer) {
   // of its own to get in the way.
   const bool quoted = answer.find(',') != std::string_view::npos ||
                       (!answer.empty() && (answer.front() == ' ' || answer.back() == ' '));
-  if (!quoted) return std::string(answer);
-  return "\"" + std::string(answer) + "\"";
+  std::string typed;
+  if (quoted) typed += '"';
+  typed += answer;
+  if (quoted) typed += '"';
+  return typed;
 }
 
 std::string EnteredNow() {
