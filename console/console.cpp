@@ -10,12 +10,12 @@ constexpr const char* kHitAnyKey = "Hit any key to return to system";
 constexpr std::chrono::milliseconds kReportPause{400};
 }  // namespace
 
-bool KeySource::AwaitPrinter(int fd, std::chrono::milliseconds time) {
+bool KeySource::AwaitWritable(int fd, std::chrono::milliseconds time) {
   return PlainPrinterWait().Wait(fd, time);
 }
 
-Console::Console(Display& display, KeySource& keys, PrinterSetting printer)
-    : display_(display), keys_(keys), printer_(std::move(printer)) {
+Console::Console(Display& display, KeySource& keys, Printer& printer)
+    : display_(display), keys_(keys), printer_(printer) {
   printer_.SetWait(printerWait_);
 }
 
@@ -99,7 +99,7 @@ void Console::Beep() {
 std::optional<KeyEvent> Console::TakeKey(bool wait) {
   auto key = keys_.Take(wait);
   CheckLost();
-  if (key && key->kind == KeyEvent::Kind::EndOfInput) FailRun(kInputPastEnd, true);
+  if (key && key->kind == KeyEvent::Kind::EndOfInput) FailRun(kInputPastEnd, ReportForm::Located);
   return key;
 }
 
@@ -177,14 +177,14 @@ void Console::EndWith(int status) {
   throw RunEnd{status};
 }
 
-void Console::FailRun(std::string_view message, bool located) {
+void Console::FailRun(std::string_view message, ReportForm form) {
   if (ended_) throw RunEnd{kExitFailed};
   mark_ = {};
   model_.SetTeletype(true);
   auto write = [this](std::string_view text) {
     for (char c : text) model_.PutCode(static_cast<std::uint8_t>(c));
   };
-  if (located) {
+  if (form == ReportForm::Located) {
     model_.LineEnd();
     write(message);
     write(" in ");
@@ -210,13 +210,13 @@ void Console::FailRun(std::string_view message, bool located) {
   EndWith(kExitFailed);
 }
 
-int RunOnConsole(Console& console, const std::function<void(Console&)>& body) {
+int RunToEnd(Console& console, const std::function<void(Console&)>& body) {
   try {
     try {
       body(console);
       console.EndRun();
     } catch (const Failure& failure) {
-      console.FailRun(failure.message, failure.located);
+      console.FailRun(failure.message, failure.form);
     }
   } catch (const RunEnd& end) {
     return end.status;

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/failure.h"
 #include "console/keys.h"
 #include "console/printer.h"
+#include "console/run_end.h"
 #include "console/screen_model.h"
 
 namespace sq {
@@ -53,10 +53,10 @@ class KeySource {
   virtual void DiscardQueued() = 0;
   // Whether a person is typing: pauses take time only then.
   virtual bool Interactive() const = 0;
-  // Waits for a busy printer: until fd can be written to (fd < 0: only the time passes), at
-  // most `time`, keys typed meanwhile queued. False when the user gives the wait up with the
-  // break key. Without a person at the keys there is nobody to give up: poll alone.
-  virtual bool AwaitPrinter(int fd, std::chrono::milliseconds time);
+  // Waits until fd can be written to (fd < 0: only the time passes), at most `time`, keys typed
+  // meanwhile queued. False when the user gives the wait up with the break key. Without a person
+  // at the keys there is nobody to give up: poll alone.
+  virtual bool AwaitWritable(int fd, std::chrono::milliseconds time);
   // Whether a key can be taken without waiting, as part of a burst (a paste, keys typed
   // ahead): the screen and the bell then wait for the end of the burst. False where the
   // source cannot tell.
@@ -73,11 +73,14 @@ class Console {
   static constexpr const char* kModuleName = "STRDQLRY";
   static constexpr const char* kFaultAddress = "1F3A:04C2";
 
-  Console(Display& display, KeySource& keys, PrinterSetting printer);
+  // The console draws on the display, takes its keys from the source and prints on the printer,
+  // which waits through the key source while it is busy. All three outlive the console.
+  Console(Display& display, KeySource& keys, Printer& printer);
 
   const ScreenModel& Model() const { return model_; }
 
-  // The key-label line is never shown, so turning it off changes nothing.
+  // Turns the key-label line off. This console never shows that line, so row 25 is always open
+  // to the program and there is nothing to do.
   void HideKeyLabels() {}
   // The wide screen (mode 2), the only mode offered.
   void SetScreenMode(int mode);
@@ -107,7 +110,7 @@ class Console {
   Printer& PrinterChannel() { return printer_; }
 
   [[noreturn]] void EndRun();
-  [[noreturn]] void FailRun(std::string_view message, bool located);
+  [[noreturn]] void FailRun(std::string_view message, ReportForm form);
 
   // Services for line input.
   int CursorRow() const { return model_.Row(); }
@@ -137,12 +140,12 @@ class Console {
   // Ends the run when the script has run out; otherwise the key (or nothing).
   std::optional<KeyEvent> TakeKey(bool wait);
 
-  // The printer waits through the key source while it is busy.
+  // The printer's waits, through the key source.
   class KeyedPrinterWait final : public PrinterWait {
    public:
     explicit KeyedPrinterWait(KeySource& keys) : keys_(keys) {}
     bool Wait(int fd, std::chrono::milliseconds time) override {
-      return keys_.AwaitPrinter(fd, time);
+      return keys_.AwaitWritable(fd, time);
     }
 
    private:
@@ -152,15 +155,16 @@ class Console {
   Display& display_;
   KeySource& keys_;
   KeyedPrinterWait printerWait_{keys_};
-  Printer printer_;
+  Printer& printer_;
   ScreenModel model_;
   CursorMark mark_;
   bool bellDue_ = false;
   bool ended_ = false;
 };
 
-// Runs the program's body on the console: a Failure thrown anywhere is reported through
-// FailRun, and the end of the run, normal or not, comes back here. Returns the exit status.
-int RunOnConsole(Console& console, const std::function<void(Console&)>& body);
+// Runs the program's body on the console to the end of the run: a Failure thrown anywhere is
+// reported through FailRun, and the end of the run, normal or not, comes back here. Returns the
+// exit status.
+int RunToEnd(Console& console, const std::function<void(Console&)>& body);
 
 }  // namespace sq

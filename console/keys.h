@@ -75,11 +75,14 @@ Utf8Char ReadUtf8(std::string_view bytes);
 // mode takes every other byte as its own code, so that a script of 8-bit codes reads as before,
 // and counts CR, LF and CR LF each as one Enter. Both decode the escape sequences of
 // xterm-style terminals through one table; sequences it does not know are dropped whole.
+// The break key when the terminal names none: Ctrl+\, the terminal's usual quit character.
+inline constexpr std::uint8_t kDefaultBreakCode = 28;
+
 class KeyDecoder {
  public:
   enum class Mode { Terminal, Script };
 
-  explicit KeyDecoder(Mode mode, std::uint8_t breakCode = 28);
+  explicit KeyDecoder(Mode mode, std::uint8_t breakCode = kDefaultBreakCode);
 
   void Feed(std::string_view bytes);
   // Moves every complete key into out. With flush, bytes still waiting for the rest of a

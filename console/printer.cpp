@@ -1,10 +1,6 @@
 #include "console/printer.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <poll.h>
 
 #include "console/line_fit.h"
 #include "numbers/failure.h"
@@ -13,71 +9,23 @@ namespace sq {
 
 namespace {
 
-constexpr const char* kPrinterVariable = "STRIDEQUILLARY_PRINTER";
-constexpr const char* kWaitVariable = "STRIDEQUILLARY_PRINTER_WAIT";
-// The machine's printer devices, in the order they are looked for.
-constexpr const char* kDevices[] = {"/dev/usb/lp0", "/dev/lp0"};
-constexpr double kLongestWaitSeconds = 3600;
-
-// The waiting time in seconds from its variable; the default unless it reads as a number from 0
-// to an hour.
-std::chrono::milliseconds WaitLimit(std::chrono::milliseconds fallback) {
-  const char* text = std::getenv(kWaitVariable);
-  if (text == nullptr || *text == '\0') return fallback;
-  char* end = nullptr;
-  errno = 0;
-  const double seconds = std::strtod(text, &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
-      seconds > kLongestWaitSeconds) {
-    return fallback;
+class PollPrinterWait final : public PrinterWait {
+ public:
+  bool Wait(int fd, std::chrono::milliseconds time) override {
+    pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, fd >= 0 ? 1 : 0, static_cast<int>(time.count()));
+    return true;
   }
-  return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
-}
+};
 
 }  // namespace
 
-PrinterKind PrinterSetting::Kind() const {
-  if (queue) return path.empty() ? PrinterKind::kDefaultQueue : PrinterKind::kQueue;
-  return named ? PrinterKind::kFile : PrinterKind::kDevice;
+PrinterWait& PlainPrinterWait() {
+  static PollPrinterWait wait;
+  return wait;
 }
 
-PrinterSetting PrinterSetting::Choose(const std::optional<std::string>& option,
-                                      const char* environment,
-                                      const std::function<bool(const std::string&)>& exists) {
-  PrinterSetting setting;
-  std::string given;
-  if (option && !option->empty()) {
-    given = *option;
-  } else if (environment != nullptr) {
-    given = environment;
-  }
-  if (!given.empty()) {
-    setting.path = given;
-    setting.named = given.find('/') != std::string::npos;
-    setting.queue = !setting.named;
-    return setting;
-  }
-  for (const char* device : kDevices) {
-    if (exists(device)) {
-      setting.path = device;
-      return setting;
-    }
-  }
-  setting.queue = true;
-  return setting;
-}
-
-PrinterSetting PrinterSetting::Resolve(std::optional<std::string> option) {
-  PrinterSetting setting =
-      Choose(option, std::getenv(kPrinterVariable), [](const std::string& path) {
-        struct stat info {};
-        return ::stat(path.c_str(), &info) == 0;
-      });
-  setting.busyLimit = WaitLimit(setting.busyLimit);
-  return setting;
-}
-
-Printer::Printer(PrinterSetting setting) : setting_(std::move(setting)) {}
+Printer::Printer(PrinterOpener open) : open_(std::move(open)) {}
 
 Printer::~Printer() {
   try {
@@ -100,13 +48,7 @@ void Printer::Close() {
 }
 
 PrinterSink& Printer::Sink() {
-  if (!sink_) {
-    if (setting_.queue) {
-      sink_ = OpenQueuePrinter(setting_.path, title_, setting_.busyLimit, *wait_);
-    } else {
-      sink_ = OpenDevicePrinter(setting_.path, setting_.named, setting_.busyLimit, *wait_);
-    }
-  }
+  if (!sink_) sink_ = open_(title_, *wait_);
   return *sink_;
 }
 

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,32 +17,11 @@ inline constexpr const char* kDeviceFault = "Device fault";
 inline constexpr const char* kDeviceUnavailable = "Device unavailable";
 inline constexpr const char* kDeviceIoError = "Device I/O error";
 
-enum class PrinterKind {
-  kFile,          // a path the user named: created when missing, appended to
-  kDevice,        // the machine's printer device: never created
-  kQueue,         // a print queue of the scheduler, by name
-  kDefaultQueue,  // the scheduler's default destination
-};
-
-// Where the reports go. A setting with a '/' is a device or file path; one without names a print
-// queue. With no setting: the first printer device of the machine, else the scheduler's default.
-struct PrinterSetting {
-  std::string path;    // the device or file; for a queue its name, empty for the default
-  bool named = false;  // a named path is created when missing; the default device never is
-  bool queue = false;  // the path names a print queue
-  std::chrono::milliseconds busyLimit{30000};
-
-  PrinterKind Kind() const;
-
-  // From the option when given, else from STRIDEQUILLARY_PRINTER, else what the machine has.
-  // STRIDEQUILLARY_PRINTER_WAIT sets the waiting time in seconds.
-  static PrinterSetting Resolve(std::optional<std::string> option);
-
-  // The choice itself: the option, the environment's value (null when unset), and whether a
-  // device path exists.
-  static PrinterSetting Choose(const std::optional<std::string>& option, const char* environment,
-                               const std::function<bool(const std::string&)>& exists);
-};
+// Opens the sink for one report: the report's title (the job name on a print queue) and how the
+// sink waits while the printer is busy. Throws a Failure with the printer's message when the
+// printer cannot be opened.
+using PrinterOpener =
+    std::function<std::unique_ptr<PrinterSink>(const std::string& title, PrinterWait& wait)>;
 
 // The line printer: opened at a report's first character, every character handed on at once,
 // CR LF line ends, 80 printable characters a line. A failure throws a Failure with the printer's
@@ -53,7 +31,7 @@ class Printer {
  public:
   static constexpr int kWidth = 80;
 
-  explicit Printer(PrinterSetting setting);
+  explicit Printer(PrinterOpener open);
   ~Printer();
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
@@ -82,14 +60,11 @@ class Printer {
   template <typename Operation>
   void Deliver(Operation operation);
 
-  PrinterSetting setting_;
+  PrinterOpener open_;
   std::string title_ = "STRIDEQUILLARY";
   std::unique_ptr<PrinterSink> sink_;
   PrinterWait* wait_ = &PlainPrinterWait();
   int column_ = 0;
 };
-
-// The message for a failed printer operation, from the system's error number.
-const char* PrinterMessage(int error);
 
 }  // namespace sq

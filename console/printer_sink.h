@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
-#include <string>
 
 namespace sq {
 
@@ -34,33 +32,5 @@ class PrinterWait {
 
 // Waiting with poll alone, for a printer nobody watches.
 PrinterWait& PlainPrinterWait();
-
-// The waiting time of one busy spell. Only time spent waiting counts, and each wait at most for
-// what it asked, so that a program stopped meanwhile (Ctrl+Z) loses none of it. When the limit
-// is used up, or the user gives the wait up, the printer has timed out.
-class BusySpell {
- public:
-  BusySpell(std::chrono::milliseconds limit, PrinterWait& wait) : left_(limit), wait_(wait) {}
-
-  // One wait of at most `step` for fd; throws the "Device timeout" failure instead once the
-  // time is up or the wait is given up.
-  void Wait(int fd, std::chrono::milliseconds step);
-
- private:
-  std::chrono::steady_clock::duration left_;
-  PrinterWait& wait_;
-};
-
-// A device or file, written byte by byte with CR LF line ends. A path the user named is created
-// when missing and appended to; the machine's printer device is never created.
-std::unique_ptr<PrinterSink> OpenDevicePrinter(const std::string& path, bool create,
-                                               std::chrono::milliseconds busyLimit,
-                                               PrinterWait& wait);
-
-// One job on a print queue of the scheduler (its default when the name is empty), sent as UTF-8
-// text under the given job name.
-std::unique_ptr<PrinterSink> OpenQueuePrinter(const std::string& queue, const std::string& title,
-                                              std::chrono::milliseconds waitLimit,
-                                              PrinterWait& wait);
 
 }  // namespace sq

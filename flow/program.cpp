@@ -4,24 +4,28 @@
 
 namespace sq {
 
-void StartProgram(Console& console) {
-  StartProgramWith(console, RaceSteps{});
+void RunScreens(Console& console) {
+  RunScreensWith(console, RaceSteps{});
 }
 
-void StartProgramWith(Console& console, const RaceSteps& steps) {
+void RunScreensWith(Console& console, const RaceSteps& steps) {
   // Kept for the whole run: each race writes the field again from slot 1 and leaves the exit
   // marker after its last horse.
   RaceField field;
 
-  console.HideKeyLabels();  // row 25 open to the prompts
+  // The start-up turns the key-label line off so that row 25 is open to the prompts. This
+  // console never draws that line, so the step changes nothing; it stays as the first step of
+  // the run.
+  console.HideKeyLabels();
   ShowNoticeScreen(console);
   console.SetTextWidth(40);
   console.ClearScreen();
   ShowTitleScreen(console);
 
-  // The notice and the title are shown once; from here each screen names the next.
+  // The notice and the title are shown once; from here each screen names the next, until one
+  // names the end of the run, which the caller then ends.
   Screen next = Screen::Pacers;
-  for (;;) {
+  while (next != Screen::EndOfRun) {
     switch (next) {
       case Screen::Pacers:
         next = ShowPacersScreen(console);
@@ -46,7 +50,7 @@ void StartProgramWith(Console& console, const RaceSteps& steps) {
                                                                               : Screen::EndOfRun;
         break;
       case Screen::EndOfRun:
-        console.EndRun();
+        break;
     }
   }
 }

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "console/banner.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/counted_pause.h"
 #include "console/layout.h"
 #include "console/line_input.h"
+#include "handicap/banner.h"
 #include "handicap/field.h"
 #include "handicap/rating.h"
 

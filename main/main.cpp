@@ -2,9 +2,9 @@
 #include <new>
 #include <string>
 
-#include "console/session.h"
 #include "flow/program.h"
 #include "main/command_line.h"
+#include "main/session.h"
 
 int main(int argc, char** argv) {
   const sq::CommandLine line = sq::ParseCommandLine(argc, argv);
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   try {
     sq::RunOptions options;
     options.printer = line.printer;
-    return sq::RunProgram(sq::StartProgram, options);
+    return sq::RunOnStandardStreams(sq::RunScreens, options);
   } catch (const std::bad_alloc&) {
     // The terminal, if it was set up, has been given back while the stack unwound.
     std::fputs("Out of memory\n", stderr);

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/banner.h"
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/failure.h"
 #include "console/layout.h"
 #include "console/line_input.h"
+#include "console/run_end.h"
+#include "handicap/banner.h"
 #include "handicap/field.h"
 #include "numbers/format.h"
 

@@ -77,7 +77,7 @@ TEST(Console, FailRunReportLayout) {
     c.SetTextWidth(40);
     c.MoveCursor(5, 1);
     c.PutText("before");
-    c.FailRun("Out of paper", true);
+    c.FailRun("Out of paper", ReportForm::Located);
   });
   const std::string& s = sc.display.finalScreen;
   EXPECT_EQ(Row(s, 5), "before");
@@ -97,7 +97,7 @@ TEST(Console, FailRunNearTheBottomScrollsAllRows) {
     c.PutText("first");
     c.MoveCursor(25, 1);
     c.PutText("*");
-    c.FailRun("*Break*", false);
+    c.FailRun("*Break*", ReportForm::Bare);
   });
   const std::string& s = sc.display.finalScreen;
   // "*Break*" stood on row 25; the new lines that followed scrolled the whole screen.
@@ -109,7 +109,8 @@ TEST(Console, FailRunNearTheBottomScrollsAllRows) {
 TEST(Console, FailRunDiscardsTypeAheadAndEndsAtEndOfInput) {
   // Keys typed before the report are dropped; with the script at its end the wait ends at once.
   ScriptedConsole sc("abc");
-  EXPECT_EQ(sc.Run([](Console& c) { c.FailRun("Device fault", true); }), kExitFailed);
+  EXPECT_EQ(sc.Run([](Console& c) { c.FailRun("Device fault", ReportForm::Located); }),
+            kExitFailed);
   EXPECT_NE(sc.display.finalScreen.find("Device fault in module"), std::string::npos);
 }
 
@@ -147,7 +148,8 @@ class QueueKeys : public KeySource {
 TEST(Console, PollKeyTexts) {
   QueueKeys keys;
   testing::RecordingDisplay display;
-  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  Printer printer = testing::PrinterOn("/dev/null");
+  Console c(display, keys, printer);
   EXPECT_EQ(c.PollKey(), "");  // nothing typed: at once, empty
   keys.keys = {KeyEvent::Char(13), KeyEvent::BreakKey(), KeyEvent::Scan(59), KeyEvent::Char('y')};
   EXPECT_EQ(c.PollKey(), "\r");
@@ -160,7 +162,8 @@ TEST(Console, PollKeyTexts) {
 TEST(Console, WaitKeyBlocksBetweenPolls) {
   QueueKeys keys;
   testing::RecordingDisplay display;
-  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  Printer printer = testing::PrinterOn("/dev/null");
+  Console c(display, keys, printer);
   keys.keys = {KeyEvent::BreakKey(), KeyEvent::BreakKey(), KeyEvent::Char('k')};
   EXPECT_EQ(c.WaitKey(), "k");
   EXPECT_EQ(keys.awaits, 2);  // one blocking wait after each empty poll, no spinning
@@ -169,7 +172,8 @@ TEST(Console, WaitKeyBlocksBetweenPolls) {
 TEST(Console, AwaitKeyTakesOnlyTheAcceptedKeysAndRedrawsBeforeEachPoll) {
   QueueKeys keys;
   testing::RecordingDisplay display;
-  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  Printer printer = testing::PrinterOn("/dev/null");
+  Console c(display, keys, printer);
   constexpr std::string_view yesOrNo[] = {"Y", "n"};
   keys.keys = {KeyEvent::BreakKey(), KeyEvent::Char('y'), KeyEvent::Scan(59), KeyEvent::BreakKey(),
                KeyEvent::Char('n')};
@@ -203,7 +207,8 @@ class BurstKeys : public QueueKeys {
 TEST(Console, BurstOfRefusedKeysRingsOnceAndDrawsOnce) {
   BurstKeys keys;
   testing::RecordingDisplay display;
-  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  Printer printer = testing::PrinterOn("/dev/null");
+  Console c(display, keys, printer);
   c.SetTextWidth(40);
   // 300 letters pasted into an answer that takes 255: 45 refusals, each a bell on its own.
   for (int i = 0; i < 300; ++i) keys.keys.push_back(KeyEvent::Char('a'));
@@ -225,15 +230,16 @@ TEST(Console, LostKeyboardEndsTheRunAtOnceWithoutAReport) {
   keys.loseAtEnd = true;
   keys.keys = {KeyEvent::Char('a')};
   testing::RecordingDisplay display;
-  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  Printer printer = testing::PrinterOn("/dev/null");
+  Console c(display, keys, printer);
   std::string first;
-  EXPECT_EQ(RunOnConsole(c,
-                         [&](Console& console) {
-                           console.SetTextWidth(40);
-                           first = console.WaitKey();
-                           console.WaitKey();
-                           console.PutText("never");
-                         }),
+  EXPECT_EQ(RunToEnd(c,
+                     [&](Console& console) {
+                       console.SetTextWidth(40);
+                       first = console.WaitKey();
+                       console.WaitKey();
+                       console.PutText("never");
+                     }),
             kExitFailed);
   EXPECT_EQ(first, "a");
   EXPECT_TRUE(display.finished);
@@ -255,17 +261,18 @@ class FailingDisplay : public testing::RecordingDisplay {
 TEST(Console, LostDisplayEndsTheRunAtOnce) {
   ScriptKeySource keys(std::string("abcd"));
   FailingDisplay display;
-  Console c(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  Printer printer = testing::PrinterOn("/dev/null");
+  Console c(display, keys, printer);
   int read = 0;
-  EXPECT_EQ(RunOnConsole(c,
-                         [&](Console& console) {
-                           console.SetTextWidth(40);
-                           console.WaitKey();
-                           ++read;
-                           console.PutText("second screen");
-                           console.WaitKey();  // the transcript of this screen fails
-                           ++read;
-                         }),
+  EXPECT_EQ(RunToEnd(c,
+                     [&](Console& console) {
+                       console.SetTextWidth(40);
+                       console.WaitKey();
+                       ++read;
+                       console.PutText("second screen");
+                       console.WaitKey();  // the transcript of this screen fails
+                       ++read;
+                     }),
             kExitFailed);
   EXPECT_EQ(read, 1);
   EXPECT_EQ(keys.Take(false), KeyEvent::Char('b')) << "no key read after the failure";

@@ -1,13 +1,6 @@
 #include "console/keys.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
-
-#include "console/script_keys.h"
-#include "console/transcript.h"
-#include "tests/support/scripted_console.h"
 
 namespace sq {
 namespace {
@@ -184,46 +177,6 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   decoder.Feed("\xa9");
   decoder.Decode(keys, false);
   EXPECT_EQ(keys.back(), C(130));
-}
-
-TEST(ScriptKeySource, ReadsAFileAndReportsItsEnd) {
-  char path[] = "/tmp/sq-script-XXXXXX";
-  const int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, "ab\r\n", 4), 4);
-  ::lseek(fd, 0, SEEK_SET);
-  ScriptKeySource source(fd);
-  EXPECT_EQ(*source.Take(false), C('a'));
-  EXPECT_EQ(*source.Take(true), C('b'));
-  EXPECT_EQ(*source.Take(false), C(13));
-  EXPECT_EQ(source.Take(false)->kind, KeyEvent::Kind::EndOfInput);
-  EXPECT_EQ(source.Take(true)->kind, KeyEvent::Kind::EndOfInput);
-  ::close(fd);
-  ::unlink(path);
-}
-
-TEST(TranscriptDisplay, WritesChangedScreensAndTheLast) {
-  char path[] = "/tmp/sq-transcript-XXXXXX";
-  const int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
-  {
-    TranscriptDisplay transcript(fd);
-    ScriptKeySource keys("xy");
-    Console console(transcript, keys, testing::ScriptedConsole::PrinterFor("/dev/null"));
-    RunOnConsole(console, [](Console& c) {
-      c.SetTextWidth(40);
-      c.MoveCursor(2, 3);
-      c.PutText("\x9dhello\x01");
-      c.WaitKey();
-      c.WaitKey();  // the same screen: not written again
-    });
-  }
-  ::close(fd);
-  const std::string written = testing::ReadFile(path);
-  ::unlink(path);
-  const std::string screen = "\f\n\n  ¥hello☺\n" + std::string(23, '\n');
-  // Two key reads on one screen, then the screen once more at the end of the run.
-  EXPECT_EQ(written, screen + screen);
 }
 
 }  // namespace

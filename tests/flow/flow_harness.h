@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/script_keys.h"
 #include "flow/program.h"
+#include "script/script_keys.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq::testing {
@@ -44,20 +44,21 @@ class WatchedKeys : public KeySource {
 // A console fed with scripted key bytes that records shots of what the run shows.
 struct FlowRun {
   explicit FlowRun(std::string bytes)
-      : keys(std::move(bytes)), console(display, keys, ScriptedConsole::PrinterFor("/dev/null")) {
+      : keys(std::move(bytes)), printer(PrinterOn("/dev/null")), console(display, keys, printer) {
     keys.console = &console;
   }
 
-  void Run(const std::function<void(Console&)>& body) { RunOnConsole(console, body); }
-  void RunProgram() { Run(StartProgram); }
+  void Run(const std::function<void(Console&)>& body) { RunToEnd(console, body); }
+  void RunWhole() { Run(RunScreens); }
   void RunWith(const RaceSteps& steps) {
-    Run([&](Console& c) { StartProgramWith(c, steps); });
+    Run([&](Console& c) { RunScreensWith(c, steps); });
   }
 
   const std::vector<Shot>& Checkpoints() const { return display.shots; }
 
   RecordingDisplay display;
   WatchedKeys keys;
+  Printer printer;
   Console console;
 };
 

@@ -53,7 +53,7 @@ std::chrono::milliseconds PauseOf(int steps) {
 TEST(FlowProgram, WalksFromStartThroughEveryGuidancePageAndBack) {
   // Any key goes on, the two-character codes of F1 and Up as well.
   FlowRun run(Keys({"k", "1\r", kF1, "2\r", "a", kUp, "c", "5\r"}));
-  run.RunProgram();
+  run.RunWhole();
 
   ASSERT_EQ(run.keys.pauses.size(), 2u);
   ExpectShot(run.keys.pauses[0], "title", 4);

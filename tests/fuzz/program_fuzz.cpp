@@ -6,12 +6,25 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "console/console.h"
-#include "console/script_keys.h"
-#include "console/transcript.h"
 #include "flow/program.h"
+#include "script/script_keys.h"
+#include "script/transcript.h"
+
+namespace {
+
+// Reports go nowhere: the fuzzer reads the screens.
+class NoPaper final : public sq::PrinterSink {
+ public:
+  void PutCode(std::uint8_t) override {}
+  void LineEnd() override {}
+  void Finish() override {}
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   char path[] = "/tmp/sq-fuzz-transcript-XXXXXX";
@@ -21,11 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     sq::TranscriptDisplay transcript(out);
     sq::ScriptKeySource keys(std::string(reinterpret_cast<const char*>(data), size));
-    sq::PrinterSetting printer;
-    printer.path = "/dev/null";
-    printer.named = true;
+    sq::Printer printer(
+        [](const std::string&, sq::PrinterWait&) { return std::make_unique<NoPaper>(); });
     sq::Console console(transcript, keys, printer);
-    const int status = sq::RunOnConsole(console, sq::StartProgram);
+    const int status = sq::RunToEnd(console, sq::RunScreens);
     if (status != sq::kExitNormal && status != sq::kExitFailed) std::abort();
   }
   ::lseek(out, 0, SEEK_SET);

@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "console/screen_model.h"
-#include "console/script_keys.h"
 #include "handicap/field.h"
+#include "script/script_keys.h"
 #include "tests/handicap/entry_script.h"
 
 namespace sq::testing {
@@ -84,9 +84,10 @@ TEST(HandicapEntryForm, SecondPageRefusalsBlankTheirPlaces) {
 TEST(HandicapEntryForm, TooFewRacesShowTheMessageForAPauseThenAskAgain) {
   RecordingDisplay display;  // keeps every screen shown: the message stands only during a pause
   ScriptKeySource keys(Answers({"Dancer", "3", "3", "2000", "D", "0", "1", "0", "9", "999", "1"}));
-  Console console(display, keys, ScriptedConsole::PrinterFor("/dev/null"));
+  Printer printer = testing::PrinterOn("/dev/null");
+  Console console(display, keys, printer);
   RaceField field;
-  RunOnConsole(console, [&](Console& c) {
+  RunToEnd(console, [&](Console& c) {
     c.SetTextWidth(40);
     RunRaceEntry(c, field);
   });

@@ -76,7 +76,7 @@ TEST(Substrings, NegativeCountOrStartBelowOneEndsTheRun) {
       ADD_FAILURE() << "no failure raised";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.message, "Illegal function call");
-      EXPECT_TRUE(failure.located);
+      EXPECT_EQ(failure.form, ReportForm::Located);
     }
   }
 }

@@ -138,15 +138,16 @@ class IdleKeys : public KeySource {
 };
 
 TEST(ResultsWaits, BlockBetweenPollsAndOnlyTheHardcopyQuestionIsDrawnAgain) {
-  PrinterFile printer("idle");
+  PrinterFile paper("idle");
   const std::nullopt_t idle = std::nullopt;
   RecordingDisplay display;
   IdleKeys keys({idle, "\r", idle, idle, "Y", idle, "\r", "3", "\r", idle, "y"});
-  Console console(display, keys, ScriptedConsole::PrinterFor(printer.path));
+  Printer printer = testing::PrinterOn(paper.path);
+  Console console(display, keys, printer);
   keys.display = &display;
   keys.console = &console;
   std::optional<AfterResults> next;
-  RunOnConsole(console, [&](Console& c) {
+  RunToEnd(console, [&](Console& c) {
     c.SetTextWidth(40);
     c.SetColor(1, 1);
     next = ShowResults(c, FieldOf(kThreeHorses));
@@ -172,7 +173,7 @@ TEST(ResultsWaits, BlockBetweenPollsAndOnlyTheHardcopyQuestionIsDrawnAgain) {
     EXPECT_EQ(shots[polled - 1], before[i]);
     EXPECT_EQ(shots[polled], after[i]);
   }
-  EXPECT_EQ(printer.Bytes().substr(47, 20), "\r\nRace Number:  3 \r\n");
+  EXPECT_EQ(paper.Bytes().substr(47, 20), "\r\nRace Number:  3 \r\n");
 }
 
 }  // namespace

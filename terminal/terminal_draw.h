@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
 namespace sq {
 

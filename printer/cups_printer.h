@@ -1,9 +1,19 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "console/printer_sink.h"
+
 namespace sq {
+
+// One job on a print queue of the scheduler (its default when the name is empty), sent as UTF-8
+// text under the given job name.
+std::unique_ptr<PrinterSink> OpenQueuePrinter(const std::string& queue, const std::string& title,
+                                              std::chrono::milliseconds waitLimit,
+                                              PrinterWait& wait);
 
 // The printer's message for the scheduler's answer to a request (an IPP status code), or null
 // when the request was accepted.

@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "console/failure.h"
+#include "console/run_end.h"
+#include "printer/busy_spell.h"
+#include "printer/device_printer.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq {
@@ -30,9 +32,7 @@ class PrinterFile : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  Printer Make(const std::string& path) {
-    return Printer(testing::ScriptedConsole::PrinterFor(path));
-  }
+  Printer Make(const std::string& path) { return testing::PrinterOn(path); }
   std::string Printed() const { return testing::ReadFile(path_); }
 
   std::filesystem::path dir_;
@@ -109,7 +109,7 @@ TEST_F(PrinterFile, FailuresGiveThePrinterMessages) {
       ADD_FAILURE() << "no failure";
     } catch (const Failure& f) {
       EXPECT_EQ(f.message, c.message);
-      EXPECT_TRUE(f.located);
+      EXPECT_EQ(f.form, ReportForm::Located);
     }
   }
 }
@@ -132,6 +132,14 @@ TEST(PrinterMessage, FromSystemErrors) {
   }
 }
 
+// What a setting makes of its path.
+enum class PrinterKind { File, Device, Queue, DefaultQueue };
+
+PrinterKind KindOf(const PrinterSetting& s) {
+  if (s.queue) return s.path.empty() ? PrinterKind::DefaultQueue : PrinterKind::Queue;
+  return s.named ? PrinterKind::File : PrinterKind::Device;
+}
+
 TEST(PrinterSetting, OptionThenEnvironmentThenDevicesThenDefaultQueue) {
   struct Case {
     const char* what;
@@ -143,31 +151,25 @@ TEST(PrinterSetting, OptionThenEnvironmentThenDevicesThenDefaultQueue) {
   };
   const std::vector<std::string> both = {"/dev/usb/lp0", "/dev/lp0"};
   const Case cases[] = {
-      {"an option with a slash is a file", "/tmp/r.prn", "Office", both, PrinterKind::kFile,
+      {"an option with a slash is a file", "/tmp/r.prn", "Office", both, PrinterKind::File,
        "/tmp/r.prn"},
-      {"a relative path has a slash too",
-       "out/r.prn",
-       nullptr,
-       {},
-       PrinterKind::kFile,
-       "out/r.prn"},
-      {"an option without one is a queue", "Office_Laser", "/tmp/e.prn", both, PrinterKind::kQueue,
+      {"a relative path has a slash too", "out/r.prn", nullptr, {}, PrinterKind::File, "out/r.prn"},
+      {"an option without one is a queue", "Office_Laser", "/tmp/e.prn", both, PrinterKind::Queue,
        "Office_Laser"},
-      {"an empty option counts as none", "", "Front_Desk", both, PrinterKind::kQueue, "Front_Desk"},
-      {"the environment's path", std::nullopt, "/tmp/e.prn", both, PrinterKind::kFile,
-       "/tmp/e.prn"},
-      {"the environment's queue", std::nullopt, "Front_Desk", both, PrinterKind::kQueue,
+      {"an empty option counts as none", "", "Front_Desk", both, PrinterKind::Queue, "Front_Desk"},
+      {"the environment's path", std::nullopt, "/tmp/e.prn", both, PrinterKind::File, "/tmp/e.prn"},
+      {"the environment's queue", std::nullopt, "Front_Desk", both, PrinterKind::Queue,
        "Front_Desk"},
-      {"the USB device first", std::nullopt, nullptr, both, PrinterKind::kDevice, "/dev/usb/lp0"},
-      {"an empty variable counts as none", std::nullopt, "", both, PrinterKind::kDevice,
+      {"the USB device first", std::nullopt, nullptr, both, PrinterKind::Device, "/dev/usb/lp0"},
+      {"an empty variable counts as none", std::nullopt, "", both, PrinterKind::Device,
        "/dev/usb/lp0"},
       {"then the parallel device",
        std::nullopt,
        nullptr,
        {"/dev/lp0"},
-       PrinterKind::kDevice,
+       PrinterKind::Device,
        "/dev/lp0"},
-      {"then the scheduler's default", std::nullopt, nullptr, {}, PrinterKind::kDefaultQueue, ""},
+      {"then the scheduler's default", std::nullopt, nullptr, {}, PrinterKind::DefaultQueue, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,7 +177,7 @@ TEST(PrinterSetting, OptionThenEnvironmentThenDevicesThenDefaultQueue) {
         PrinterSetting::Choose(c.option, c.environment, [&c](const std::string& path) {
           return std::find(c.devices.begin(), c.devices.end(), path) != c.devices.end();
         });
-    EXPECT_EQ(s.Kind(), c.kind);
+    EXPECT_EQ(KindOf(s), c.kind);
     EXPECT_EQ(s.path, c.path);
   }
 }
@@ -183,9 +185,9 @@ TEST(PrinterSetting, OptionThenEnvironmentThenDevicesThenDefaultQueue) {
 TEST(PrinterSetting, ResolveReadsTheEnvironment) {
   ::setenv("STRIDEQUILLARY_PRINTER", "/tmp/report.prn", 1);
   EXPECT_EQ(PrinterSetting::Resolve(std::nullopt).path, "/tmp/report.prn");
-  EXPECT_EQ(PrinterSetting::Resolve(std::nullopt).Kind(), PrinterKind::kFile);
+  EXPECT_EQ(KindOf(PrinterSetting::Resolve(std::nullopt)), PrinterKind::File);
   const PrinterSetting option = PrinterSetting::Resolve("Office_Laser");
-  EXPECT_EQ(option.Kind(), PrinterKind::kQueue);
+  EXPECT_EQ(KindOf(option), PrinterKind::Queue);
   EXPECT_EQ(option.path, "Office_Laser");
   ::unsetenv("STRIDEQUILLARY_PRINTER");
 }
@@ -283,9 +285,9 @@ TEST_F(PrinterFile, ABusyDeviceWaitsThroughItsWaitUntilGivenUp) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  PrinterSetting setting = testing::ScriptedConsole::PrinterFor(fifo);
+  PrinterSetting setting = testing::PrinterFor(fifo);
   setting.busyLimit = std::chrono::seconds(30);
-  Printer p(setting);
+  Printer p(OpenerFor(setting));
   TestWait wait;
   wait.giveUpAt = 3;
   p.SetWait(wait);
@@ -304,7 +306,7 @@ TEST(PrinterDevice, DefaultDeviceIsNeverCreated) {
   PrinterSetting setting;
   setting.path = path;
   setting.named = false;
-  Printer p(setting);
+  Printer p(OpenerFor(setting));
   EXPECT_THROW(p.PutText("x"), Failure);
   EXPECT_FALSE(std::filesystem::exists(path));
 }

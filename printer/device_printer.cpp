@@ -1,13 +1,14 @@
+#include "printer/device_printer.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "console/printer.h"
-#include "console/printer_sink.h"
 #include "numbers/failure.h"
+#include "printer/busy_spell.h"
 
 namespace sq {
 
@@ -43,15 +44,6 @@ namespace {
 // How often a busy device is asked again to open, and the longest single wait for a write.
 constexpr std::chrono::milliseconds kRetryOpen{50};
 constexpr std::chrono::milliseconds kWriteStep{250};
-
-class PollPrinterWait final : public PrinterWait {
- public:
-  bool Wait(int fd, std::chrono::milliseconds time) override {
-    pollfd ready{fd, POLLOUT, 0};
-    ::poll(&ready, fd >= 0 ? 1 : 0, static_cast<int>(time.count()));
-    return true;
-  }
-};
 
 // Every byte is written the moment it is printed; a device that is busy or not ready gets the
 // busy limit for each write before it counts as timed out.
@@ -110,21 +102,6 @@ class DevicePrinter final : public PrinterSink {
 };
 
 }  // namespace
-
-PrinterWait& PlainPrinterWait() {
-  static PollPrinterWait wait;
-  return wait;
-}
-
-void BusySpell::Wait(int fd, std::chrono::milliseconds step) {
-  using Clock = std::chrono::steady_clock;
-  if (left_ <= Clock::duration::zero()) Fail(kDeviceTimeout);
-  const auto asked = std::min<Clock::duration>(step, left_);
-  const auto start = Clock::now();
-  const bool waited = wait_.Wait(fd, std::chrono::ceil<std::chrono::milliseconds>(asked));
-  left_ -= std::min(Clock::now() - start, asked);
-  if (!waited) Fail(kDeviceTimeout);
-}
 
 std::unique_ptr<PrinterSink> OpenDevicePrinter(const std::string& path, bool create,
                                                std::chrono::milliseconds busyLimit,

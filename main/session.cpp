@@ -1,4 +1,4 @@
-#include "console/session.h"
+#include "main/session.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "console/script_keys.h"
-#include "console/terminal.h"
-#include "console/transcript.h"
+#include "printer/printer_setting.h"
+#include "script/script_keys.h"
+#include "script/transcript.h"
+#include "terminal/terminal.h"
 
 namespace sq {
 
@@ -33,13 +34,17 @@ bool OpenClosedStandardDescriptors() {
   return true;
 }
 
+// The start failure: the program's own line, then the cause when there is one to tell.
+int StartFailed(const std::string& problem = {}) {
+  std::fputs("Error during runtime initialization\n", stderr);
+  if (!problem.empty()) std::fprintf(stderr, "stridequillary: %s\n", problem.c_str());
+  return kExitFailed;
+}
+
 }  // namespace
 
-int RunProgram(const std::function<void(Console&)>& body, const RunOptions& options) {
-  if (!OpenClosedStandardDescriptors()) {
-    std::fputs("Error during runtime initialization\n", stderr);
-    return 1;
-  }
+int RunOnStandardStreams(const std::function<void(Console&)>& body, const RunOptions& options) {
+  if (!OpenClosedStandardDescriptors()) return StartFailed();
   // A reader that has gone and a file grown past its limit are failed writes, not deaths.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -51,11 +56,7 @@ int RunProgram(const std::function<void(Console&)>& body, const RunOptions& opti
     std::string problem;
     terminal = Terminal::Open(STDIN_FILENO, screenOnTerminal ? STDOUT_FILENO : -1, keysFromTerminal,
                               &problem);
-    if (!terminal) {
-      std::fputs("Error during runtime initialization\n", stderr);
-      if (!problem.empty()) std::fprintf(stderr, "stridequillary: %s\n", problem.c_str());
-      return kExitFailed;
-    }
+    if (!terminal) return StartFailed(problem);
   }
   std::unique_ptr<ScriptKeySource> script;
   if (!keysFromTerminal) script = std::make_unique<ScriptKeySource>(STDIN_FILENO);
@@ -64,8 +65,9 @@ int RunProgram(const std::function<void(Console&)>& body, const RunOptions& opti
 
   Display& display = screenOnTerminal ? static_cast<Display&>(*terminal) : *transcript;
   KeySource& keys = keysFromTerminal ? static_cast<KeySource&>(*terminal) : *script;
-  Console console(display, keys, PrinterSetting::Resolve(options.printer));
-  return RunOnConsole(console, body);
+  Printer printer(OpenerFor(PrinterSetting::Resolve(options.printer)));
+  Console console(display, keys, printer);
+  return RunToEnd(console, body);
 }
 
 }  // namespace sq

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "console/cups_printer.h"
 #include "console/printer.h"
 #include "numbers/failure.h"
+#include "printer/cups_printer.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq {
@@ -109,7 +109,7 @@ std::string FirstCharacterFailure(const std::string& queue, std::chrono::millise
   setting.path = queue;
   setting.queue = true;
   setting.busyLimit = wait;
-  Printer p(setting);
+  Printer p(OpenerFor(setting));
   try {
     p.PutText("*");
   } catch (const Failure& f) {

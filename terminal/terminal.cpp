@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -10,18 +10,18 @@
 #include <cstring>
 #include <string>
 
-#include "console/curses_api.h"
-#include "console/terminal_input.h"
-#include "console/terminal_rescue.h"
-#include "console/terminfo.h"
 #include "console/write_all.h"
+#include "terminal/curses_api.h"
+#include "terminal/terminal_draw.h"
+#include "terminal/terminal_input.h"
+#include "terminal/terminal_rescue.h"
+#include "terminal/terminfo.h"
 
 namespace sq {
 
 namespace {
 
 // The break key when the terminal has no quit character: Ctrl+\.
-constexpr std::uint8_t kDefaultBreak = 28;
 
 bool Utf8Locale() {
   const char* codeset = ::nl_langinfo(CODESET);
@@ -45,7 +45,7 @@ class TerminalScreen final : public Terminal, private InputWindow {
   TerminalScreen(int inputFd, int outputFd, bool keys)
       : inputFd_(inputFd),
         outputFd_(outputFd),
-        keys_(keys),
+        readsKeys_(keys),
         painter_(outputFd),
         input_(inputFd, keys, *this) {}
   ~TerminalScreen() override { Shutdown(); }
@@ -64,10 +64,10 @@ class TerminalScreen final : public Terminal, private InputWindow {
   void Sleep(std::chrono::milliseconds time) override { input_.Sleep(time); }
   void DiscardQueued() override { input_.DiscardQueued(); }
   bool Interactive() const override { return true; }
-  bool KeyWaiting() override { return keys_ && input_.KeyWaiting(); }
+  bool KeyWaiting() override { return readsKeys_ && input_.KeyWaiting(); }
   bool Lost() const override { return input_.Lost(); }
-  bool AwaitPrinter(int fd, std::chrono::milliseconds time) override {
-    return input_.AwaitPrinter(fd, time);
+  bool AwaitWritable(int fd, std::chrono::milliseconds time) override {
+    return input_.AwaitWritable(fd, time);
   }
 
  private:
@@ -90,7 +90,7 @@ class TerminalScreen final : public Terminal, private InputWindow {
 
   int inputFd_;
   int outputFd_;
-  bool keys_;
+  bool readsKeys_;
   bool finished_ = false;
   std::string savedLocale_;
   bool localeChanged_ = false;
@@ -110,14 +110,14 @@ bool gOpen = false;
 
 void TerminalScreen::RememberModes() {
   rescue::Reset();
-  if (keys_) rescue::SaveModes(inputFd_);
+  if (readsKeys_) rescue::SaveModes(inputFd_);
   if (outputFd_ >= 0) rescue::SaveModes(outputFd_);
 }
 
 // The break key is the terminal's quit character, as the user has it set.
 void TerminalScreen::ChooseBreakKey() {
-  std::uint8_t breakCode = kDefaultBreak;
-  const termios* modes = keys_ ? rescue::SavedModes(inputFd_) : nullptr;
+  std::uint8_t breakCode = kDefaultBreakCode;
+  const termios* modes = readsKeys_ ? rescue::SavedModes(inputFd_) : nullptr;
   if (modes != nullptr && modes->c_cc[VQUIT] != _POSIX_VDISABLE) breakCode = modes->c_cc[VQUIT];
   input_.SetBreakCode(breakCode);
 }
@@ -139,8 +139,8 @@ void TerminalScreen::RestoreLocale() {
 // it reads from nowhere.
 bool TerminalScreen::OpenCursesStreams() {
   const int outCopy = ::fcntl(outputFd_, F_DUPFD_CLOEXEC, 0);
-  const int inCopy =
-      keys_ ? ::fcntl(inputFd_, F_DUPFD_CLOEXEC, 0) : ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int inCopy = readsKeys_ ? ::fcntl(inputFd_, F_DUPFD_CLOEXEC, 0)
+                                : ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (outCopy >= 0) outFile_ = ::fdopen(outCopy, "w");
   if (inCopy >= 0) inFile_ = ::fdopen(inCopy, "r");
   if (outFile_ == nullptr && outCopy >= 0) ::close(outCopy);
@@ -158,12 +158,12 @@ bool TerminalScreen::StartCurses() {
   screen_ = ::newterm(nullptr, outFile_, inFile_);
   if (screen_ == nullptr) return false;
   ::set_term(screen_);
-  if (keys_) ::raw();
+  if (readsKeys_) ::raw();
   ::noecho();
   ::nonl();
   ::typeahead(-1);  // keys are read by the key reader, not by ncurses
   ::leaveok(stdscr, TRUE);
-  if (keys_) MakeRaw(inputFd_);
+  if (readsKeys_) MakeRaw(inputFd_);
   ::def_prog_mode();
   enterScreen_ = terminfo::Capability("smcup");
   return true;
@@ -207,8 +207,8 @@ bool TerminalScreen::Start() {
     Abandon();
     return false;
   }
-  if (keys_ && outputFd_ < 0) MakeRaw(inputFd_);
-  if (keys_) ::tcgetattr(inputFd_, &rawModes_);
+  if (readsKeys_ && outputFd_ < 0) MakeRaw(inputFd_);
+  if (readsKeys_) ::tcgetattr(inputFd_, &rawModes_);
   gOpen = true;
   rescue::InstallHandlers(input_.WakeFd(), screen_ != nullptr);
   return true;
@@ -268,10 +268,10 @@ void TerminalScreen::Resumed() {
   if (Drawing()) {
     DrawingScope drawing;
     ::reset_prog_mode();
-    if (keys_) ::tcsetattr(inputFd_, TCSANOW, &rawModes_);
+    if (readsKeys_) ::tcsetattr(inputFd_, TCSANOW, &rawModes_);
     WriteAll(outputFd_, enterScreen_);
     painter_.Resumed();
-  } else if (keys_) {
+  } else if (readsKeys_) {
     ::tcsetattr(inputFd_, TCSANOW, &rawModes_);
   }
 }

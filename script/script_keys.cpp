@@ -1,4 +1,4 @@
-#include "console/script_keys.h"
+#include "script/script_keys.h"
 
 #include <poll.h>
 #include <unistd.h>

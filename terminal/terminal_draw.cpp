@@ -1,4 +1,4 @@
-#include "console/terminal_draw.h"
+#include "terminal/terminal_draw.h"
 
 #include <sys/ioctl.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/curses_api.h"
-#include "console/terminal_rescue.h"
 #include "console/write_all.h"
+#include "terminal/curses_api.h"
+#include "terminal/terminal_rescue.h"
 
 namespace sq {
 

@@ -1,4 +1,4 @@
-#include "console/banner.h"
+#include "handicap/banner.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
 #include <cstdlib>
 
-#include "console/curses_api.h"
+#include "terminal/curses_api.h"
 
 // term.h names a macro after every capability (lines, columns, bell, ...): it is included here
 // alone, so that none of them reaches the rest of the program.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal_draw.h"
 
 namespace sq {
 

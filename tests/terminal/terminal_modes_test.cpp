@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/terminal.h"
-#include "tests/console/terminal_pty.h"
+#include "terminal/terminal.h"
+#include "tests/terminal/terminal_pty.h"
 
 namespace sq {
 namespace {

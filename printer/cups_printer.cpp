@@ -1,4 +1,4 @@
-#include "console/cups_printer.h"
+#include "printer/cups_printer.h"
 
 #include <sys/socket.h>
 
@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/cups_library.h"
 #include "console/printer.h"
 #include "console/printer_sink.h"
 #include "numbers/failure.h"
+#include "printer/busy_spell.h"
+#include "printer/cups_library.h"
 
 namespace sq {
 

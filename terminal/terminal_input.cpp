@@ -1,4 +1,4 @@
-#include "console/terminal_input.h"
+#include "terminal/terminal_input.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/terminal_rescue.h"
+#include "terminal/terminal_rescue.h"
 
 namespace sq {
 
@@ -44,7 +44,7 @@ std::chrono::milliseconds EscapeDelay(const char* setting) {
 
 TerminalInput::TerminalInput(int inputFd, bool keys, InputWindow& window)
     : inputFd_(inputFd),
-      keys_(keys),
+      readsKeys_(keys),
       window_(window),
       escapeDelay_(EscapeDelay(std::getenv("ESCDELAY"))) {}
 
@@ -249,7 +249,7 @@ bool TerminalInput::TakeBreak() {
   return true;
 }
 
-bool TerminalInput::AwaitPrinter(int fd, std::chrono::milliseconds time) {
+bool TerminalInput::AwaitWritable(int fd, std::chrono::milliseconds time) {
   WakeUps();
   if (TakeBreak()) return false;
   // The printer's descriptor (none: poll ignores it), the wake-ups and the keyboard, read

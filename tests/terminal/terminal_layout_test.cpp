@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal.h"
-#include "tests/console/terminal_pty.h"
+#include "terminal/terminal_draw.h"
+#include "tests/terminal/terminal_pty.h"
 
 namespace sq {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/console/terminal_pty.h"
+#include "tests/terminal/terminal_pty.h"
 
 namespace sq {
 namespace {
@@ -29,22 +29,22 @@ TEST_F(TerminalTest, ABusyPrinterWaitEndsAtTheBreakKeyAndKeepsTheOtherKeys) {
     auto terminal = Terminal::Open(pty.Slave(), -1, true);
     ASSERT_NE(terminal, nullptr);
     // Nothing typed: the whole time passes and the printer may be tried again.
-    EXPECT_TRUE(terminal->AwaitPrinter(-1, std::chrono::milliseconds(20)));
+    EXPECT_TRUE(terminal->AwaitWritable(-1, std::chrono::milliseconds(20)));
     pty.Type(std::string("a") + std::string(breakKey) + "b");
     pty.AwaitTyped();
     // Typed while the printer is busy: the break key gives the wait up at once.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(terminal->AwaitPrinter(-1, std::chrono::seconds(20)));
+    EXPECT_FALSE(terminal->AwaitWritable(-1, std::chrono::seconds(20)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     // The other keys stay typed ahead, in order.
     EXPECT_EQ(terminal->Take(true), KeyEvent::Char('a'));
     EXPECT_EQ(terminal->Take(true), KeyEvent::Char('b'));
-    EXPECT_TRUE(terminal->AwaitPrinter(-1, std::chrono::milliseconds(1)));
+    EXPECT_TRUE(terminal->AwaitWritable(-1, std::chrono::milliseconds(1)));
     // A break key read along with a key already taken gives the next wait up too, and is gone.
     pty.Type("c" + std::string(breakKey));
     pty.AwaitTyped();
     EXPECT_EQ(terminal->Take(true), KeyEvent::Char('c'));
-    EXPECT_FALSE(terminal->AwaitPrinter(-1, std::chrono::seconds(20)));
+    EXPECT_FALSE(terminal->AwaitWritable(-1, std::chrono::seconds(20)));
     EXPECT_EQ(terminal->Take(false), std::nullopt);
     terminal->Finish(ScreenModel());
   }

@@ -64,10 +64,10 @@ class TerminalInput {
   void AwaitInput();
   void Sleep(std::chrono::milliseconds time);
   void DiscardQueued();
-  // Waits for a busy printer: until fd can be written to (fd < 0: only the time passes), at
+  // Waits until fd can be written to (a busy printer; fd < 0: only the time passes), at
   // most `time`, keeping up with the window and queuing what is typed. False when the break
-  // key (or Ctrl+C) is typed, or was typed while the printer was busy: the wait is given up.
-  bool AwaitPrinter(int fd, std::chrono::milliseconds time);
+  // key (or Ctrl+C) is typed, or was typed while the wait went on: the wait is given up.
+  bool AwaitWritable(int fd, std::chrono::milliseconds time);
   // Whether a key can be taken at once: one is queued, or typed and not read yet.
   bool KeyWaiting();
   // The keyboard is gone (the terminal hung up or its input ended), or Ctrl+C was typed while
@@ -79,7 +79,7 @@ class TerminalInput {
   std::size_t QueuedBytes() const { return bytes_.size() - bytesStart_; }
 
  private:
-  bool Reading() const { return keys_ && !lost_ && !stopped_; }
+  bool Reading() const { return readsKeys_ && !lost_ && !stopped_; }
   // Whether the next read may take more: always while the screen cannot be seen (up to the
   // limit), otherwise once the keys and bytes ahead are used up.
   bool MayRead(bool hidden) const;
@@ -98,12 +98,12 @@ class TerminalInput {
   bool TakeBreak();
 
   int inputFd_;
-  bool keys_;
+  bool readsKeys_;
   InputWindow& window_;
   bool stopped_ = false;
   bool lost_ = false;
   int wake_[2] = {-1, -1};
-  std::uint8_t breakCode_ = 28;
+  std::uint8_t breakCode_ = kDefaultBreakCode;
   std::chrono::milliseconds escapeDelay_;
   KeyDecoder decoder_{KeyDecoder::Mode::Terminal};
   std::deque<KeyEvent> queue_;

@@ -1,4 +1,4 @@
-#include "console/transcript.h"
+#include "script/transcript.h"
 
 #include <cerrno>
 #include <cstdio>

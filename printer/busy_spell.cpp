@@ -1,0 +1,20 @@
+#include "printer/busy_spell.h"
+
+#include <algorithm>
+
+#include "console/printer.h"
+#include "numbers/failure.h"
+
+namespace sq {
+
+void BusySpell::Wait(int fd, std::chrono::milliseconds step) {
+  using Clock = std::chrono::steady_clock;
+  if (left_ <= Clock::duration::zero()) Fail(kDeviceTimeout);
+  const auto asked = std::min<Clock::duration>(step, left_);
+  const auto start = Clock::now();
+  const bool waited = wait_.Wait(fd, std::chrono::ceil<std::chrono::milliseconds>(asked));
+  left_ -= std::min(Clock::now() - start, asked);
+  if (!waited) Fail(kDeviceTimeout);
+}
+
+}  // namespace sq
