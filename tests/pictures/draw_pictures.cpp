@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/script_keys.h"
 #include "flow/program.h"
+#include "script/script_keys.h"
 #include "tests/pictures/screen_svg.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/scripted_console.h"
 
 namespace sq::pictures {
 namespace {
@@ -99,11 +100,9 @@ const Picture kPictures[] = {
 int DrawPictures(const std::string& folder) {
   LastShown display;
   NotedKeys keys(kRaceKeys, display);
-  PrinterSetting printer;
-  printer.path = "/dev/null";
-  printer.named = true;
+  Printer printer = testing::PrinterOn("/dev/null");
   Console console(display, keys, printer);
-  if (const int status = RunOnConsole(console, StartProgram); status != 0) {
+  if (const int status = RunToEnd(console, RunScreens); status != 0) {
     std::fprintf(stderr, "sq_draw_pictures: the race ended with status %d\n", status);
     return 1;
   }
