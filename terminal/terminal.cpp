@@ -21,8 +21,6 @@ namespace sq {
 
 namespace {
 
-// The break key when the terminal has no quit character: Ctrl+\.
-
 bool Utf8Locale() {
   const char* codeset = ::nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
