@@ -31,25 +31,40 @@ declare -A may_include=(
 declare -A header_home=([curses.h]=terminal [ncurses.h]=terminal [term.h]=terminal
   [ncursesw/curses.h]=terminal [ncursesw/term.h]=terminal [dlfcn.h]=printer [cups/cups.h]=printer)
 
-for folder in "${!may_include[@]}"; do
-  [ -d "$src/$folder" ] || continue
-  allowed=" $folder ${may_include[$folder]} "
+# Checks the includes of the sources in one folder: quoted ones by their first folder (for the
+# tests, by their first two), system ones by the folder that alone may have them.
+check_includes() {
+  local dir=$1 folder=$2 allowed=$3 line file target top
+  [ -d "$src/$dir" ] || return 0
   while IFS= read -r line; do
     file=${line%%:*}
     target=${line#*\"}
     target=${target%%\"*}
     top=${target%%/*}
     [ "$top" = "$target" ] && continue # a header beside the source
-    [[ $allowed == *" $top "* ]] || problem "${file#"$src"/} includes $target, above or beside its layer"
-  done < <(grep -rHE '^#include "' "$src/$folder" --include='*.h' --include='*.cpp' || true)
+    [ "$top" = tests ] && top=$(cut -d/ -f1-2 <<<"$target")
+    if [[ $allowed != *" $top "* ]]; then
+      problem "${file#"$src"/} includes $target, above or beside its layer"
+    fi
+  done < <(grep -rHE '^#include "' "$src/$dir" --include='*.h' --include='*.cpp' || true)
   while IFS= read -r line; do
     file=${line%%:*}
-    header=${line#*<}
-    header=${header%%>*}
-    home=${header_home[$header]:-}
-    [ -n "$home" ] && [ "$home" != "$folder" ] && problem "${file#"$src"/} includes <$header>, which belongs to $home/"
-  done < <(grep -rHE '^#include <' "$src/$folder" --include='*.h' --include='*.cpp' || true)
+    target=${line#*<}
+    target=${target%%>*}
+    top=${header_home[$target]:-}
+    if [ -n "$top" ] && [ "$top" != "$folder" ]; then
+      problem "${file#"$src"/} includes <$target>, which belongs to $top/"
+    fi
+  done < <(grep -rHE '^#include <' "$src/$dir" --include='*.h' --include='*.cpp' || true)
+}
+
+for folder in "${!may_include[@]}"; do
+  check_includes "$folder" "$folder" " $folder ${may_include[$folder]} "
+  # A folder's tests may include what the folder may, the folder, the shared test support and
+  # the other tests of the folder.
+  check_includes "tests/$folder" "$folder" " $folder ${may_include[$folder]} tests/support tests/$folder "
 done
+check_includes tests/support console " numbers console tests/support "
 
 # The link graph: every edge "a -> b" of CMake's graph of the targets.
 rm -rf "$scratch"
