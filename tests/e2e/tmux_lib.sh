@@ -383,14 +383,20 @@ open_entry_form() {
   wait_row 5 'No.& Name >'
 }
 
-# From the notice to the ratings of an empty race (the exit marker as the first name) and the
-# hard-copy question.
-open_empty_ratings() {
-  open_entry_form
+# From the name question to the ratings and the hard-copy question: the exit marker as the
+# name, and a key for the advisory page.
+end_entry() {
   answer XXX
   wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
   key Enter
   wait_at 25 14 'HARDCOPY (Y/N)'
+}
+
+# From the notice to the ratings of an empty race (the exit marker as the first name) and the
+# hard-copy question.
+open_empty_ratings() {
+  open_entry_form
+  end_entry
 }
 
 # Enters one horse once the name question is on the screen: the name, then the answers of both

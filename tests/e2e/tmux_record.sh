@@ -43,10 +43,7 @@ mkdir "$WORK/day"
 enter_horse Charlie 3 5 2024 U 2 3 1 20 3 2
 wait_lines 3 "$WORK/day/races.csv"
 expect_row 24 ''
-answer XXX
-wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
-key Enter
-wait_at 25 14 'HARDCOPY (Y/N)'
+end_entry
 key n
 wait_at 25 12 'ANOTHER RACE (Y/N)'
 key n
@@ -61,10 +58,7 @@ open_entry_form
 enter_horse '1 Night Pacer' 3 5 2024 U 2 3 1 20 3 2
 enter_horse '"Café Noir, Jr"' 9 2 10 1 2010 d 4 4 0 999 1
 wait_lines 3 "$record"
-answer XXX
-wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
-key Enter
-wait_at 25 14 'HARDCOPY (Y/N)'
+end_entry
 expect_row 11 'Café Noir, Jr            597       585'
 expect_row 12 '1 Night Pacer            609       605'
 [ "$(stat -c %a "$record")" = 600 ] || fail "the record's mode is $(stat -c %a "$record")"

@@ -8,27 +8,15 @@
 #include <filesystem>
 #include <regex>
 
+#include "tests/handicap/typed_horses.h"
 #include "tests/records/record_files.h"
 
 namespace sq::testing {
 namespace {
 
-TypedHorse Horse(const std::string& name) {
-  TypedHorse horse;
-  horse.name = name;
-  horse.postThisRace = 3;
-  horse.postLastRace = 3;
-  horse.finalTime = "2000";
-  horse.classMove = ClassMove::Down;
-  horse.driverChoice = 1;
-  horse.racesThisYear = 999;
-  horse.variantChoice = 1;
-  return horse;
-}
-
 // Appends a horse as the entry form hands it over from the given slot.
 std::optional<std::string> Append(RaceRecord& record, const std::string& name, int slot) {
-  const TypedHorse horse = Horse(name);
+  const TypedHorse horse = PlainTypedHorse(name);
   return record.Append({horse, ComputeRating(AnswersOf(horse)), slot});
 }
 

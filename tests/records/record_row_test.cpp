@@ -4,26 +4,11 @@
 
 #include <regex>
 
+#include "tests/handicap/typed_horses.h"
 #include "tests/records/record_files.h"
 
 namespace sq::testing {
 namespace {
-
-TypedHorse NightPacer() {
-  TypedHorse horse;
-  horse.name = "1 Night Pacer";
-  horse.postThisRace = 3;
-  horse.postLastRace = 5;
-  horse.finalTime = "2024";
-  horse.classMove = ClassMove::Up;
-  horse.stretchGain = 2;
-  horse.driverChoice = 3;
-  horse.parkedOutSigns = 1;
-  horse.racesThisYear = 20;
-  horse.wins = 3;
-  horse.variantChoice = 2;
-  return horse;
-}
 
 RecordRow Rated(float race, const TypedHorse& horse) {
   return {race, "2026-05-01T19:30:00", horse, ComputeRating(AnswersOf(horse))};
@@ -37,7 +22,7 @@ TEST(RecordRow, HeaderNamesTheColumnsInOrder) {
 }
 
 TEST(RecordRow, APlainHorseIsOneLineOfPlainCells) {
-  EXPECT_EQ(RecordLine(Rated(1, NightPacer())),
+  EXPECT_EQ(RecordLine(Rated(1, WorkedExample())),
             "1,2026-05-01T19:30:00,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609\r\n");
 }
 
@@ -45,7 +30,7 @@ TEST(RecordRow, APlainHorseIsOneLineOfPlainCells) {
 // their shortest exact form, a name with a comma, quotes and code 130 (é) quoted in UTF-8, and
 // a final time typed in quotes with a blank kept in the form's quotes.
 TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
-  TypedHorse horse = NightPacer();
+  TypedHorse horse = WorkedExample();
   horse.name = "O'Hara, \"Lucky\" Caf\x82";
   horse.postThisRace = 9;
   horse.tierThisRace = 2;
