@@ -157,7 +157,8 @@ void MeasureAppending(const std::filesystem::path& folder) {
   for (int n = 0; n < kAppends; ++n) {
     const sq::TypedHorse horse = Horse(n);
     const auto started = Clock::now();
-    const auto failed = record->Append({horse, sq::ComputeRating(sq::AnswersOf(horse)), n % 10 + 1});
+    const auto failed =
+        record->Append({horse, sq::ComputeRating(sq::AnswersOf(horse)), n % 10 + 1});
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
     if (failed) {
       Missing("record_append_median", "a row was not written: " + *failed);

@@ -47,9 +47,8 @@ std::vector<std::string> RatedRaces(std::string_view text, sq::Printer& printer,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  sq::Printer printer([](const std::string&, sq::PrinterWait&) {
-    return std::make_unique<DiscardSink>();
-  });
+  sq::Printer printer(
+      [](const std::string&, sq::PrinterWait&) { return std::make_unique<DiscardSink>(); });
   std::optional<std::string> problem;
   const std::vector<std::string> races =
       RatedRaces({reinterpret_cast<const char*>(data), size}, printer, problem);

@@ -121,7 +121,7 @@ TEST(FileRater, TiersAreNeededForPostsNineAndTenAndWinsNotReadFor999) {
 
 TEST(FileRater, TheRacesBeforeAFaultAreHandedOn) {
   std::string text = kHeader + PlainRow("1", "A", "2000");
-  for (int i = 0; i < 11; ++i) text += PlainRow("2", "H" + std::to_string(i), "2000");
+  for (char horse = 'a'; horse <= 'k'; ++horse) text += PlainRow("2", {horse}, "2000");
   const RatedText rated = RateText(text);
   ASSERT_EQ(rated.races.size(), 1U);
   EXPECT_EQ(rated.problem, "races.csv:13: race \"2\": more than 10 horses in one race");
