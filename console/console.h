@@ -79,7 +79,8 @@ class Console {
 
   const ScreenModel& Model() const { return model_; }
 
-  // The key-label line is never shown, so turning it off changes nothing.
+  // Turns the key-label line off. This console never shows that line, so row 25 is always open
+  // to the program and there is nothing to do.
   void HideKeyLabels() {}
   // The wide screen (mode 2), the only mode offered.
   void SetScreenMode(int mode);

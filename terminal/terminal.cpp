@@ -21,8 +21,6 @@ namespace sq {
 
 namespace {
 
-// The break key when the terminal has no quit character: Ctrl+\.
-
 bool Utf8Locale() {
   const char* codeset = ::nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -78,7 +76,7 @@ class TerminalScreen final : public Terminal, private InputWindow {
 
   bool Drawing() const { return screen_ != nullptr && !finished_; }
   void RememberModes();
-  void ChooseBreakKey();
+  void ChooseControlKeys();
   void UseUtf8Locale();
   void RestoreLocale();
   bool OpenCursesStreams();
@@ -114,12 +112,16 @@ void TerminalScreen::RememberModes() {
   if (outputFd_ >= 0) rescue::SaveModes(outputFd_);
 }
 
-// The break key is the terminal's quit character, as the user has it set.
-void TerminalScreen::ChooseBreakKey() {
-  std::uint8_t breakCode = kDefaultBreakCode;
+// The break key is the terminal's quit character and the suspend key its suspend character, as
+// the user has them set.
+void TerminalScreen::ChooseControlKeys() {
   const termios* modes = readsKeys_ ? rescue::SavedModes(inputFd_) : nullptr;
-  if (modes != nullptr && modes->c_cc[VQUIT] != _POSIX_VDISABLE) breakCode = modes->c_cc[VQUIT];
-  input_.SetBreakCode(breakCode);
+  const auto character = [modes](int which, std::uint8_t otherwise) {
+    if (modes == nullptr || modes->c_cc[which] == _POSIX_VDISABLE) return otherwise;
+    return static_cast<std::uint8_t>(modes->c_cc[which]);
+  };
+  input_.SetBreakCode(character(VQUIT, kDefaultBreakCode));
+  input_.SetSuspendCode(character(VSUSP, kDefaultSuspendCode));
 }
 
 void TerminalScreen::UseUtf8Locale() {
@@ -197,7 +199,7 @@ bool TerminalScreen::Start() {
     return false;
   }
   RememberModes();
-  ChooseBreakKey();
+  ChooseControlKeys();
   if (!input_.OpenWakePipe()) {
     finished_ = true;
     return false;

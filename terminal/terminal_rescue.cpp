@@ -70,6 +70,7 @@ struct State {
   volatile sig_atomic_t stopPending = 0;
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t continued = 0;
+  bool stopCaught = false;
   // Every signal whose action the terminal changes, by number, with the action it had.
   std::array<bool, NSIG> touched{};
   std::array<struct sigaction, NSIG> previous{};
@@ -179,6 +180,7 @@ bool PreviouslyIgnored(int signal) {
 }  // namespace
 
 void Reset() {
+  gState.stopCaught = false;
   gState.ttyCount = 0;
   gState.outputFd = -1;
   gState.leave.Set({});
@@ -249,9 +251,14 @@ void InstallHandlers(int wakeFd, bool resize) {
   for (int signal : kEndSignals) ending(signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) ending(signal);
   for (int signal : kCrashSignals) Install(signal, OnEndingSignal);
-  if (!PreviouslyIgnored(SIGTSTP)) Install(SIGTSTP, OnStop);
+  gState.stopCaught = !PreviouslyIgnored(SIGTSTP);
+  if (gState.stopCaught) Install(SIGTSTP, OnStop);
   Install(SIGCONT, OnContinue);
   if (resize) Install(SIGWINCH, OnResize);
+}
+
+bool StopCaught() {
+  return gState.stopCaught;
 }
 
 void BeginDrawing() {
@@ -285,6 +292,7 @@ WakeUps TakeWakeUps() {
 }
 
 void Clear() {
+  gState.stopCaught = false;
   gState.wakeFd = -1;
   gState.outputFd = -1;
   gState.ttyCount = 0;

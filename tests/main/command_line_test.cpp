@@ -66,8 +66,9 @@ TEST(ParseCommandLine, Table) {
 TEST(CommandLineTexts, VersionAndUsage) {
   EXPECT_EQ(VersionText(), "stridequillary 2.7\n");
   const std::string usage = UsageText();
-  for (const char* part : {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER",
-                           "LPDEST", "CUPS_SERVER", "man stridequillary", "Exit status"}) {
+  for (const char* part :
+       {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER", "./races.prn", "LPDEST",
+        "CUPS_SERVER", "man stridequillary", "Exit status"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   // Every line fits an 80-column terminal.
