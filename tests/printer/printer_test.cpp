@@ -16,7 +16,7 @@
 #include "console/run_end.h"
 #include "printer/busy_spell.h"
 #include "printer/device_printer.h"
-#include "tests/support/file_printer.h"
+#include "tests/printer/file_printer.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq {

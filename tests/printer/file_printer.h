@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "console/printer.h"
@@ -8,7 +9,13 @@
 namespace sq::testing {
 
 // The printer setting of a device or file the test names, with a short busy limit.
-PrinterSetting PrinterFor(const std::string& path);
+inline PrinterSetting PrinterFor(const std::string& path) {
+  PrinterSetting setting;
+  setting.path = path;
+  setting.named = true;
+  setting.busyLimit = std::chrono::milliseconds(200);
+  return setting;
+}
 
 // The device printer on that path.
 inline Printer PrinterOn(const std::string& path) {
