@@ -7,6 +7,7 @@
 #include "flow/program.h"
 #include "flow/screens.h"
 #include "tests/flow/flow_harness.h"
+#include "tests/support/key_script.h"
 
 namespace sq {
 namespace {
@@ -18,6 +19,7 @@ using testing::FlowRun;
 using testing::Row;
 using testing::Shot;
 
+const std::string kAnyKey = "k";  // at the notice, at a page
 const std::string kF1 = "\x1bOP";
 const std::string kUp = "\x1b[A";
 const std::string kBreak = "\x1c";  // polls as no key
@@ -44,7 +46,7 @@ std::chrono::milliseconds PauseOf(int steps) {
 
 TEST(FlowProgram, WalksFromStartThroughEveryGuidancePageAndBack) {
   // Any key goes on, the two-character codes of F1 and Up as well.
-  FlowRun run("k" + Answers({"1"}) + kF1 + Answers({"2"}) + "a" + kUp + "c" + Answers({"5"}));
+  FlowRun run(kAnyKey + Answers({"1"}) + kF1 + Answers({"2"}) + "a" + kUp + "c" + Answers({"5"}));
   run.RunWhole();
 
   ASSERT_EQ(run.keys.pauses.size(), 2u);
@@ -88,7 +90,7 @@ TEST(FlowProgram, MenuRoundsTheChoiceToItsDestination) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    FlowRun run("k" + Answers({c.answer}) + "k");
+    FlowRun run(kAnyKey + Answers({c.answer}) + kAnyKey);
     FakeRaces races(run);
     run.RunWith(races.Steps());
     const std::vector<Shot>& shots = run.Checkpoints();
@@ -136,7 +138,7 @@ TEST(FlowProgram, MenuWipesAnOutOfRangeChoiceAndAsksAgain) {
                         {"-2", ""},    {"5.01", "1"}, {"123456", "456"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    FlowRun run("k" + Answers({c.answer, "1"}));
+    FlowRun run(kAnyKey + Answers({c.answer, "1"}));
     FakeRaces races(run);
     run.RunWith(races.Steps());
     const std::vector<Shot>& shots = run.Checkpoints();
@@ -153,7 +155,7 @@ TEST(FlowProgram, MenuWipesAnOutOfRangeChoiceAndAsksAgain) {
 }
 
 TEST(FlowProgram, MenuAnswerThatIsNoNumberIsAskedAgainBelow) {
-  FlowRun run("k" + Answers({"abc", "9", "1"}));
+  FlowRun run(kAnyKey + Answers({"abc", "9", "1"}));
   FakeRaces races(run);
   run.RunWith(races.Steps());
   const std::vector<Shot>& shots = run.Checkpoints();
@@ -174,7 +176,7 @@ TEST(FlowProgram, MenuAnswerThatIsNoNumberIsAskedAgainBelow) {
 }
 
 TEST(FlowProgram, AnotherRaceComesBackThroughThePacersScreenOnly) {
-  FlowRun run("k" + Answers({"4", "3.5", "3"}) + "k");
+  FlowRun run(kAnyKey + Answers({"4", "3.5", "3"}) + kAnyKey);
   FakeRaces races(run, 3);
   run.RunWith(races.Steps());
 

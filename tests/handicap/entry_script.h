@@ -5,6 +5,7 @@
 
 #include "handicap/entry.h"
 #include "handicap/field.h"
+#include "tests/support/key_script.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq::testing {

@@ -7,6 +7,7 @@
 
 #include "handicap/field.h"
 #include "results/results.h"
+#include "tests/support/key_script.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq::testing {
