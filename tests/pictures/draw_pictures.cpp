@@ -16,7 +16,6 @@
 
 #include "console/console.h"
 #include "flow/program.h"
-#include "script/script_keys.h"
 #include "tests/pictures/screen_svg.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_console.h"
@@ -67,7 +66,7 @@ class NotedKeys : public KeySource {
   std::vector<Seen> seen;
 
  private:
-  ScriptKeySource script_;
+  testing::ScriptedKeys script_;
   const LastShown& display_;
 };
 
@@ -100,7 +99,8 @@ const Picture kPictures[] = {
 int DrawPictures(const std::string& folder) {
   LastShown display;
   NotedKeys keys(kRaceKeys, display);
-  Printer printer = testing::PrinterOn("/dev/null");
+  testing::MemoryPrinter paper;
+  Printer printer(paper.Opener());
   Console console(display, keys, printer);
   if (const int status = RunToEnd(console, RunScreens); status != 0) {
     std::fprintf(stderr, "sq_draw_pictures: the race ended with status %d\n", status);
