@@ -409,14 +409,18 @@ int main(int argc, char** argv) {
   }
   setup.work = folder;
   const std::string printer = (setup.work / "printer.txt").string();
-  // Nothing is printed by the runs here; the named file keeps any real printer out of it.
+  // Nothing is printed by the runs here; the named file keeps any real printer out of it. The
+  // terminal runs keep their race record in the private folder, the scripted ones none.
   setup.terminalEnvironment = ChildEnvironment({{"TERM", "xterm-256color"},
                                                 {"LANG", "C.UTF-8"},
                                                 {"LC_ALL", "C.UTF-8"},
                                                 {"LINES", ""},
                                                 {"COLUMNS", ""},
-                                                {"STRIDEQUILLARY_PRINTER", printer}});
-  setup.scriptEnvironment = ChildEnvironment({{"STRIDEQUILLARY_PRINTER", printer}});
+                                                {"STRIDEQUILLARY_PRINTER", printer},
+                                                {"STRIDEQUILLARY_RECORD", ""},
+                                                {"XDG_DATA_HOME", (setup.work / "data").string()}});
+  setup.scriptEnvironment =
+      ChildEnvironment({{"STRIDEQUILLARY_PRINTER", printer}, {"STRIDEQUILLARY_RECORD", ""}});
 
   if (wanted("startup")) MeasureStartup(setup);
   if (wanted("terminal")) MeasureTerminal(setup);

@@ -93,6 +93,10 @@ class Console {
   void PutLine(std::string_view text);
   void TabTo(int column);
   void Beep();
+  // A note outside the screens' own content ("Record not written - disk full"), shown once: at
+  // the next wait for a key or an answer it is written on row 24 of whatever screen is up, with
+  // a beep, and the cursor stays where it was. Cut to the screen's width.
+  void PostNote(std::string text);
 
   // The oldest queued key as text (0, 1 or 2 characters); never waits. The break key is dropped.
   std::string PollKey();
@@ -127,6 +131,8 @@ class Console {
  private:
   // Brings the display up to date, unless more keys of a burst are waiting to be handled.
   void Show();
+  // Writes the posted note, if any, and rings for it.
+  void DrawNote();
   // Brings the display up to date and rings the bell that is due, once.
   void Flush();
   void Checkpoint();
@@ -160,6 +166,7 @@ class Console {
   CursorMark mark_;
   bool bellDue_ = false;
   bool ended_ = false;
+  std::string note_;
 };
 
 // Runs the program's body on the console to the end of the run: a Failure thrown anywhere is

@@ -201,9 +201,7 @@ Printing PrintReport(Console& console, const RaceField& field) {
   const float raceNumber = AskNumber(console, "Race number");
   Printer& printer = console.PrinterChannel();
   try {
-    printer.BeginReport(ReportTitle(raceNumber));
-    SendReport(printer, field, raceNumber);
-    printer.Close();
+    PrintRaceReport(printer, field, raceNumber);
   } catch (const Failure& failure) {
     printer.Close();
     ShowPrinterFailure(console, failure.message);
@@ -219,6 +217,12 @@ AfterResults AskAnotherRace(Console& console) {
 }
 
 }  // namespace
+
+void PrintRaceReport(Printer& printer, const RaceField& field, float raceNumber) {
+  printer.BeginReport(ReportTitle(raceNumber));
+  SendReport(printer, field, raceNumber);
+  printer.Close();
+}
 
 AfterResults ShowResults(Console& console, const RaceField& field) {
   ShowAdvisoryPage(console);

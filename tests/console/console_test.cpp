@@ -43,6 +43,26 @@ TEST(Console, WidthsAndColours) {
   EXPECT_EQ(c.Model().Background(), 1);
 }
 
+TEST(Console, APostedNoteShowsOnceOnRow24AtTheNextWait) {
+  ScriptedConsole sc("ab");
+  Console& c = sc.console;
+  c.SetTextWidth(40);
+  c.MoveCursor(5, 7);
+  const std::string note = "Record not written - disk full";
+  c.PostNote(note + std::string(20, '.'));
+  EXPECT_EQ(sc.RowText(24), "") << "not before the wait";
+  c.PollKey();
+  EXPECT_EQ(sc.RowText(24), note + std::string(10, '.')) << "cut to the width";
+  EXPECT_EQ(c.CursorRow(), 5);
+  EXPECT_EQ(c.CursorColumn(), 7);
+  EXPECT_EQ(sc.display.bells.size(), 1U);
+  EXPECT_EQ(Row(sc.display.bells[0], 24), note + std::string(10, '.'));
+  c.ClearScreen();
+  c.PollKey();
+  EXPECT_EQ(sc.RowText(24), "") << "shown once";
+  EXPECT_EQ(sc.display.bells.size(), 1U);
+}
+
 TEST(Console, MisuseEndsRunWithLocatedReport) {
   struct Misuse {
     const char* name;

@@ -20,7 +20,7 @@ run_script=$here/../../scripts/run.sh
 journeys=$here/journeys
 
 # The examples of each mode; the other mode's are checked by its own run.
-scripted_examples=(scripted-race)
+scripted_examples=(scripted-race rate-again)
 terminal_examples=(print-to-file)
 
 # The block of the example NAME, each line without its four blanks of indent.
@@ -83,6 +83,25 @@ example_scripted_race() {
     echo "FAIL (scripted-race): the transcript's last screen is not the race-number screen" \
       "under ANOTHER RACE (Y/N):" >&2
     printf '%s\n' "$screen" | cat -n >&2
+    failed=1
+  }
+  if [ "$failed" = 0 ]; then rm -rf "$dir"; else echo "outputs kept in $dir" >&2; return 1; fi
+}
+
+# The README's horse recorded, its class mended in the record, and rated again: race 1's report
+# in ./rated.txt with the rating 601 and the raw speed 609.
+example_rate_again() {
+  local block=$1 dir status=0 failed=0
+  dir=$(example_folder)
+  (cd "$dir" && env -u STRIDEQUILLARY_RECORD XDG_DATA_HOME="$dir" timeout 60 bash -c "$block") \
+    </dev/null 2>"$dir/stderr" || status=$?
+  [ "$status" = 0 ] || { echo "FAIL (rate-again): exit status $status" >&2; failed=1; }
+  [ ! -s "$dir/stderr" ] || { echo "FAIL (rate-again): $(head -c 300 "$dir/stderr")" >&2; failed=1; }
+  grep -q ',2024,D,' "$dir/races.csv" || { echo "FAIL (rate-again): the record was not mended" >&2; failed=1; }
+  grep -qx 'Race Number:  1 ' "$dir/rated.txt" &&
+    grep -qx '1 Night Pacer                 609     601 ' "$dir/rated.txt" || {
+    echo "FAIL (rate-again): rated.txt is not race 1 rated 601 with the raw speed 609:" >&2
+    cat -A "$dir/rated.txt" >&2
     failed=1
   }
   if [ "$failed" = 0 ]; then rm -rf "$dir"; else echo "outputs kept in $dir" >&2; return 1; fi
