@@ -33,10 +33,21 @@ class VtScreen {
  private:
   enum class State { Ground, Escape, EscapeCharset, Csi, Osc, OscEscape };
 
+  // A byte outside any sequence: text (UTF-8), a control, or the start of a sequence.
+  void Ground(unsigned char byte);
   void Print(char32_t glyph);
   void Control(unsigned char byte);
   void EscapeFinal(unsigned char byte);
   void CsiFinal(unsigned char final);
+  // The sequences by what they do; the first three say whether they knew the final byte.
+  bool CsiMove(unsigned char final, int n);
+  bool CsiErase(unsigned char final, int n);
+  bool CsiShift(unsigned char final, int n);
+  void CsiState(unsigned char final);
+  void SetRegion();         // the scrolling region (DECSTBM)
+  void SetModes(bool set);  // the private modes that change the screen
+  // Whether the sequence starts with a private marker ('?', '>', '<', '=').
+  bool Private() const;
   int Param(std::size_t index, int fallback) const;
 
   void LineFeed();

@@ -58,7 +58,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "form asks the facts of each horse, and every horse is rated in fifths of a\n"
        "second, the lower the better. The field is shown in rating order and can\n"
        "be printed on a line printer or to a file. One run handles any number of\n"
-       "races.")
+       "races; every horse is kept in a CSV race record, from which the races can\n"
+       "be rated and printed again.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})

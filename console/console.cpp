@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sq {
 
@@ -8,6 +9,8 @@ namespace {
 constexpr const char* kInputPastEnd = "Input past end of file";
 constexpr const char* kHitAnyKey = "Hit any key to return to system";
 constexpr std::chrono::milliseconds kReportPause{400};
+// The last row of the scrolling region, which no screen's own content fills.
+constexpr int kNoteRow = 24;
 }  // namespace
 
 bool KeySource::AwaitWritable(int fd, std::chrono::milliseconds time) {
@@ -32,6 +35,7 @@ void Console::Flush() {
 }
 
 void Console::Checkpoint() {
+  DrawNote();
   Show();
   display_.Checkpoint(model_);
   CheckLost();
@@ -94,6 +98,22 @@ void Console::TabTo(int column) {
 void Console::Beep() {
   bellDue_ = true;
   Show();
+}
+
+void Console::PostNote(std::string text) {
+  note_ = std::move(text);
+}
+
+void Console::DrawNote() {
+  if (note_.empty()) return;
+  note_.resize(std::min(note_.size(), static_cast<std::size_t>(model_.Width())));
+  const int row = model_.Row();
+  const int column = model_.Column();
+  model_.MoveTo(kNoteRow, 1);
+  model_.PutText(note_);  // at most to the last column: nothing scrolls
+  model_.MoveTo(row, column);
+  note_.clear();
+  bellDue_ = true;
 }
 
 std::optional<KeyEvent> Console::TakeKey(bool wait) {

@@ -79,7 +79,8 @@ class Console {
 
   const ScreenModel& Model() const { return model_; }
 
-  // The key-label line is never shown, so turning it off changes nothing.
+  // Turns the key-label line off. This console never shows that line, so row 25 is always open
+  // to the program and there is nothing to do.
   void HideKeyLabels() {}
   // The wide screen (mode 2), the only mode offered.
   void SetScreenMode(int mode);
@@ -92,6 +93,10 @@ class Console {
   void PutLine(std::string_view text);
   void TabTo(int column);
   void Beep();
+  // A note outside the screens' own content ("Record not written - disk full"), shown once: at
+  // the next wait for a key or an answer it is written on row 24 of whatever screen is up, with
+  // a beep, and the cursor stays where it was. Cut to the screen's width.
+  void PostNote(std::string text);
 
   // The oldest queued key as text (0, 1 or 2 characters); never waits. The break key is dropped.
   std::string PollKey();
@@ -126,6 +131,8 @@ class Console {
  private:
   // Brings the display up to date, unless more keys of a burst are waiting to be handled.
   void Show();
+  // Writes the posted note, if any, and rings for it.
+  void DrawNote();
   // Brings the display up to date and rings the bell that is due, once.
   void Flush();
   void Checkpoint();
@@ -159,6 +166,7 @@ class Console {
   CursorMark mark_;
   bool bellDue_ = false;
   bool ended_ = false;
+  std::string note_;
 };
 
 // Runs the program's body on the console to the end of the run: a Failure thrown anywhere is

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "console/keys.h"
+
 namespace sq {
 namespace {
 
@@ -50,14 +52,20 @@ char32_t Cp437ToUnicode(std::uint8_t code) {
   return kGlyphs[code];
 }
 
-std::optional<std::uint8_t> UnicodeToCp437(char32_t glyph) {
+std::optional<std::uint8_t> CodeOfGlyph(char32_t glyph) {
   if (glyph >= 32 && glyph < 127) return static_cast<std::uint8_t>(glyph);
   static const auto sorted = SortedGlyphs();
   auto it =
-      std::lower_bound(sorted.begin(), sorted.end(), std::pair<char32_t, std::uint8_t>{glyph, 0});
-  // Code 0 draws as a blank but a typed blank is code 32, handled above.
-  if (it == sorted.end() || it->first != glyph || it->second < 32) return std::nullopt;
+      std::lower_bound(sorted.begin(), sorted.end(), std::pair<char32_t, std::uint8_t>{glyph, 1});
+  // Code 0 draws as a blank, but a blank is code 32, handled above.
+  if (it == sorted.end() || it->first != glyph) return std::nullopt;
   return it->second;
+}
+
+std::optional<std::uint8_t> UnicodeToCp437(char32_t glyph) {
+  const std::optional<std::uint8_t> code = CodeOfGlyph(glyph);
+  if (!code || *code < 32) return std::nullopt;
+  return code;
 }
 
 void AppendUtf8(std::string& out, char32_t glyph) {
@@ -76,6 +84,27 @@ void AppendUtf8(std::string& out, char32_t glyph) {
     out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (glyph & 0x3F));
   }
+}
+
+std::string CodesToUtf8(std::string_view codes) {
+  std::string out;
+  out.reserve(codes.size());
+  for (char code : codes) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+  return out;
+}
+
+std::optional<std::string> Utf8ToCodes(std::string_view text) {
+  std::string codes;
+  codes.reserve(text.size());
+  while (!text.empty()) {
+    const Utf8Char read = ReadUtf8(text);
+    if (read.kind != Utf8Char::Kind::Complete) return std::nullopt;
+    const std::optional<std::uint8_t> code = CodeOfGlyph(read.glyph);
+    if (!code) return std::nullopt;
+    codes += static_cast<char>(*code);
+    text.remove_prefix(read.length);
+  }
+  return codes;
 }
 
 }  // namespace sq

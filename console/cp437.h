@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sq {
 
@@ -13,6 +14,15 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 // since control keys arrive as their own codes.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t glyph);
 
+// The code of a glyph of the table, the pictures of codes 1 to 31 included, as a name written
+// out as text comes back.
+std::optional<std::uint8_t> CodeOfGlyph(char32_t glyph);
+
 void AppendUtf8(std::string& out, char32_t glyph);
+
+// 8-bit codes as the UTF-8 text of their glyphs, and back: nothing when the text is not UTF-8
+// or holds a character the code page lacks.
+std::string CodesToUtf8(std::string_view codes);
+std::optional<std::string> Utf8ToCodes(std::string_view text);
 
 }  // namespace sq

@@ -20,13 +20,27 @@ std::uint8_t AltLetter(char letter) {
 
 namespace {
 
-constexpr char kEsc = 27;
+constexpr std::uint8_t kEscCode = 27;
+constexpr char kEsc = static_cast<char>(kEscCode);
 
 // One key in its four PC forms: plain (or with Shift), with Shift where it differs, with Ctrl,
 // with Alt. 0 where the PC keyboard gives the key no code in that form.
 struct KeyForms {
   std::uint8_t plain, shift, ctrl, alt;
 };
+
+// The keys that more than one sequence reaches.
+constexpr KeyForms kHomeForms{scan::kHome, scan::kHome, scan::kCtrlHome, 151};
+constexpr KeyForms kEndForms{scan::kEnd, scan::kEnd, scan::kCtrlEnd, 159};
+
+// Function key n (1 to 10), in the four ranges that start at F1.
+constexpr KeyForms FunctionKey(int n) {
+  const auto step = static_cast<std::uint8_t>(n - 1);
+  return {static_cast<std::uint8_t>(scan::kF1 + step),
+          static_cast<std::uint8_t>(scan::kShiftF1 + step),
+          static_cast<std::uint8_t>(scan::kCtrlF1 + step),
+          static_cast<std::uint8_t>(scan::kAltF1 + step)};
+}
 
 // Keys reached by CSI or SS3 sequences ending in a letter ("ESC [ A", "ESC O P", "ESC [ 1 ; 5 D").
 struct LetterKey {
@@ -38,12 +52,12 @@ constexpr LetterKey kLetterKeys[] = {
     {'B', {scan::kDown, scan::kDown, 145, 160}},
     {'C', {scan::kRight, scan::kRight, scan::kCtrlRight, 157}},
     {'D', {scan::kLeft, scan::kLeft, scan::kCtrlLeft, 155}},
-    {'H', {scan::kHome, scan::kHome, scan::kCtrlHome, 151}},
-    {'F', {scan::kEnd, scan::kEnd, scan::kCtrlEnd, 159}},
-    {'P', {59, 84, 94, 104}},
-    {'Q', {60, 85, 95, 105}},
-    {'R', {61, 86, 96, 106}},
-    {'S', {62, 87, 97, 107}},
+    {'H', kHomeForms},
+    {'F', kEndForms},
+    {'P', FunctionKey(1)},
+    {'Q', FunctionKey(2)},
+    {'R', FunctionKey(3)},
+    {'S', FunctionKey(4)},
 };
 
 // Keys reached by "ESC [ n ~" with their number n.
@@ -52,24 +66,24 @@ struct TildeKey {
   KeyForms forms;
 };
 constexpr TildeKey kTildeKeys[] = {
-    {1, {scan::kHome, scan::kHome, scan::kCtrlHome, 151}},
+    {1, kHomeForms},
     {2, {scan::kInsert, scan::kInsert, 146, 162}},
     {3, {scan::kDelete, scan::kDelete, 147, 163}},
-    {4, {scan::kEnd, scan::kEnd, scan::kCtrlEnd, 159}},
+    {4, kEndForms},
     {5, {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, 153}},
     {6, {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, 161}},
-    {7, {scan::kHome, scan::kHome, scan::kCtrlHome, 151}},
-    {8, {scan::kEnd, scan::kEnd, scan::kCtrlEnd, 159}},
-    {11, {59, 84, 94, 104}},
-    {12, {60, 85, 95, 105}},
-    {13, {61, 86, 96, 106}},
-    {14, {62, 87, 97, 107}},
-    {15, {63, 88, 98, 108}},
-    {17, {64, 89, 99, 109}},
-    {18, {65, 90, 100, 110}},
-    {19, {66, 91, 101, 111}},
-    {20, {67, 92, 102, 112}},
-    {21, {68, 93, 103, 113}},
+    {7, kHomeForms},
+    {8, kEndForms},
+    {11, FunctionKey(1)},
+    {12, FunctionKey(2)},
+    {13, FunctionKey(3)},
+    {14, FunctionKey(4)},
+    {15, FunctionKey(5)},
+    {17, FunctionKey(6)},
+    {18, FunctionKey(7)},
+    {19, FunctionKey(8)},
+    {20, FunctionKey(9)},
+    {21, FunctionKey(10)},
     {23, {scan::kF11, 135, 137, 139}},
     {24, {scan::kF12, 136, 138, 140}},
 };
@@ -164,7 +178,7 @@ std::size_t KeyDecoder::DecodeOne(std::deque<KeyEvent>& out, bool flush) {
   const bool script = mode_ == Mode::Script;
   const bool afterCr = afterCarriageReturn_;
   afterCarriageReturn_ = false;
-  if (byte == kEsc) return DecodeEscape(out, flush);
+  if (byte == kEscCode) return DecodeEscape(out, flush);
   if (byte == breakCode_) {
     out.push_back(KeyEvent::BreakKey());
   } else if (script && byte == '\r') {
@@ -186,7 +200,7 @@ std::size_t KeyDecoder::DecodeEscape(std::deque<KeyEvent>& out, bool flush) {
   const std::string_view b = bytes_;
   if (b.size() < 2) {
     if (!flush) return 0;
-    out.push_back(KeyEvent::Char(27));
+    out.push_back(KeyEvent::Char(kEscCode));
     return 1;
   }
   const char introducer = b[1];
@@ -201,12 +215,12 @@ std::size_t KeyDecoder::DecodeEscape(std::deque<KeyEvent>& out, bool flush) {
     }
     if (end >= b.size()) {
       if (!flush) return 0;
-      out.push_back(KeyEvent::Char(27));  // a cut sequence: Esc, then its bytes as typed
+      out.push_back(KeyEvent::Char(kEscCode));  // a cut sequence: Esc, then its bytes as typed
       return 1;
     }
     const auto final = static_cast<unsigned char>(b[end]);
     if (final < 0x40 || final > 0x7E) {
-      out.push_back(KeyEvent::Char(27));
+      out.push_back(KeyEvent::Char(kEscCode));
       return 1;
     }
     const auto& table = SequenceTable();
@@ -224,7 +238,7 @@ std::size_t KeyDecoder::DecodeEscape(std::deque<KeyEvent>& out, bool flush) {
       return 2;
     }
   }
-  out.push_back(KeyEvent::Char(27));
+  out.push_back(KeyEvent::Char(kEscCode));
   return 1;
 }
 

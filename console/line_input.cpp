@@ -147,55 +147,20 @@ class LineEditor {
         insert_ = false;
         return false;
       case Action::Backspace:
-        if (cursor_ > 0) {
-          --cursor_;
-          Erase(cursor_, 1);
-        } else if (!line_.empty()) {
-          Erase(0, 1);
-        }
+        Backspace();
         break;
       case Action::Delete:
         if (cursor_ < line_.size()) Erase(cursor_, 1);
         break;
       case Action::Left:
-        insert_ = false;
-        if (cursor_ > 0) --cursor_;
-        break;
       case Action::Right:
-        insert_ = false;
-        if (cursor_ < line_.size()) {
-          ++cursor_;
-        } else {
-          Type(" ");
-        }
-        break;
       case Action::Home:
-        insert_ = false;
-        cursor_ = 0;
-        break;
       case Action::End:
+      case Action::WordLeft:
+      case Action::WordRight:
         insert_ = false;
-        cursor_ = line_.size();
+        Move(action);
         break;
-      case Action::WordLeft: {
-        insert_ = false;
-        std::size_t p = cursor_;
-        cursor_ = 0;
-        while (p > 0) {
-          if (StartsWord(line_, --p)) {
-            cursor_ = p;
-            break;
-          }
-        }
-        break;
-      }
-      case Action::WordRight: {
-        insert_ = false;
-        std::size_t p = cursor_ + 1;
-        while (p < line_.size() && !StartsWord(line_, p)) ++p;
-        cursor_ = std::min(p, line_.size());
-        break;
-      }
       case Action::KillToEnd:
         insert_ = false;
         Erase(cursor_, line_.size() - cursor_);
@@ -228,6 +193,60 @@ class LineEditor {
         break;
     }
     return true;
+  }
+
+  // Backspace takes the character before the cursor, or at the start of the line the first one.
+  void Backspace() {
+    if (cursor_ > 0) {
+      --cursor_;
+      Erase(cursor_, 1);
+    } else if (!line_.empty()) {
+      Erase(0, 1);
+    }
+  }
+
+  // The cursor keys. Right past the end of the line types a blank there.
+  void Move(Action action) {
+    switch (action) {
+      case Action::Left:
+        if (cursor_ > 0) --cursor_;
+        break;
+      case Action::Right:
+        if (cursor_ < line_.size()) {
+          ++cursor_;
+        } else {
+          Type(" ");
+        }
+        break;
+      case Action::Home:
+        cursor_ = 0;
+        break;
+      case Action::End:
+        cursor_ = line_.size();
+        break;
+      case Action::WordLeft:
+        cursor_ = WordStartBefore(cursor_);
+        break;
+      case Action::WordRight:
+        cursor_ = WordStartAfter(cursor_);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The start of the word before the position (0 when none), and of the word after it (the end
+  // of the line when none).
+  std::size_t WordStartBefore(std::size_t p) const {
+    while (p > 0) {
+      if (StartsWord(line_, --p)) return p;
+    }
+    return 0;
+  }
+  std::size_t WordStartAfter(std::size_t p) const {
+    ++p;
+    while (p < line_.size() && !StartsWord(line_, p)) ++p;
+    return std::min(p, line_.size());
   }
 
   // Types the characters at the cursor: over the ones there, or before them in insert mode.

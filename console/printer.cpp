@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include "console/line_fit.h"
 #include "numbers/failure.h"
 
@@ -74,9 +76,22 @@ void Printer::LineEnd() {
   column_ = 0;
 }
 
+void Printer::PutRun(std::string_view codes) {
+  // A run of printable characters that ends before the last column goes in one piece, as the
+  // characters one by one would.
+  const bool printable = std::all_of(codes.begin(), codes.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) >= 32; });
+  if (printable && column_ + static_cast<int>(codes.size()) < kWidth) {
+    Deliver([codes](PrinterSink& sink) { sink.PutCodes(codes); });
+    column_ += static_cast<int>(codes.size());
+    return;
+  }
+  for (char c : codes) PutCode(static_cast<unsigned char>(c));
+}
+
 void Printer::PutText(std::string_view text) {
   if (StartsOnNextLine(text.size(), column_ + 1, kWidth)) LineEnd();
-  for (char c : text) PutCode(static_cast<unsigned char>(c));
+  PutRun(text);
 }
 
 void Printer::PutLine(std::string_view text) {
@@ -87,7 +102,10 @@ void Printer::PutLine(std::string_view text) {
 void Printer::TabTo(int column) {
   const TabMove move = TabMoveTo(column, column_ + 1, kWidth);
   if (move.lineEnd) LineEnd();
-  for (int i = 0; i < move.blanks; ++i) PutCode(' ');
+  static constexpr std::string_view kBlanks(
+      "                                                                                ");
+  static_assert(kBlanks.size() == kWidth);
+  PutRun(kBlanks.substr(0, static_cast<std::size_t>(std::max(move.blanks, 0))));
 }
 
 }  // namespace sq

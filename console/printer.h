@@ -55,6 +55,8 @@ class Printer {
 
  private:
   void PutCode(unsigned char code);
+  // Codes written as PutCode writes them, the ones that fit the line in one piece.
+  void PutRun(std::string_view codes);
   PrinterSink& Sink();
   // Runs one operation on the open sink; a failure drops the sink before it goes on.
   template <typename Operation>

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 
 namespace sq {
 
@@ -14,6 +15,11 @@ class PrinterSink {
 
   // One character code as the report holds it (8-bit, code page 437).
   virtual void PutCode(std::uint8_t code) = 0;
+  // Several codes one after another, as PutCode would take them; a sink that can take them in
+  // one piece does.
+  virtual void PutCodes(std::string_view codes) {
+    for (char code : codes) PutCode(static_cast<std::uint8_t>(code));
+  }
   // The end of a printed line.
   virtual void LineEnd() = 0;
   // The end of the report: what was sent goes to paper.

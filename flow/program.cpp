@@ -13,15 +13,19 @@ void RunScreensWith(Console& console, const RaceSteps& steps) {
   // marker after its last horse.
   RaceField field;
 
-  console.HideKeyLabels();  // row 25 open to the prompts
+  // The start-up turns the key-label line off so that row 25 is open to the prompts. This
+  // console never draws that line, so the step changes nothing; it stays as the first step of
+  // the run.
+  console.HideKeyLabels();
   ShowNoticeScreen(console);
   console.SetTextWidth(40);
   console.ClearScreen();
   ShowTitleScreen(console);
 
-  // The notice and the title are shown once; from here each screen names the next.
+  // The notice and the title are shown once; from here each screen names the next, until one
+  // names the end of the run, which the caller then ends.
   Screen next = Screen::Pacers;
-  for (;;) {
+  while (next != Screen::EndOfRun) {
     switch (next) {
       case Screen::Pacers:
         next = ShowPacersScreen(console);
@@ -46,7 +50,7 @@ void RunScreensWith(Console& console, const RaceSteps& steps) {
                                                                               : Screen::EndOfRun;
         break;
       case Screen::EndOfRun:
-        console.EndRun();
+        break;
     }
   }
 }

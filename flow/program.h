@@ -18,7 +18,8 @@ struct RaceSteps {
 };
 
 // The whole run: start-up, the notice, title and pacers screens, the main menu and what it
-// leads to, until the run ends. The run ends normally here alone, when a screen names the end.
+// leads to, until a screen names the end of the run; it then returns, and the run wrapper
+// (RunToEnd) ends the run normally. No other screen ends a run normally.
 void RunScreens(Console& console);
 
 // The same run with the given race steps.

@@ -11,13 +11,13 @@
 #include "handicap/banner.h"
 #include "handicap/field.h"
 #include "handicap/rating.h"
+#include "handicap/typed_horse.h"
 
 namespace sq {
 
 namespace {
 
 constexpr int kRacesPauseSteps = 4000;
-constexpr float kFewestRaces = 10;
 
 constexpr PlacedText kExitHint[] = {{25, 11, "<TYPE 'XXX' TO EXIT>", false}};
 constexpr PlacedText kDriverChoices[] = {
@@ -42,57 +42,52 @@ struct NumberQuestion {
   int row;
   int column;
   std::string_view prompt;
-  float lowest;
-  float highest;
+  AnswerRange range;
   int blankColumn;
   int blanks;
   bool beepFirst;  // the beep sounds before the blanks are written, not after
 };
 
-constexpr NumberQuestion kPostThisRace{7, 1, "Post Pos. this race >", 1, 10, 23, 5, true};
-constexpr NumberQuestion kPostLastRace{10, 1, "Post Pos. last race >", 1, 10, 23, 5, true};
-constexpr NumberQuestion kStretchGain{17, 1, "Stretch gain last race >", 0, 20, 26, 6, false};
-constexpr NumberQuestion kDriverChoice{10, 11, "Your choice >", 1, 4, 26, 5, false};
-constexpr NumberQuestion kParkedOutSigns{12, 1, "# Parked out signs >", 0, 6, 21, 5, false};
-constexpr NumberQuestion kVariantChoice{20, 10, "Your choice >", 1, 5, 25, 5, false};
+constexpr NumberQuestion kPostThisRace{7, 1, "Post Pos. this race >", kPostRange, 23, 5, true};
+constexpr NumberQuestion kPostLastRace{10, 1, "Post Pos. last race >", kPostRange, 23, 5, true};
+constexpr NumberQuestion kStretchGain{17, 1,    "Stretch gain last race >", kStretchGainRange, 26,
+                                      6,  false};
+constexpr NumberQuestion kDriverChoice{10, 11, "Your choice >", kDriverChoiceRange, 26, 5, false};
+constexpr NumberQuestion kParkedOutSigns{12, 1,    "# Parked out signs >", kParkedOutRange, 21,
+                                         5,  false};
+constexpr NumberQuestion kVariantChoice{20, 10, "Your choice >", kVariantChoiceRange, 25, 5, false};
 
 // Asks until the answer lies within the bounds; each refusal beeps and blanks its place.
 float AskWithin(Console& console, const NumberQuestion& question) {
   for (;;) {
     console.MoveCursor(question.row, question.column);
     const float answer = AskNumber(console, question.prompt);
-    if (answer >= question.lowest && answer <= question.highest) return answer;
+    if (question.range.Accepts(answer)) return answer;
     if (question.beepFirst) console.Beep();
     Blank(console, question.row, question.blankColumn, question.blanks);
     if (!question.beepFirst) console.Beep();
   }
 }
 
-// A post position, with the tier question for posts 9 and 10 asked on the row below; the
-// second tier turns post 9 into 2 and post 10 into 3.
-float AskPost(Console& console, const NumberQuestion& post) {
-  const float typed = AskWithin(console, post);
-  if (typed != 9 && typed != 10) return typed;
-  const NumberQuestion tier{post.row + 1, 1, "<1>st or <2>nd tier >", 1, 2, 23, 6, false};
-  if (AskWithin(console, tier) != 2) return typed;
-  return typed == 9 ? 2 : 3;
+// A post position as typed, with the tier question for posts 9 and 10 asked on the row below.
+void AskPost(Console& console, const NumberQuestion& post, float& typed,
+             std::optional<float>& tier) {
+  typed = AskWithin(console, post);
+  if (!AsksTier(typed)) return;
+  const NumberQuestion tierQuestion{post.row + 1, 1, "<1>st or <2>nd tier >", kTierRange, 23, 6,
+                                    false};
+  tier = AskWithin(console, tierQuestion);
 }
 
-float AskFinalTime(Console& console) {
+// The final time as typed, once it reads as a time.
+std::string AskFinalTime(Console& console) {
   for (;;) {
     console.MoveCursor(13, 1);
-    const std::optional<float> time = ParseFinalTime(AskText(console, "This entries final time >"));
-    if (time) return *time;
+    std::string time = AskText(console, "This entries final time >");
+    if (ParseFinalTime(time)) return time;
     console.Beep();
     Blank(console, 13, 27, 7);
   }
-}
-
-std::optional<ClassMove> ClassOf(const std::string& answer) {
-  if (answer == "U" || answer == "u") return ClassMove::Up;
-  if (answer == "S" || answer == "s") return ClassMove::Same;
-  if (answer == "D" || answer == "d") return ClassMove::Down;
-  return std::nullopt;
 }
 
 ClassMove AskClass(Console& console) {
@@ -107,15 +102,11 @@ ClassMove AskClass(Console& console) {
 
 // Races this year of at least 10, or 999 for no figure; then the wins, which may not exceed
 // the races. Too few races shows a message for a pause; too many wins asks both again.
-void AskRacesAndWins(Console& console, HorseAnswers& answers) {
+void AskRacesAndWins(Console& console, TypedHorse& horse) {
   for (;;) {
     console.MoveCursor(14, 1);
     const float races = AskNumber(console, "# of races this year (horse) >");
-    if (races == kNoRaceFigure) {
-      answers.racesThisYear = races;
-      return;
-    }
-    if (races < kFewestRaces) {
+    if (!AcceptsRaces(races)) {
       console.MoveCursor(16, 2);
       console.Beep();
       console.PutLine(kRacesMessage);
@@ -124,16 +115,17 @@ void AskRacesAndWins(Console& console, HorseAnswers& answers) {
       Blank(console, 14, 31, 5);
       continue;
     }
+    horse.racesThisYear = races;
+    if (!AsksWins(races)) return;
     console.MoveCursor(15, 1);
     const float wins = AskNumber(console, "# of wins >");
-    if (wins > races) {
+    if (!AcceptsWins(races, wins)) {
       Blank(console, 14, 31, 5);
       Blank(console, 15, 13, 5);
       console.Beep();
       continue;
     }
-    answers.racesThisYear = races;
-    answers.wins = wins;
+    horse.wins = wins;
     return;
   }
 }
@@ -143,9 +135,9 @@ void StartPage(Console& console) {
   ScreenHeader(console);
 }
 
-// One horse into slot `slot`: its name, both pages of questions, then its figures filed.
-// False when the exit marker was typed as the name.
-bool EnterHorse(Console& console, RaceField& field, int slot) {
+// One horse into slot `slot`: its name, both pages of questions, then its figures filed and
+// handed to `stored`. False when the exit marker was typed as the name.
+bool EnterHorse(Console& console, RaceField& field, int slot, const HorseStored& stored) {
   StartPage(console);
   DrawTexts(console, kExitHint);
   console.MoveCursor(5, 1);
@@ -153,12 +145,12 @@ bool EnterHorse(Console& console, RaceField& field, int slot) {
   entry.name = AskText(console, "No.& Name >", false);
   if (IsExitMarker(entry.name)) return false;
 
-  HorseAnswers answers;
-  answers.postThisRace = AskPost(console, kPostThisRace);
-  answers.postLastRace = AskPost(console, kPostLastRace);
-  answers.finalTime = AskFinalTime(console);
-  answers.classMove = AskClass(console);
-  answers.stretchGain = AskWithin(console, kStretchGain);
+  TypedHorse horse;
+  AskPost(console, kPostThisRace, horse.postThisRace, horse.tierThisRace);
+  AskPost(console, kPostLastRace, horse.postLastRace, horse.tierLastRace);
+  horse.finalTime = AskFinalTime(console);
+  horse.classMove = AskClass(console);
+  horse.stretchGain = AskWithin(console, kStretchGain);
 
   StartPage(console);
   console.MoveCursor(4, 1);
@@ -166,23 +158,29 @@ bool EnterHorse(Console& console, RaceField& field, int slot) {
   console.PutText(entry.name);
   console.PutLine(")");
   DrawTexts(console, kDriverChoices);
-  answers.driverChoice = AskWithin(console, kDriverChoice);
-  answers.parkedOutSigns = AskWithin(console, kParkedOutSigns);
-  AskRacesAndWins(console, answers);
+  horse.driverChoice = AskWithin(console, kDriverChoice);
+  horse.parkedOutSigns = AskWithin(console, kParkedOutSigns);
+  AskRacesAndWins(console, horse);
   DrawTexts(console, kVariantChoices);
-  answers.variantChoice = AskWithin(console, kVariantChoice);
+  horse.variantChoice = AskWithin(console, kVariantChoice);
 
-  const RatingResult result = ComputeRating(answers);
+  horse.name = entry.name;
+  const RatingResult result = ComputeRating(AnswersOf(horse));
   field.StoreEntry(slot, result.rating, result.rawSpeed);
+  if (stored) stored({horse, result, slot});
   return true;
 }
 
 }  // namespace
 
 void RunRaceEntry(Console& console, RaceField& field) {
+  RunRaceEntryWith(console, field, {});
+}
+
+void RunRaceEntryWith(Console& console, RaceField& field, const HorseStored& stored) {
   // The slot of the horse being entered; each race starts again at slot 1.
   for (int entryCursor = 1; entryCursor <= RaceField::kSlots; ++entryCursor) {
-    if (!EnterHorse(console, field, entryCursor)) return;
+    if (!EnterHorse(console, field, entryCursor, stored)) return;
   }
 }
 

@@ -1,12 +1,31 @@
 #pragma once
 
+#include <functional>
+
+#include "handicap/rating.h"
+#include "handicap/typed_horse.h"
+
 namespace sq {
 
 class Console;
 class RaceField;
 
+// A horse the entry form has just stored in the field: its answers as typed, its figures, and
+// the slot it was entered into (1 for the first horse of a race).
+struct EnteredHorse {
+  const TypedHorse& horse;
+  RatingResult result;
+  int entryCursor;
+};
+
+// Told of every horse once it is stored, before the next screen is drawn.
+using HorseStored = std::function<void(const EnteredHorse&)>;
+
 // Enters the horses of one race into the field from slot 1, whatever an earlier race left
 // there, until the exit marker is typed as a name or the tenth horse is stored; then returns.
 void RunRaceEntry(Console& console, RaceField& field);
+
+// The same, telling `stored` of each horse stored.
+void RunRaceEntryWith(Console& console, RaceField& field, const HorseStored& stored);
 
 }  // namespace sq

@@ -1,7 +1,5 @@
 #include "handicap/field.h"
 
-#include <utility>
-
 namespace sq {
 
 bool IsExitMarker(std::string_view name) {
@@ -15,11 +13,7 @@ void RaceField::StoreEntry(int n, float rating, float rawSpeed) {
 }
 
 void RaceField::ReorderField(int n) {
-  for (int i = 1; i <= n; ++i) {
-    for (int j = i; j <= n; ++j) {
-      if (slots_[j].rating < slots_[i].rating) std::swap(slots_[i], slots_[j]);
-    }
-  }
+  ReorderByRating(slots_, n, [](const FieldSlot& slot) { return slot.rating; });
 }
 
 }  // namespace sq

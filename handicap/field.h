@@ -3,11 +3,26 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace sq {
 
 // "XXX" or "xxx", exactly: typed as a name it ends entry; met in a listing it ends the list.
 bool IsExitMarker(std::string_view name);
+
+// The exchange sort of the field: slots 1 to n of the table in ascending order of the rating
+// that `ratingOf` gives, every slot compared with every later one and exchanged whole when it is
+// strictly lower. Equal ratings are never exchanged with each other, but the exchanges that
+// bring a lower one forward can reverse them: the order is these steps' and nothing else's, so
+// a copy of the field kept elsewhere is ordered with them too.
+template <typename Slots, typename RatingOf>
+void ReorderByRating(Slots& slots, int n, RatingOf ratingOf) {
+  for (int i = 1; i <= n; ++i) {
+    for (int j = i; j <= n; ++j) {
+      if (ratingOf(slots[j]) < ratingOf(slots[i])) std::swap(slots[i], slots[j]);
+    }
+  }
+}
 
 struct FieldSlot {
   std::string name;

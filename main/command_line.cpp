@@ -2,7 +2,10 @@
 
 #include <getopt.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "sq/version.h"
 
@@ -10,8 +13,16 @@ namespace sq {
 
 namespace {
 
+// The options without a one-letter form.
+enum LongOnly : int { kNoRecord = 256, kRate, kFormat, kPrint };
+
 constexpr option kOptions[] = {
     {"printer", required_argument, nullptr, 'p'},
+    {"record", required_argument, nullptr, 'r'},
+    {"no-record", no_argument, nullptr, kNoRecord},
+    {"rate", required_argument, nullptr, kRate},
+    {"format", required_argument, nullptr, kFormat},
+    {"print", no_argument, nullptr, kPrint},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -24,16 +35,76 @@ std::string Spelled(char** argv, int index, int shortOption) {
   return std::string("-") + static_cast<char>(shortOption);
 }
 
+CommandLine Refused(std::string problem) {
+  CommandLine line;
+  line.action = CommandLine::Action::Refuse;
+  line.problem = std::move(problem);
+  return line;
+}
+
+// The options of recording and of rating from a file, as they go together; empty values
+// refused.
+std::optional<std::string> CombinationProblem(const CommandLine& line, bool formatGiven) {
+  if (line.record && line.record->empty()) return "option '--record' needs a value";
+  if (line.rate && line.rate->empty()) return "option '--rate' needs a value";
+  if (!line.rate) {
+    if (formatGiven) return "option '--format' goes only with '--rate'";
+    if (line.print) return "option '--print' goes only with '--rate'";
+  } else if (line.record || line.noRecord) {
+    return "option '--rate' records nothing: leave out '--record' and '--no-record'";
+  }
+  return std::nullopt;
+}
+
+// Reads one option of recording or rating from a file into the line; false when the option is
+// none of them, or its value is refused (the problem set).
+bool ReadRecordOption(int c, CommandLine& line, bool& formatGiven) {
+  switch (c) {
+    case 'r':
+      line.record = optarg;
+      line.noRecord = false;
+      return true;
+    case kNoRecord:
+      line.record.reset();
+      line.noRecord = true;
+      return true;
+    case kRate:
+      line.rate = optarg;
+      return true;
+    case kFormat:
+      formatGiven = true;
+      if (std::string_view(optarg) == "csv") {
+        line.format = CommandLine::Format::Csv;
+      } else if (std::string_view(optarg) == "report") {
+        line.format = CommandLine::Format::Report;
+      } else {
+        line =
+            Refused("option '--format' takes 'report' or 'csv', not '" + std::string(optarg) + "'");
+      }
+      return true;
+    case kPrint:
+      line.print = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine line;
+  bool formatGiven = false;
   // getopt keeps its place in globals: start afresh, and report nothing itself.
   optind = 0;
   opterr = 0;
   for (;;) {
-    const int c = getopt_long(argc, argv, "+:p:hV", kOptions, nullptr);
+    const int c = getopt_long(argc, argv, "+:p:r:hV", kOptions, nullptr);
     if (c == -1) break;
+    if (ReadRecordOption(c, line, formatGiven)) {
+      if (line.action == CommandLine::Action::Refuse) return line;
+      continue;
+    }
     switch (c) {
       case 'p':
         line.printer = optarg;
@@ -45,24 +116,24 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (line.action == CommandLine::Action::Run) line.action = CommandLine::Action::Version;
         break;
       case ':':
-        return {CommandLine::Action::Refuse,
-                {},
-                "option '" + Spelled(argv, optind, optopt) + "' needs a value"};
+        return Refused("option '" + Spelled(argv, optind, optopt) + "' needs a value");
       default: {
         const std::string word = argv[optind - 1];
         const std::string option = word.rfind("--", 0) == 0 || optopt == 0
                                        ? word
                                        : std::string("-") + static_cast<char>(optopt);
-        return {CommandLine::Action::Refuse, {}, "unknown option '" + option + "'"};
+        return Refused("unknown option '" + option + "'");
       }
     }
   }
   if (optind < argc) {
-    return {
-        CommandLine::Action::Refuse, {}, std::string("unexpected argument '") + argv[optind] + "'"};
+    return Refused(std::string("unexpected argument '") + argv[optind] + "'");
   }
   if (line.printer && line.printer->empty()) {
-    return {CommandLine::Action::Refuse, {}, "option '--printer' needs a value"};
+    return Refused("option '--printer' needs a value");
+  }
+  if (std::optional<std::string> problem = CombinationProblem(line, formatGiven)) {
+    return Refused(std::move(*problem));
   }
   return line;
 }
@@ -72,16 +143,35 @@ std::string VersionText() {
 }
 
 std::string UsageText() {
-  return "Usage: stridequillary [--printer DEST] [--help] [--version]\n"
+  return "Usage: stridequillary [--printer DEST] [--record FILE | --no-record]\n"
+         "       stridequillary --rate FILE [--format report|csv] [--print]\n"
+         "       stridequillary --help | --version\n"
          "\n"
          "A handicapping aid for harness races: type the facts of each horse from the\n"
          "day's racing form, and the program rates the field (lower is better), shows\n"
-         "the ratings and can print them.\n"
+         "the ratings and can print them. Every horse is kept in a race record, from\n"
+         "which the races can be rated and printed again.\n"
          "\n"
          "Options:\n"
          "  -p, --printer DEST  where printed ratings go: a path with a '/' is a printer\n"
-         "                      device or a file (created when missing, appended to);\n"
+         "                      device or a file (created when missing, appended to),\n"
+         "                      such as ./races.prn for a file in this directory;\n"
          "                      a name without '/' is a CUPS destination, as with lp -d\n"
+         "  -r, --record FILE   the race record: each horse is appended to FILE as a CSV\n"
+         "                      row once it is stored (folders made when missing, the\n"
+         "                      file with mode 0600); at a terminal the default is\n"
+         "                      $XDG_DATA_HOME/stridequillary/races.csv, or\n"
+         "                      ~/.local/share/stridequillary/races.csv; with keys from\n"
+         "                      a script only a file named here or in\n"
+         "                      STRIDEQUILLARY_RECORD is written\n"
+         "      --no-record     keep no race record\n"
+         "      --rate FILE     rate the races of a record again ('-': standard input)\n"
+         "                      and write each race's printed report, with LF line\n"
+         "                      ends; the terminal is not used\n"
+         "      --format FMT    with --rate: 'report' (the default) or 'csv', the rows\n"
+         "                      with rating and raw_speed filled, in rating order\n"
+         "      --print         with --rate: each race's report to the printer, one job\n"
+         "                      a race, instead of standard output\n"
          "  -h, --help          show this help and end\n"
          "  -V, --version       show the version and end\n"
          "\n"
@@ -92,10 +182,13 @@ std::string UsageText() {
          "                          and no /dev/usb/lp0 or /dev/lp0 exists\n"
          "  CUPS_SERVER             the CUPS scheduler to print through\n"
          "  ESCDELAY                milliseconds to wait for the rest of a key sequence\n"
+         "  STRIDEQUILLARY_RECORD   the race record when --record is not given\n"
+         "  XDG_DATA_HOME           the folder of the default race record's folder\n"
          "\n"
          "Exit status: 0 after a normal end; 1 after a fatal report (the break key, the\n"
-         "end of scripted input) or when the terminal cannot be set up; 2 for a bad\n"
-         "command line; 128+N when ended by signal N.\n"
+         "end of scripted input), when the terminal cannot be set up or the race record\n"
+         "cannot be opened, or when --rate refuses a row; 2 for a bad command line;\n"
+         "128+N when ended by signal N.\n"
          "\n"
          "More: man stridequillary\n";
 }

@@ -13,10 +13,22 @@ struct CommandLine {
   std::optional<std::string> printer;
   // For Refuse: what was wrong, without the program's name.
   std::string problem;
+  // --record FILE (-r): where each horse is recorded, before STRIDEQUILLARY_RECORD; --no-record
+  // records nothing. The later of the two counts.
+  std::optional<std::string> record;
+  bool noRecord = false;
+  // --rate FILE ('-' for standard input): the races of a record rated again, without the
+  // terminal; --format csv writes rows instead of reports, --print sends each report to the
+  // printer.
+  std::optional<std::string> rate;
+  enum class Format { Report, Csv };
+  Format format = Format::Report;
+  bool print = false;
 };
 
-// Reads the options: --printer DEST (-p), --help (-h), --version (-V). Any other option, a
-// missing value or an operand is refused.
+// Reads the options: --printer DEST (-p), --record FILE (-r), --no-record, --rate FILE,
+// --format report|csv, --print, --help (-h), --version (-V). Any other option, a missing value,
+// an operand, or options of rating from a file mixed with those of recording, is refused.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 // The text --help prints, and the one --version prints; both end with a line end.

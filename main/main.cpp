@@ -4,6 +4,7 @@
 
 #include "flow/program.h"
 #include "main/command_line.h"
+#include "main/rate_command.h"
 #include "main/session.h"
 
 int main(int argc, char** argv) {
@@ -24,9 +25,12 @@ int main(int argc, char** argv) {
       break;
   }
   try {
+    if (line.rate) return sq::RunRateCommand(line);
     sq::RunOptions options;
     options.printer = line.printer;
-    return sq::RunOnStandardStreams(sq::RunScreens, options);
+    options.record = line.record;
+    options.noRecord = line.noRecord;
+    return sq::RunOnStandardStreams(sq::RunScreensWith, options);
   } catch (const std::bad_alloc&) {
     // The terminal, if it was set up, has been given back while the stack unwound.
     std::fputs("stridequillary: out of memory\n", stderr);

@@ -6,10 +6,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "main/record_place.h"
 #include "printer/printer_setting.h"
+#include "records/race_record.h"
 #include "script/script_keys.h"
 #include "script/transcript.h"
 #include "terminal/terminal.h"
@@ -41,15 +44,43 @@ int StartFailed(const std::string& problem = {}) {
   return kExitFailed;
 }
 
+// The race record the options and the environment name, opened; a problem tells why none could
+// be, when one was named or due.
+std::unique_ptr<RaceRecord> OpenRecord(const RunOptions& options, bool keysFromTerminal,
+                                       std::string& problem) {
+  const RecordPlace place = ChooseRecordPlace(options.record, options.noRecord, keysFromTerminal,
+                                              std::getenv("STRIDEQUILLARY_RECORD"),
+                                              std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  problem = place.problem;
+  if (!place.path) return nullptr;
+  std::unique_ptr<RaceRecord> record = RaceRecord::Open(*place.path, problem);
+  if (!record) problem = "race record " + *place.path + ": " + problem;
+  return record;
+}
+
 }  // namespace
 
-int RunOnStandardStreams(const std::function<void(Console&)>& body, const RunOptions& options) {
+int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& body,
+                         const RunOptions& options) {
   if (!OpenClosedStandardDescriptors()) return StartFailed();
   // A reader that has gone and a file grown past its limit are failed writes, not deaths.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   const bool keysFromTerminal = ::isatty(STDIN_FILENO) != 0;
   const bool screenOnTerminal = ::isatty(STDOUT_FILENO) != 0;
+
+  std::string recordProblem;
+  const std::unique_ptr<RaceRecord> record = OpenRecord(options, keysFromTerminal, recordProblem);
+  if (!recordProblem.empty()) {
+    std::fprintf(stderr, "stridequillary: %s\n", recordProblem.c_str());
+    return kExitFailed;
+  }
+  RaceSteps steps;
+  if (record) {
+    steps.enterRace = [&record](Console& console, RaceField& field) {
+      RunRaceEntryWith(console, field, RecordEachHorse(*record, console));
+    };
+  }
 
   std::unique_ptr<Terminal> terminal;
   if (screenOnTerminal || keysFromTerminal) {
@@ -72,7 +103,7 @@ int RunOnStandardStreams(const std::function<void(Console&)>& body, const RunOpt
   KeySource& keys = keysFromTerminal ? static_cast<KeySource&>(*terminal) : *script;
   Printer printer(OpenerFor(PrinterSetting::Resolve(options.printer)));
   Console console(display, keys, printer);
-  int status = RunToEnd(console, body);
+  int status = RunToEnd(console, [&](Console& run) { body(run, steps); });
   // The terminal is given back before the run counts as ended: one that was lost, or whose
   // modes could not be put back, ends it as failed.
   if (terminal) {

@@ -189,80 +189,93 @@ NumberScan ScanRadix(Reader& in) {
   return scan;
 }
 
-NumberScan ScanDecimal(Reader& in) {
-  bool negative = false;
-  int c = in.Peek();
-  if (c == '+' || c == '-') {
-    negative = c == '-';
-    in.Take();
-  }
+// A leading sign, taken; true for a minus.
+bool ReadSign(Reader& in) {
+  const int c = in.Peek();
+  if (c != '+' && c != '-') return false;
+  in.Take();
+  return c == '-';
+}
 
-  // The value is significand * 10^scale * 10^exponent.
+// The digits of a decimal, with at most one point among them: the value is
+// significand * 10^scale.
+struct DecimalDigits {
   std::uint64_t significand = 0;
   int significantDigits = 0;
   long long scale = 0;
   bool point = false;
+};
+
+DecimalDigits ReadDigits(Reader& in) {
+  DecimalDigits d;
   for (;;) {
-    c = in.Peek();
-    if (c == '.' && !point) {
-      point = true;
+    const int c = in.Peek();
+    if (c == '.' && !d.point) {
+      d.point = true;
     } else if (IsDigit(c)) {
       const int digit = c - '0';
-      if (significantDigits == 0 && digit == 0) {
+      if (d.significantDigits == 0 && digit == 0) {
         // A leading zero: no significant digit, but after the point it still moves the scale.
-        if (point) --scale;
-      } else if (significantDigits < kSignificantDigits) {
-        significand = significand * 10 + static_cast<unsigned>(digit);
-        ++significantDigits;
-        if (point) --scale;
-      } else if (!point) {
-        ++scale;  // counted as a zero
+        if (d.point) --d.scale;
+      } else if (d.significantDigits < kSignificantDigits) {
+        d.significand = d.significand * 10 + static_cast<unsigned>(digit);
+        ++d.significantDigits;
+        if (d.point) --d.scale;
+      } else if (!d.point) {
+        ++d.scale;  // counted as a zero
       }
     } else {
-      break;
+      return d;
     }
     in.Take();
   }
+}
 
-  bool exponentLetter = false;
+// The exponent after an exponent letter, taken with its letter; 0 when there is no letter.
+long long ReadExponent(Reader& in, bool& letter) {
+  letter = IsExponentLetter(in.Peek());
+  if (!letter) return 0;
+  in.Take();
+  const bool negative = ReadSign(in);
   long long exponent = 0;
-  if (IsExponentLetter(c)) {
-    exponentLetter = true;
+  for (int c = in.Peek(); IsDigit(c); c = in.Peek()) {
+    exponent = std::min(exponent * 10 + (c - '0'), kExponentLimit);
     in.Take();
-    bool negativeExponent = false;
-    c = in.Peek();
-    if (c == '+' || c == '-') {
-      negativeExponent = c == '-';
-      in.Take();
-    }
-    while (IsDigit(c = in.Peek())) {
-      exponent = std::min(exponent * 10 + (c - '0'), kExponentLimit);
-      in.Take();
-    }
-    if (negativeExponent) exponent = -exponent;
   }
+  return negative ? -exponent : exponent;
+}
+
+// The value of the digits times 10^exponent, or the overflow.
+void SetMagnitude(NumberScan& scan, const DecimalDigits& d, long long exponent, bool negative) {
+  if (d.significantDigits == 0) return;
+  const long long power = d.scale + exponent;
+  Wide magnitude = 0.0L;
+  if (power > kPowerLimit) {
+    magnitude = kDoubleOverflowEdge;
+  } else if (power >= 0) {
+    magnitude = static_cast<Wide>(d.significand) * PowerOfTen(static_cast<int>(power));
+  } else if (power >= -kPowerLimit) {
+    magnitude = static_cast<Wide>(d.significand) / PowerOfTen(static_cast<int>(-power));
+  }  // else far below the smallest double: 0
+  if (magnitude >= kDoubleOverflowEdge) {
+    scan.error = NumberError::Overflow;
+    return;
+  }
+  const double rounded = static_cast<double>(magnitude);
+  // A magnitude that underflows to zero is plain 0 as well, never -0.
+  if (rounded != 0.0) scan.value = negative ? -rounded : rounded;
+}
+
+NumberScan ScanDecimal(Reader& in) {
+  const bool negative = ReadSign(in);
+  const DecimalDigits digits = ReadDigits(in);
+  bool exponentLetter = false;
+  const long long exponent = ReadExponent(in, exponentLetter);
 
   NumberScan scan;
-  if (significantDigits > 0) {
-    const long long power = scale + exponent;
-    Wide magnitude = 0.0L;
-    if (power > kPowerLimit) {
-      magnitude = kDoubleOverflowEdge;
-    } else if (power >= 0) {
-      magnitude = static_cast<Wide>(significand) * PowerOfTen(static_cast<int>(power));
-    } else if (power >= -kPowerLimit) {
-      magnitude = static_cast<Wide>(significand) / PowerOfTen(static_cast<int>(-power));
-    }  // else far below the smallest double: 0
-    if (magnitude >= kDoubleOverflowEdge) {
-      scan.error = NumberError::Overflow;
-    } else {
-      const double rounded = static_cast<double>(magnitude);
-      // A magnitude that underflows to zero is plain 0 as well, never -0.
-      if (rounded != 0.0) scan.value = negative ? -rounded : rounded;
-    }
-  }
-
-  const NumberError typeError = ReadTypeCharacter(in, c, !point && !exponentLetter, scan.value);
+  SetMagnitude(scan, digits, exponent, negative);
+  const NumberError typeError =
+      ReadTypeCharacter(in, in.Peek(), !digits.point && !exponentLetter, scan.value);
   if (scan.error == NumberError::None) scan.error = typeError;
   scan.end = in.end();
   return scan;

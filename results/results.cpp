@@ -50,8 +50,9 @@ constexpr PlacedText kRatingsHeadings[] = {
     {9, 1, "__________________    _________  ______", false},
 };
 
-// The row before the first horse of the list.
-constexpr int kListTop = 10;
+// The row of the first horse of the list; each horse after it starts on the row below where
+// the line of the one before it ended.
+constexpr int kFirstHorseRow = 11;
 
 // The columns a horse's row tabs to for its raw speed and its rating.
 struct FigureTabs {
@@ -128,8 +129,10 @@ void ShowRatingsTable(Console& console, const RaceField& field) {
   console.SetColor(kRed, kWhiteText);
   ScreenHeader(console);
   DrawTexts(console, kRatingsHeadings);
+  // A horse whose name or rating does not fit its row wraps onto the next, and the horse after
+  // it follows below instead of over it; past row 24 the list scrolls, below row 25's question.
+  console.MoveCursor(kFirstHorseRow, 1);
   for (int n = 1, last = ListedHorses(field); n <= last; ++n) {
-    console.MoveCursor(kListTop + n, 1);
     WriteHorseRow(console, field.Slot(n), kScreenTabs);
   }
 }
@@ -198,9 +201,7 @@ Printing PrintReport(Console& console, const RaceField& field) {
   const float raceNumber = AskNumber(console, "Race number");
   Printer& printer = console.PrinterChannel();
   try {
-    printer.BeginReport(ReportTitle(raceNumber));
-    SendReport(printer, field, raceNumber);
-    printer.Close();
+    PrintRaceReport(printer, field, raceNumber);
   } catch (const Failure& failure) {
     printer.Close();
     ShowPrinterFailure(console, failure.message);
@@ -216,6 +217,12 @@ AfterResults AskAnotherRace(Console& console) {
 }
 
 }  // namespace
+
+void PrintRaceReport(Printer& printer, const RaceField& field, float raceNumber) {
+  printer.BeginReport(ReportTitle(raceNumber));
+  SendReport(printer, field, raceNumber);
+  printer.Close();
+}
 
 AfterResults ShowResults(Console& console, const RaceField& field) {
   ShowAdvisoryPage(console);

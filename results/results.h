@@ -3,6 +3,7 @@
 namespace sq {
 
 class Console;
+class Printer;
 class RaceField;
 
 // Where the run goes after the results of a race.
@@ -12,5 +13,9 @@ enum class AfterResults { AnotherRace, EndOfRun };
 // report, and the another-race question, whose answer it returns. A printer that fails during
 // the report shows its message and brings the ratings and the hard-copy question back.
 AfterResults ShowResults(Console& console, const RaceField& field);
+
+// The printed report of the field as one report (one job on a print queue, named after the race
+// number): the lines, then the printer closed. A printer failure throws its Failure.
+void PrintRaceReport(Printer& printer, const RaceField& field, float raceNumber);
 
 }  // namespace sq

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs on a Debian machine, when missing, what building and running the program need; with
 # --tests, also what the tests need. Through sudo when not run as root.
-#   scripts/setup.sh            the compiler, CMake, Ninja, pkg-config, ncurses and CUPS headers
+#   scripts/setup.sh            the compiler, CMake, Ninja, pkg-config, the ncurses, CUPS and CSV
+#                               libraries' headers
 #   scripts/setup.sh --tests    and clang, the test and benchmark libraries, tmux, lintian, ...
 set -euo pipefail
 
 # Building and running: the compiler, the build tools and the libraries the program links.
-packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev)
+packages=(g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcsv-dev)
 case ${1:-} in
   "") ;;
   --tests)

@@ -113,7 +113,7 @@ class TerminalScreen final : public Terminal, private InputWindow {
     return input_.LostError();
   }
   void RememberModes();
-  void ChooseBreakKey();
+  void ChooseControlKeys();
   bool PrepareScreen();
   bool TakeTerminal();
   bool ApplyModes();
@@ -148,12 +148,16 @@ void TerminalScreen::RememberModes() {
   if (outputFd_ >= 0) rescue::SaveModes(outputFd_);
 }
 
-// The break key is the terminal's quit character, as the user has it set.
-void TerminalScreen::ChooseBreakKey() {
-  std::uint8_t breakCode = kDefaultBreakCode;
+// The break key is the terminal's quit character and the suspend key its suspend character, as
+// the user has them set.
+void TerminalScreen::ChooseControlKeys() {
   const termios* modes = readsKeys_ ? rescue::SavedModes(inputFd_) : nullptr;
-  if (modes != nullptr && modes->c_cc[VQUIT] != _POSIX_VDISABLE) breakCode = modes->c_cc[VQUIT];
-  input_.SetBreakCode(breakCode);
+  const auto character = [modes](int which, std::uint8_t otherwise) {
+    if (modes == nullptr || modes->c_cc[which] == _POSIX_VDISABLE) return otherwise;
+    return static_cast<std::uint8_t>(modes->c_cc[which]);
+  };
+  input_.SetBreakCode(character(VQUIT, kDefaultBreakCode));
+  input_.SetSuspendCode(character(VSUSP, kDefaultSuspendCode));
 }
 
 // Everything the screen is drawn with, asked before anything is touched.
@@ -204,7 +208,7 @@ bool TerminalScreen::Start() {
   try {
     if (outputFd_ >= 0 && !PrepareScreen()) return false;
     RememberModes();
-    ChooseBreakKey();
+    ChooseControlKeys();
     if (!input_.OpenWakePipe()) return Fail(Because("cannot open a pipe", errno));
     return TakeTerminal();
   } catch (...) {

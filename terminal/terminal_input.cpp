@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/write_all.h"
+#include "terminal/job_control.h"
 #include "terminal/terminal_rescue.h"
 
 namespace sq {
@@ -133,6 +134,7 @@ void TerminalInput::DecodeAhead() {
     decoder_.Feed(std::string_view(bytes_).substr(bytesStart_, count));
     bytesStart_ += count;
     decoder_.Decode(queue_, false);
+    TakeSuspends();
   }
   if (bytesStart_ == bytes_.size()) {
     ForgetBytes();
@@ -145,6 +147,14 @@ void TerminalInput::DecodeAhead() {
       (!Reading() || Clock::now() - lastByte_ >= escapeDelay_)) {
     decoder_.Decode(queue_, true);
   }
+}
+
+void TerminalInput::TakeSuspends() {
+  const auto suspend = std::remove(queue_.begin(), queue_.end(), KeyEvent::Char(suspendCode_));
+  if (suspend == queue_.end()) return;
+  queue_.erase(suspend, queue_.end());
+  // Stopped here, until the program goes on: the wake-up then draws the screen anew.
+  SuspendFromKeyboard();
 }
 
 void TerminalInput::Pump() {

@@ -22,6 +22,9 @@ class InputWindow {
   virtual bool Hidden() const = 0;
 };
 
+// The suspend key when the terminal names none: Ctrl+Z.
+inline constexpr std::uint8_t kDefaultSuspendCode = 26;
+
 // How long an Esc waits for the rest of a key sequence: the ESCDELAY environment variable, in
 // milliseconds as curses programs read it, 0 to 10000; 25 ms when it is unset or not such a
 // number.
@@ -33,7 +36,8 @@ std::chrono::milliseconds EscapeDelay(const char* setting);
 // about one read's worth ahead of what the program has taken, so a paste of any size costs
 // the same memory; while the screen cannot be seen, what is typed is read (up to a limit) and
 // kept as bytes, for Ctrl+C to end the run at once. A hang-up of the terminal, its input coming
-// to an end or a read that fails loses the keyboard: every wait then ends.
+// to an end or a read that fails loses the keyboard: every wait then ends. The suspend key is
+// no key: it stops the program, where it can be stopped, as soon as it is read.
 class TerminalInput {
  public:
   using Clock = std::chrono::steady_clock;
@@ -54,6 +58,7 @@ class TerminalInput {
   // The end the signal handlers write to.
   int WakeFd() const { return wake_[1]; }
   void SetBreakCode(std::uint8_t code);
+  void SetSuspendCode(std::uint8_t code) { suspendCode_ = code; }
   // No keys are read any more.
   void Stop() { stopped_ = true; }
 
@@ -95,6 +100,8 @@ class TerminalInput {
   bool ReadOnce(bool hidden, bool breakEnds = true);
   // Decodes queued bytes into keys, a read's worth at a time, while no key is queued.
   void DecodeAhead();
+  // Takes the suspend keys out of the queue, stopping for them.
+  void TakeSuspends();
   void Pump();
   void LoseKeyboard(int error) {
     lost_ = true;
@@ -119,6 +126,7 @@ class TerminalInput {
   int lostError_ = 0;
   int wake_[2] = {-1, -1};
   std::uint8_t breakCode_ = kDefaultBreakCode;
+  std::uint8_t suspendCode_ = kDefaultSuspendCode;
   std::chrono::milliseconds escapeDelay_;
   KeyDecoder decoder_{KeyDecoder::Mode::Terminal};
   std::deque<KeyEvent> queue_;

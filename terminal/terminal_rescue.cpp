@@ -101,6 +101,7 @@ struct State {
   // Whether the terminal is held: the handlers and the exit-time restore give it back.
   volatile sig_atomic_t held = 0;
   bool exitRestoreRegistered = false;
+  bool stopCaught = false;
   // Every signal whose action the terminal changes, by number, with the action it had.
   std::array<bool, NSIG> touched{};
   std::array<struct sigaction, NSIG> previous{};
@@ -235,7 +236,8 @@ bool InstallHandlers(bool resize) {
         installed = InstallWithInfo(signal, OnCrash) && installed;
         break;
       case Role::kStop:
-        if (!PreviouslyIgnored(signal)) installed = Install(signal, OnStop) && installed;
+        gState.stopCaught = !PreviouslyIgnored(signal);
+        if (gState.stopCaught) installed = Install(signal, OnStop) && installed;
         break;
       case Role::kContinue:
         installed = Install(signal, OnContinue) && installed;
@@ -256,6 +258,7 @@ void RestoreAtExit() {
 }  // namespace
 
 void Reset() {
+  gState.stopCaught = false;
   gState.ttyCount = 0;
   gState.outputFd = -1;
   gState.leave.Set({});
@@ -373,6 +376,10 @@ bool LeaveScreen() {
   return true;
 }
 
+bool StopCaught() {
+  return gState.stopCaught;
+}
+
 void BeginDrawing() {
   gState.drawing = 1;
 }
@@ -405,6 +412,7 @@ WakeUps TakeWakeUps() {
 
 void Clear() {
   gState.held = 0;
+  gState.stopCaught = false;
   gState.wakeFd = -1;
   gState.outputFd = -1;
   gState.ttyCount = 0;

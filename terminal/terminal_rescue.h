@@ -48,6 +48,10 @@ bool LeaveScreen();
 // handlers call it.
 bool GiveBack();
 
+// Whether a stop is caught: the handlers are in place and SIGTSTP was not ignored when they
+// were installed.
+bool StopCaught();
+
 // While the screen is being written, a stop waits until the writing is done, so that the
 // terminal never gets half an escape sequence before it is given back.
 void BeginDrawing();

@@ -43,6 +43,26 @@ TEST(Console, WidthsAndColours) {
   EXPECT_EQ(c.Model().Background(), 1);
 }
 
+TEST(Console, APostedNoteShowsOnceOnRow24AtTheNextWait) {
+  ScriptedConsole sc("ab");
+  Console& c = sc.console;
+  c.SetTextWidth(40);
+  c.MoveCursor(5, 7);
+  const std::string note = "Record not written - disk full";
+  c.PostNote(note + std::string(20, '.'));
+  EXPECT_EQ(sc.RowText(24), "") << "not before the wait";
+  c.PollKey();
+  EXPECT_EQ(sc.RowText(24), note + std::string(10, '.')) << "cut to the width";
+  EXPECT_EQ(c.CursorRow(), 5);
+  EXPECT_EQ(c.CursorColumn(), 7);
+  EXPECT_EQ(sc.display.bells.size(), 1U);
+  EXPECT_EQ(Row(sc.display.bells[0], 24), note + std::string(10, '.'));
+  c.ClearScreen();
+  c.PollKey();
+  EXPECT_EQ(sc.RowText(24), "") << "shown once";
+  EXPECT_EQ(sc.display.bells.size(), 1U);
+}
+
 TEST(Console, MisuseEndsRunWithLocatedReport) {
   struct Misuse {
     const char* name;
@@ -60,11 +80,7 @@ TEST(Console, MisuseEndsRunWithLocatedReport) {
   for (const Misuse& m : cases) {
     SCOPED_TRACE(m.name);
     ScriptedConsole sc("k");
-    EXPECT_EQ(sc.Run([&](Console& c) {
-      c.SetTextWidth(40);
-      m.call(c);
-    }),
-              kExitFailed);
+    EXPECT_EQ(sc.Run(m.call), kExitFailed);
     EXPECT_NE(Flat(sc.display.finalScreen)
                   .find("Illegal function call in module STRDQLRY at address 1F3A:04C2"),
               std::string::npos);
@@ -74,7 +90,6 @@ TEST(Console, MisuseEndsRunWithLocatedReport) {
 TEST(Console, FailRunReportLayout) {
   ScriptedConsole sc("zz");
   sc.Run([](Console& c) {
-    c.SetTextWidth(40);
     c.MoveCursor(5, 1);
     c.PutText("before");
     c.FailRun("Out of paper", ReportForm::Located);
@@ -92,7 +107,6 @@ TEST(Console, FailRunReportLayout) {
 TEST(Console, FailRunNearTheBottomScrollsAllRows) {
   ScriptedConsole sc("k");
   sc.Run([](Console& c) {
-    c.SetTextWidth(40);
     c.MoveCursor(1, 1);
     c.PutText("first");
     c.MoveCursor(25, 1);
@@ -118,7 +132,6 @@ TEST(Console, InputPastEndOfFileIsLocatedFailure) {
   ScriptedConsole sc("a");
   std::string first;
   EXPECT_EQ(sc.Run([&](Console& c) {
-    c.SetTextWidth(40);
     first = c.WaitKey();
     c.WaitKey();
   }),
@@ -148,7 +161,8 @@ class QueueKeys : public KeySource {
 TEST(Console, PollKeyTexts) {
   QueueKeys keys;
   testing::RecordingDisplay display;
-  Printer printer = testing::PrinterOn("/dev/null");
+  testing::MemoryPrinter paper;
+  Printer printer(paper.Opener());
   Console c(display, keys, printer);
   EXPECT_EQ(c.PollKey(), "");  // nothing typed: at once, empty
   keys.keys = {KeyEvent::Char(13), KeyEvent::BreakKey(), KeyEvent::Scan(59), KeyEvent::Char('y')};
@@ -162,7 +176,8 @@ TEST(Console, PollKeyTexts) {
 TEST(Console, WaitKeyBlocksBetweenPolls) {
   QueueKeys keys;
   testing::RecordingDisplay display;
-  Printer printer = testing::PrinterOn("/dev/null");
+  testing::MemoryPrinter paper;
+  Printer printer(paper.Opener());
   Console c(display, keys, printer);
   keys.keys = {KeyEvent::BreakKey(), KeyEvent::BreakKey(), KeyEvent::Char('k')};
   EXPECT_EQ(c.WaitKey(), "k");
@@ -172,7 +187,8 @@ TEST(Console, WaitKeyBlocksBetweenPolls) {
 TEST(Console, AwaitKeyTakesOnlyTheAcceptedKeysAndRedrawsBeforeEachPoll) {
   QueueKeys keys;
   testing::RecordingDisplay display;
-  Printer printer = testing::PrinterOn("/dev/null");
+  testing::MemoryPrinter paper;
+  Printer printer(paper.Opener());
   Console c(display, keys, printer);
   constexpr std::string_view yesOrNo[] = {"Y", "n"};
   keys.keys = {KeyEvent::BreakKey(), KeyEvent::Char('y'), KeyEvent::Scan(59), KeyEvent::BreakKey(),
@@ -207,7 +223,8 @@ class BurstKeys : public QueueKeys {
 TEST(Console, BurstOfRefusedKeysRingsOnceAndDrawsOnce) {
   BurstKeys keys;
   testing::RecordingDisplay display;
-  Printer printer = testing::PrinterOn("/dev/null");
+  testing::MemoryPrinter paper;
+  Printer printer(paper.Opener());
   Console c(display, keys, printer);
   c.SetTextWidth(40);
   // 300 letters pasted into an answer that takes 255: 45 refusals, each a bell on its own.
@@ -230,7 +247,8 @@ TEST(Console, LostKeyboardEndsTheRunAtOnceWithoutAReport) {
   keys.loseAtEnd = true;
   keys.keys = {KeyEvent::Char('a')};
   testing::RecordingDisplay display;
-  Printer printer = testing::PrinterOn("/dev/null");
+  testing::MemoryPrinter paper;
+  Printer printer(paper.Opener());
   Console c(display, keys, printer);
   std::string first;
   EXPECT_EQ(RunToEnd(c,
@@ -259,9 +277,10 @@ class FailingDisplay : public testing::RecordingDisplay {
 };
 
 TEST(Console, LostDisplayEndsTheRunAtOnce) {
-  ScriptKeySource keys(std::string("abcd"));
+  testing::ScriptedKeys keys("abcd");
   FailingDisplay display;
-  Printer printer = testing::PrinterOn("/dev/null");
+  testing::MemoryPrinter paper;
+  Printer printer(paper.Opener());
   Console c(display, keys, printer);
   int read = 0;
   EXPECT_EQ(RunToEnd(c,
@@ -281,7 +300,6 @@ TEST(Console, LostDisplayEndsTheRunAtOnce) {
 TEST(Console, DrawTextsPlacesEachText) {
   ScriptedConsole sc("");
   Console& c = sc.console;
-  c.SetTextWidth(40);
   const PlacedText texts[] = {{3, 15, "<MAIN MENU>"}, {25, 7, "prompt", false}};
   DrawTexts(c, texts);
   EXPECT_EQ(sc.RowText(3), std::string(14, ' ') + "<MAIN MENU>");
@@ -293,7 +311,6 @@ TEST(Console, DrawTextsPlacesEachText) {
 TEST(Console, CheckpointOnlyWhenKeysAreRead) {
   ScriptedConsole sc("ab");
   sc.Run([](Console& c) {
-    c.SetTextWidth(40);
     c.PutText("one");
     c.PutText("two");
     c.WaitKey();

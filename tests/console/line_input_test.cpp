@@ -35,7 +35,6 @@ Edited Edit(const std::string& keys) {
   ScriptedConsole sc(keys + "\r");
   Edited result;
   sc.Run([&](Console& c) {
-    c.SetTextWidth(40);
     c.MoveCursor(10, 1);
     result.line = ReadAnswerLine(c);
   });
@@ -102,7 +101,6 @@ TEST(LineEditor, KeyTable) {
 TEST(LineEditor, RedrawBlanksFreedCellsButKeepsCellsNeverWritten) {
   ScriptedConsole sc("abcdef" + kHome + kDelete + kDelete + "\r");
   sc.Run([](Console& c) {
-    c.SetTextWidth(40);
     c.MoveCursor(10, 1);
     c.PutText("....................");
     c.MoveCursor(10, 1);
@@ -116,7 +114,6 @@ TEST(LineEditor, LongAnswerWrapsAndScrollsFromRow24) {
   ScriptedConsole sc(std::string(45, 'w') + "\r");
   std::string answer;
   sc.Run([&](Console& c) {
-    c.SetTextWidth(40);
     c.MoveCursor(1, 1);
     c.PutText("top");
     c.MoveCursor(24, 30);
@@ -135,7 +132,6 @@ TEST(AskNumber, RefusedAnswerAtRow22ScrollsAndAsksAgain) {
   ScriptedConsole sc("abc\r5\r");
   float value = 0;
   sc.Run([&](Console& c) {
-    c.SetTextWidth(40);
     c.MoveCursor(23, 1);
     c.PutText("row 23");
     c.MoveCursor(22, 18);
@@ -171,7 +167,6 @@ TEST(AskNumber, ErrorMessagesComeBeforeRedo) {
     ScriptedConsole sc(c.typed + "\r7\r");
     float value = 0;
     sc.Run([&](Console& con) {
-      con.SetTextWidth(40);
       con.MoveCursor(5, 1);
       value = AskNumber(con, "Q");
     });
@@ -194,7 +189,6 @@ TEST(AskText, NameQuestionWithoutQuestionMark) {
   ScriptedConsole sc("a,b\rBold Ruler\r");
   std::string name;
   sc.Run([&](Console& c) {
-    c.SetTextWidth(40);
     c.MoveCursor(5, 1);
     name = AskText(c, "No.& Name >", false);
   });
@@ -207,7 +201,6 @@ TEST(AskText, NameQuestionWithoutQuestionMark) {
 TEST(AskText, PromptEndingInLastColumnStartsAnswerOnNextRow) {
   ScriptedConsole sc("x\r");
   sc.Run([](Console& c) {
-    c.SetTextWidth(40);
     c.MoveCursor(5, 1);
     AskText(c, std::string(38, 'p'));
   });
@@ -218,7 +211,6 @@ TEST(AskText, PromptEndingInLastColumnStartsAnswerOnNextRow) {
 TEST(AskText, BreakEndsTheRunAtTheEndOfTheAnswer) {
   ScriptedConsole sc("abcd" + kHome + "\x03" + "k");
   EXPECT_EQ(sc.Run([](Console& c) {
-    c.SetTextWidth(40);
     c.MoveCursor(5, 1);
     AskText(c, "Name");
   }),
@@ -229,10 +221,7 @@ TEST(AskText, BreakEndsTheRunAtTheEndOfTheAnswer) {
 
 TEST(AskText, QuitCharacterIsTheBreakKey) {
   ScriptedConsole sc("ab\x1c");
-  sc.Run([](Console& c) {
-    c.SetTextWidth(40);
-    AskText(c, "");
-  });
+  sc.Run([](Console& c) { AskText(c, ""); });
   EXPECT_EQ(sc.RowText(1), "? ab*Break*");
 }
 

@@ -7,6 +7,9 @@ set -uo pipefail
 
 SQ_BIN=${SQ_BIN:?the program to run}
 work=$(mktemp -d /tmp/sq-command-line.XXXXXX)
+# No race record from these runs, whatever the caller's environment names.
+unset STRIDEQUILLARY_RECORD
+export XDG_DATA_HOME=$work/data
 trap 'rm -rf "$work"' EXIT
 failed=0
 
@@ -21,6 +24,13 @@ cases=(
   "race3                       | 2 | -  | ^stridequillary: unexpected argument 'race3'$"
   "--printer                   | 2 | -  | needs a value"
   "--help extra                | 2 | -  | unexpected argument 'extra'"
+  "--print                     | 2 | -  | ^stridequillary: option '--print' goes only with '--rate'$"
+  "--format csv                | 2 | -  | option '--format' goes only with '--rate'"
+  "--rate x --format xls       | 2 | -  | option '--format' takes 'report' or 'csv', not 'xls'"
+  "--rate x --record y         | 2 | -  | option '--rate' records nothing"
+  "--record                    | 2 | -  | option '--record' needs a value"
+  "--rate                      | 2 | -  | option '--rate' needs a value"
+  "--rate /no/such/races.csv   | 1 | -  | ^stridequillary: /no/such/races.csv: No such file or directory$"
 )
 
 for row in "${cases[@]}"; do

@@ -21,6 +21,9 @@ printer=${2:?printer kind}
 expected_status=${3:-0}
 journeys=$(cd "$(dirname "$0")/journeys" && pwd)
 work=$(mktemp -d /tmp/sq-scripted.XXXXXX)
+# No race record from these runs, whatever the caller's environment names.
+unset STRIDEQUILLARY_RECORD
+export XDG_DATA_HOME=$work/data
 
 case $printer in
   file) device=$work/printer.prn ;;

@@ -9,6 +9,9 @@ set -euo pipefail
 SQ_BIN=${SQ_BIN:?the program to run}
 journeys=$(cd "$(dirname "$0")/journeys" && pwd)
 work=$(mktemp -d /tmp/sq-streams.XXXXXX)
+# No race record from these runs, whatever the caller's environment names.
+unset STRIDEQUILLARY_RECORD
+export XDG_DATA_HOME=$work/data
 trap 'rm -rf "$work"' EXIT
 failed=0
 

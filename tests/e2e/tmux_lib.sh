@@ -42,11 +42,12 @@ fail() {
 step() { echo "-- $*"; }
 
 # Starts a shell with a plain prompt in a window of the given size. Every bell the program rings
-# in it is counted in $WORK/bells.
+# in it is counted in $WORK/bells. The race record a run keeps by default goes to
+# $WORK/data/stridequillary/races.csv, never into the home of whoever runs the tests.
 start_shell() {
   local cols=$1 rows=$2
   tm -f /dev/null new-session -d -s j -x "$cols" -y "$rows" \
-    "env -i PATH=/usr/bin:/bin HOME=$WORK HISTFILE=/dev/null TERM=$TERM_NAME LANG=C.UTF-8 PS1='journey\$ ' bash --norc --noprofile"
+    "env -i PATH=/usr/bin:/bin HOME=$WORK XDG_DATA_HOME=$WORK/data HISTFILE=/dev/null TERM=$TERM_NAME LANG=C.UTF-8 PS1='journey\$ ' bash --norc --noprofile"
   tm set-option -t j status off >/dev/null
   tm set-option -g monitor-bell on >/dev/null
   tm set-option -g bell-action any >/dev/null
@@ -382,14 +383,20 @@ open_entry_form() {
   wait_row 5 'No.& Name >'
 }
 
-# From the notice to the ratings of an empty race (the exit marker as the first name) and the
-# hard-copy question.
-open_empty_ratings() {
-  open_entry_form
+# From the name question to the ratings and the hard-copy question: the exit marker as the
+# name, and a key for the advisory page.
+end_entry() {
   answer XXX
   wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
   key Enter
   wait_at 25 14 'HARDCOPY (Y/N)'
+}
+
+# From the notice to the ratings of an empty race (the exit marker as the first name) and the
+# hard-copy question.
+open_empty_ratings() {
+  open_entry_form
+  end_entry
 }
 
 # Enters one horse once the name question is on the screen: the name, then the answers of both

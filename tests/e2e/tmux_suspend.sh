@@ -2,7 +2,8 @@
 # Stops from outside, in a real terminal. SIGTSTP gives the terminal back before the program
 # stops (the settings as before the run, the normal screen, a visible cursor); SIGCONT takes it
 # again and draws the screen exactly as it was, whatever was written over it meanwhile, with the
-# answer being typed intact. SIGSTOP, which cannot be caught, then SIGCONT: the same, after the
+# answer being typed intact. Ctrl+Z does the same for the whole job, and the shell's fg brings
+# it back. SIGSTOP, which cannot be caught, then SIGCONT: the same, after the
 # terminal's settings were put back meanwhile. Keys from the terminal with standard output a
 # file: the keyboard's modes given back at the stop and taken again after it.
 source "$(dirname "$0")/tmux_lib.sh"
@@ -90,6 +91,32 @@ scribble
 kill -CONT "$PID"
 wait_screen "$WORK/screen_before"
 wait_modes "$WORK/raw" "after SIGCONT"
+expect_cursor 5 17
+expect_cursor_shown "the name is being typed"
+type_text ' Dancer'
+key Enter
+wait_row 7 'Post Pos. this race >?'
+expect_row 5 'No.& Name >Quill Dancer'
+kill -TERM "$PID"
+expect_clean_exit 143
+
+step "Ctrl+Z while a name is typed: the shell has the terminal; fg brings the name back"
+run_with_pid
+open_entry_form
+type_text 'Quill'
+wait_row 5 'No.& Name >Quill'
+screen >"$WORK/screen_before"
+key C-z
+wait_stopped
+wait_for 'Stopped'
+wait_for 'journey\$ ?$'
+[ "$(tm display-message -p -t j '#{alternate_on},#{cursor_flag}')" = "0,1" ] ||
+  fail "after Ctrl+Z the terminal shows $(tm display-message -p -t j 'alternate=#{alternate_on},cursor=#{cursor_flag}')"
+answer 'echo the-shell-has-it'
+wait_for '^the-shell-has-it$'
+answer fg
+wait_screen "$WORK/screen_before"
+wait_modes "$WORK/raw" "after fg"
 expect_cursor 5 17
 expect_cursor_shown "the name is being typed"
 type_text ' Dancer'

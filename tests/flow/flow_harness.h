@@ -7,7 +7,6 @@
 
 #include "console/console.h"
 #include "flow/program.h"
-#include "script/script_keys.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq::testing {
@@ -17,7 +16,7 @@ namespace sq::testing {
 // blocking wait for input is counted and runs the hook, if any.
 class WatchedKeys : public KeySource {
  public:
-  explicit WatchedKeys(std::string bytes) : script_(std::move(bytes)) {}
+  explicit WatchedKeys(const std::string& bytes) : script_(bytes) {}
 
   std::optional<KeyEvent> Take(bool wait) override { return script_.Take(wait); }
   void AwaitInput() override {
@@ -38,13 +37,14 @@ class WatchedKeys : public KeySource {
   std::function<void()> onAwait;
 
  private:
-  ScriptKeySource script_;
+  ScriptedKeys script_;
 };
 
-// A console fed with scripted key bytes that records shots of what the run shows.
+// A console fed with scripted key bytes that records shots of what the run shows. It starts as
+// the program does, on the wide screen.
 struct FlowRun {
-  explicit FlowRun(std::string bytes)
-      : keys(std::move(bytes)), printer(PrinterOn("/dev/null")), console(display, keys, printer) {
+  explicit FlowRun(const std::string& bytes)
+      : keys(bytes), printer(paper.Opener()), console(display, keys, printer) {
     keys.console = &console;
   }
 
@@ -58,6 +58,7 @@ struct FlowRun {
 
   RecordingDisplay display;
   WatchedKeys keys;
+  MemoryPrinter paper;
   Printer printer;
   Console console;
 };

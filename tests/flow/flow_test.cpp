@@ -1,34 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/counted_pause.h"
 #include "flow/program.h"
 #include "flow/screens.h"
 #include "tests/flow/flow_harness.h"
+#include "tests/support/key_script.h"
 
 namespace sq {
 namespace {
 
+using testing::Answers;
 using testing::FakeRaces;
 using testing::FixtureScreen;
 using testing::FlowRun;
 using testing::Row;
 using testing::Shot;
 
+const std::string kAnyKey = "k";  // at the notice, at a page
 const std::string kF1 = "\x1bOP";
 const std::string kUp = "\x1b[A";
 const std::string kBreak = "\x1c";  // polls as no key
-
-// The keys of a run, one piece after another: the notice's key, answers, page keys.
-std::string Keys(std::initializer_list<std::string_view> pieces) {
-  std::string keys;
-  for (std::string_view piece : pieces) keys += piece;
-  return keys;
-}
 
 // A screen text with one row put in place of what the fixture has there.
 std::string WithRow(const std::string& screen, int row, const std::string& text) {
@@ -52,7 +46,7 @@ std::chrono::milliseconds PauseOf(int steps) {
 
 TEST(FlowProgram, WalksFromStartThroughEveryGuidancePageAndBack) {
   // Any key goes on, the two-character codes of F1 and Up as well.
-  FlowRun run(Keys({"k", "1\r", kF1, "2\r", "a", kUp, "c", "5\r"}));
+  FlowRun run(kAnyKey + Answers({"1"}) + kF1 + Answers({"2"}) + "a" + kUp + "c" + Answers({"5"}));
   run.RunWhole();
 
   ASSERT_EQ(run.keys.pauses.size(), 2u);
@@ -96,7 +90,7 @@ TEST(FlowProgram, MenuRoundsTheChoiceToItsDestination) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    FlowRun run(Keys({"k", c.answer, "\r", "k"}));
+    FlowRun run(kAnyKey + Answers({c.answer}) + kAnyKey);
     FakeRaces races(run);
     run.RunWith(races.Steps());
     const std::vector<Shot>& shots = run.Checkpoints();
@@ -144,7 +138,7 @@ TEST(FlowProgram, MenuWipesAnOutOfRangeChoiceAndAsksAgain) {
                         {"-2", ""},    {"5.01", "1"}, {"123456", "456"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    FlowRun run(Keys({"k", c.answer, "\r", "1\r"}));
+    FlowRun run(kAnyKey + Answers({c.answer, "1"}));
     FakeRaces races(run);
     run.RunWith(races.Steps());
     const std::vector<Shot>& shots = run.Checkpoints();
@@ -161,7 +155,7 @@ TEST(FlowProgram, MenuWipesAnOutOfRangeChoiceAndAsksAgain) {
 }
 
 TEST(FlowProgram, MenuAnswerThatIsNoNumberIsAskedAgainBelow) {
-  FlowRun run(Keys({"k", "abc\r", "9\r", "1\r"}));
+  FlowRun run(kAnyKey + Answers({"abc", "9", "1"}));
   FakeRaces races(run);
   run.RunWith(races.Steps());
   const std::vector<Shot>& shots = run.Checkpoints();
@@ -182,7 +176,7 @@ TEST(FlowProgram, MenuAnswerThatIsNoNumberIsAskedAgainBelow) {
 }
 
 TEST(FlowProgram, AnotherRaceComesBackThroughThePacersScreenOnly) {
-  FlowRun run(Keys({"k", "4\r", "3.5\r", "3\r", "k"}));
+  FlowRun run(kAnyKey + Answers({"4", "3.5", "3"}) + kAnyKey);
   FakeRaces races(run, 3);
   run.RunWith(races.Steps());
 
@@ -226,7 +220,7 @@ TEST(FlowProgram, ManyMenuVisitsAndRacesRunAtTheSameStackDepth) {
 }
 
 TEST(FlowContinueKey, DrawsThePromptAtEveryPollAndBlocksBetweenPolls) {
-  FlowRun run(Keys({kBreak, kBreak, kF1}));
+  FlowRun run(kBreak + kBreak + kF1);
   run.keys.onAwait = [&run] {  // something overwrites row 25 while the program waits
     run.console.MoveCursor(25, 1);
     run.console.PutText(std::string(40, '#'));

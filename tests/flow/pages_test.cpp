@@ -1,38 +1,31 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "flow/guidance.h"
+#include "tests/support/scripted_console.h"
 
 namespace sq {
 namespace {
 
-TEST(FlowNoticeScreen, ParagraphsAndClosingBlockKeepTheirLayout) {
-  const std::span<const PlacedText> texts = PageTexts(Page::Notice);
-  const std::vector<int> paragraphStarts = {6, 9, 13};
-  const std::vector<int> paragraphRows = {6, 7, 9, 10, 11, 13, 14, 15};
-  const std::vector<int> closingRows = {19, 20, 21};
-  std::vector<int> seenParagraphRows;
-  std::vector<int> seenClosingRows;
-  for (const PlacedText& t : texts) {
-    SCOPED_TRACE(std::string(t.text));
-    EXPECT_LE(t.text.size(), 78u);  // none wraps on the 80-column screen
-    EXPECT_EQ(t.column, t.row == 25 ? 34 : 1);
-    if (t.row >= 6 && t.row <= 15) {
-      seenParagraphRows.push_back(t.row);
-      const bool first =
-          std::find(paragraphStarts.begin(), paragraphStarts.end(), t.row) != paragraphStarts.end();
-      EXPECT_EQ(t.text.find_first_not_of(' '), first ? 4u : 0u);
-    }
-    if (t.row >= 19 && t.row <= 21) {
-      seenClosingRows.push_back(t.row);
-      EXPECT_EQ(t.text.find_first_not_of(' '), 32u);
-    }
-  }
-  EXPECT_EQ(seenParagraphRows, paragraphRows);
-  EXPECT_EQ(seenClosingRows, closingRows);
+using testing::FixtureScreen;
+using testing::ScriptedConsole;
+
+TEST(FlowNoticeScreen, TakesTheWideScreenFromAnyScreenAndWaitsForOneKey) {
+  // Whatever was shown before, in whatever colours, the notice stands alone on the wide screen,
+  // white on black, as its fixture has it; it takes one key and leaves the next queued.
+  ScriptedConsole sc("kx");
+  sc.Run([](Console& c) {
+    c.SetColor(4, 1);
+    c.MoveCursor(3, 1);
+    c.PutText("left over");
+    ShowNoticeScreen(c);
+  });
+  ASSERT_EQ(sc.display.shots.size(), 1u);
+  EXPECT_EQ(sc.display.shots[0].screen, FixtureScreen("flow/fixtures/notice.txt"));
+  EXPECT_EQ(sc.display.shots[0].width, 80);
+  EXPECT_EQ(sc.display.shots[0].background, 0);
+  EXPECT_EQ(sc.keySource.Take(false), KeyEvent::Char('x'));
 }
 
 }  // namespace

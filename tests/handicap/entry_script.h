@@ -5,16 +5,10 @@
 
 #include "handicap/entry.h"
 #include "handicap/field.h"
+#include "tests/support/key_script.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq::testing {
-
-// The answers typed one after another, each ended with Enter.
-inline std::string Answers(const std::vector<std::string>& answers) {
-  std::string keys;
-  for (const std::string& answer : answers) keys += answer + "\r";
-  return keys;
-}
 
 // A whole horse whose every point is 0 except the class: its rating is the final time plus the
 // class points, its raw speed the final time (2000 gives 600).
@@ -43,12 +37,10 @@ inline std::string LastWhere(const std::vector<std::string>& screens, int r,
 // Runs the entry of one race on scripted keys. The run ends when the entry returns or the
 // keys run out, whichever comes first.
 struct RaceRun {
-  explicit RaceRun(std::string keys, RaceField& raceField)
-      : sc(std::move(keys)), field(raceField) {}
+  explicit RaceRun(const std::string& keys, RaceField& raceField) : sc(keys), field(raceField) {}
 
   void Run() {
     sc.Run([this](Console& console) {
-      console.SetTextWidth(40);  // the narrow screen the program switches to at start
       RunRaceEntry(console, field);
       returned = true;
     });

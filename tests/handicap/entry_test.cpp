@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "console/screen_model.h"
 #include "handicap/field.h"
-#include "script/script_keys.h"
 #include "tests/handicap/entry_script.h"
 
 namespace sq::testing {
@@ -82,15 +81,11 @@ TEST(HandicapEntryForm, SecondPageRefusalsBlankTheirPlaces) {
 }
 
 TEST(HandicapEntryForm, TooFewRacesShowTheMessageForAPauseThenAskAgain) {
-  RecordingDisplay display;  // keeps every screen shown: the message stands only during a pause
-  ScriptKeySource keys(Answers({"Dancer", "3", "3", "2000", "D", "0", "1", "0", "9", "999", "1"}));
-  Printer printer = testing::PrinterOn("/dev/null");
-  Console console(display, keys, printer);
   RaceField field;
-  RunToEnd(console, [&](Console& c) {
-    c.SetTextWidth(40);
-    RunRaceEntry(c, field);
-  });
+  RaceRun run(Answers({"Dancer", "3", "3", "2000", "D", "0", "1", "0", "9", "999", "1"}), field);
+  run.Run();
+  // Every screen shown is kept: the message stands only during a pause.
+  const RecordingDisplay& display = run.sc.display;
 
   const std::string message = " (Min. 10 - use last years or type 999)";
   ASSERT_EQ(display.bells.size(), 1u);

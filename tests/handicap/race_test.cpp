@@ -55,6 +55,53 @@ TEST(HandicapRaceEntry, EachStoredHorseLeavesTheFieldInRatingOrder) {
   }
 }
 
+// Each horse stored is handed on with its answers as typed, after every refusal: the posts
+// before the tier rule, the tiers only for posts 9 and 10, the final time's text, no wins for
+// 999 races; then its figures and its slot.
+TEST(HandicapRaceEntry, EachStoredHorseIsHandedOnAsTyped) {
+  struct Stored {
+    sq::TypedHorse horse;
+    RatingResult result;
+    int entryCursor;
+  };
+  std::vector<Stored> stored;
+  RaceField field;
+  ScriptedConsole sc(Answers({"Dancer", "11", "9", "3", "2", "10", "1.5", "2 024", "u", "2.5",
+                              "1.5", "0.5", "9", "20", "21", "20", "-2", "4.5"}) +
+                     PlainHorse("P") + Answers({"XXX"}));
+  sc.Run([&](Console& console) {
+    console.SetTextWidth(40);
+    RunRaceEntryWith(console, field, [&](const EnteredHorse& entered) {
+      stored.push_back({entered.horse, entered.result, entered.entryCursor});
+    });
+  });
+  ASSERT_EQ(stored.size(), 2U);
+  const sq::TypedHorse& dancer = stored[0].horse;
+  EXPECT_EQ(dancer.name, "Dancer");
+  EXPECT_EQ(dancer.postThisRace, 9);
+  EXPECT_EQ(dancer.tierThisRace, 2.0f);
+  EXPECT_EQ(dancer.postLastRace, 10);
+  EXPECT_EQ(dancer.tierLastRace, 1.5f);
+  EXPECT_EQ(dancer.finalTime, "2 024");
+  EXPECT_EQ(dancer.classMove, ClassMove::Up);
+  EXPECT_EQ(dancer.stretchGain, 2.5f);
+  EXPECT_EQ(dancer.driverChoice, 1.5f);
+  EXPECT_EQ(dancer.parkedOutSigns, 0.5f);
+  EXPECT_EQ(dancer.racesThisYear, 20);
+  EXPECT_EQ(dancer.wins, -2.0f);
+  EXPECT_EQ(dancer.variantChoice, 4.5f);
+  // 604, less 8 for the posts 2 and 10, and the points: 4 - 2.5 - 1.5 - 0.5 + 5 - 4.5.
+  EXPECT_EQ(stored[0].result.rating, 596);
+  EXPECT_EQ(stored[0].result.rawSpeed, 601);
+  EXPECT_EQ(stored[0].entryCursor, 1);
+  EXPECT_EQ(stored[1].horse.name, "P");
+  EXPECT_EQ(stored[1].horse.tierThisRace, std::nullopt);
+  EXPECT_EQ(stored[1].horse.wins, std::nullopt);
+  EXPECT_EQ(stored[1].result.rating, 600);
+  EXPECT_EQ(stored[1].entryCursor, 2);
+  EXPECT_EQ(field.Slot(1).name, "Dancer");
+}
+
 // Ratings all different; every even horse moves up in class, so its raw speed lies 4 below its
 // rating.
 const std::vector<TypedHorse> kTenHorses = {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "main/record_place.h"
+
 namespace sq {
 namespace {
 
@@ -34,7 +36,7 @@ TEST(ParseCommandLine, Table) {
       {{"--printer=/tmp/race.prn"}, A::Run, "/tmp/race.prn", ""},
       {{"-p", "lp0"}, A::Run, "lp0", ""},
       {{"-plp0"}, A::Run, "lp0", ""},
-      {{"--print", "x"}, A::Run, "x", ""},
+      {{"--printe", "x"}, A::Run, "x", ""},
       {{"-p", "a", "-p", "b"}, A::Run, "b", ""},
       {{"--version", "--help"}, A::Version, nullptr, ""},
       {{"--bogus"}, A::Refuse, nullptr, "unknown option '--bogus'"},
@@ -63,11 +65,118 @@ TEST(ParseCommandLine, Table) {
   }
 }
 
+TEST(ParseCommandLine, RecordAndRateOptions) {
+  using F = CommandLine::Format;
+  struct Case {
+    std::vector<std::string> words;
+    const char* record;  // nullptr: none given
+    bool noRecord;
+    const char* rate;
+    F format;
+    bool print;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{"--record", "day.csv"}, "day.csv", false, nullptr, F::Report, false, ""},
+      {{"-r", "day.csv"}, "day.csv", false, nullptr, F::Report, false, ""},
+      {{"--no-record"}, nullptr, true, nullptr, F::Report, false, ""},
+      {{"-r", "a", "--no-record"}, nullptr, true, nullptr, F::Report, false, ""},
+      {{"--no-record", "-r", "a"}, "a", false, nullptr, F::Report, false, ""},
+      {{"--rate", "-"}, nullptr, false, "-", F::Report, false, ""},
+      {{"--rate=day.csv", "--format", "csv"}, nullptr, false, "day.csv", F::Csv, false, ""},
+      {{"--rate", "a", "--format=report", "--print"}, nullptr, false, "a", F::Report, true, ""},
+      {{"--print"},
+       nullptr,
+       false,
+       nullptr,
+       F::Report,
+       true,
+       "option '--print' goes only with '--rate'"},
+      {{"--format", "csv"},
+       nullptr,
+       false,
+       nullptr,
+       F::Csv,
+       false,
+       "option '--format' goes only with '--rate'"},
+      {{"--rate", "a", "--format", "xls"},
+       nullptr,
+       false,
+       nullptr,
+       F::Report,
+       false,
+       "option '--format' takes 'report' or 'csv', not 'xls'"},
+      {{"--rate", "a", "-r", "b"},
+       nullptr,
+       false,
+       nullptr,
+       F::Report,
+       false,
+       "option '--rate' records nothing: leave out '--record' and '--no-record'"},
+      {{"--record="}, nullptr, false, nullptr, F::Report, false, "option '--record' needs a value"},
+      {{"--rate="}, nullptr, false, nullptr, F::Report, false, "option '--rate' needs a value"},
+      {{"-r"}, nullptr, false, nullptr, F::Report, false, "option '-r' needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& w : c.words) shown += w + " ";
+    SCOPED_TRACE(shown);
+    const CommandLine line = Parse(c.words);
+    EXPECT_EQ(line.problem, c.problem);
+    if (*c.problem != '\0') {
+      EXPECT_EQ(line.action, CommandLine::Action::Refuse);
+      continue;
+    }
+    EXPECT_EQ(line.action, CommandLine::Action::Run);
+    EXPECT_EQ(line.record.value_or("(none)"), c.record ? c.record : "(none)");
+    EXPECT_EQ(line.noRecord, c.noRecord);
+    EXPECT_EQ(line.rate.value_or("(none)"), c.rate ? c.rate : "(none)");
+    EXPECT_EQ(line.format, c.format);
+    EXPECT_EQ(line.print, c.print);
+  }
+}
+
+TEST(ChooseRecordPlace, TheOptionTheVariableOrAtATerminalTheDataFolder) {
+  struct Case {
+    std::vector<std::string> words;
+    bool terminal;
+    const char* variable;
+    const char* dataHome;
+    const char* home;
+    const char* path;  // nullptr: nothing recorded
+  };
+  const Case cases[] = {
+      {{}, true, nullptr, "/x/data", "/home/h", "/x/data/stridequillary/races.csv"},
+      {{}, true, nullptr, nullptr, "/home/h", "/home/h/.local/share/stridequillary/races.csv"},
+      {{}, true, nullptr, "", "/home/h", "/home/h/.local/share/stridequillary/races.csv"},
+      {{}, true, nullptr, "data", "/home/h", "/home/h/.local/share/stridequillary/races.csv"},
+      {{}, true, "/v/r.csv", "/x/data", "/home/h", "/v/r.csv"},
+      {{}, true, "", "/x/data", "/home/h", "/x/data/stridequillary/races.csv"},
+      {{"-r", "o.csv"}, true, "/v/r.csv", "/x/data", "/home/h", "o.csv"},
+      {{"--no-record"}, true, "/v/r.csv", "/x/data", "/home/h", nullptr},
+      {{}, false, nullptr, "/x/data", "/home/h", nullptr},
+      {{}, false, "/v/r.csv", "/x/data", "/home/h", "/v/r.csv"},
+      {{"-r", "o.csv"}, false, nullptr, nullptr, nullptr, "o.csv"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.words);
+    const RecordPlace place =
+        ChooseRecordPlace(line.record, line.noRecord, c.terminal, c.variable, c.dataHome, c.home);
+    EXPECT_EQ(place.path.value_or("(none)"), c.path ? c.path : "(none)");
+    EXPECT_EQ(place.problem, "");
+  }
+  const RecordPlace homeless = ChooseRecordPlace({}, false, true, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(homeless.path);
+  EXPECT_NE(homeless.problem.find("--no-record"), std::string::npos);
+}
+
 TEST(CommandLineTexts, VersionAndUsage) {
   EXPECT_EQ(VersionText(), "stridequillary 2.7\n");
   const std::string usage = UsageText();
-  for (const char* part : {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER",
-                           "LPDEST", "CUPS_SERVER", "man stridequillary", "Exit status"}) {
+  for (const char* part :
+       {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER", "./races.prn", "LPDEST",
+        "CUPS_SERVER", "man stridequillary", "Exit status", "--record FILE", "--no-record",
+        "--rate FILE", "--format", "--print ", "STRIDEQUILLARY_RECORD", "XDG_DATA_HOME"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   // Every line fits an 80-column terminal.

@@ -28,6 +28,8 @@ mkdir "$work/shlibs" "$work/shlibs/debian"
 depends=$(cd "$work/shlibs" && dpkg-shlibdeps -O -e "$work/root/usr/bin/stridequillary" 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || fault "dpkg-shlibdeps found no dependencies of the packaged program"
+# The libraries the program links by name must be among them: the CSV library of the race record.
+[[ $depends == *libcsv3* ]] || fault "Depends ($depends) does not name libcsv3, which the program links"
 dpkg-deb -f "$deb" | sed '/^$/d' >"$work/control"
 size=$(sed -n 's/^Installed-Size: //p' "$work/control")
 [[ $size =~ ^[0-9]+$ ]] || fault "Installed-Size is '$size'"

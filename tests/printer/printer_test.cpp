@@ -16,6 +16,7 @@
 #include "console/run_end.h"
 #include "printer/busy_spell.h"
 #include "printer/device_printer.h"
+#include "tests/printer/file_printer.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq {
@@ -312,12 +313,8 @@ TEST(PrinterDevice, DefaultDeviceIsNeverCreated) {
 }
 
 TEST(PrinterDevice, FailureEndsTheRunWithTheLocatedReport) {
-  testing::ScriptedConsole sc("k", "/dev/full");
-  EXPECT_EQ(sc.Run([](Console& c) {
-    c.SetTextWidth(40);
-    c.PrinterChannel().PutText("*");
-  }),
-            kExitFailed);
+  testing::ScriptedConsole sc("k", OpenerFor(testing::PrinterFor("/dev/full")));
+  EXPECT_EQ(sc.Run([](Console& c) { c.PrinterChannel().PutText("*"); }), kExitFailed);
   std::string flat = sc.display.finalScreen;
   std::erase(flat, '\n');
   EXPECT_NE(flat.find("Out of paper in module STRDQLRY at address 1F3A:04C2"), std::string::npos);

@@ -11,7 +11,7 @@
 #include "console/printer.h"
 #include "numbers/failure.h"
 #include "printer/cups_printer.h"
-#include "tests/support/scripted_console.h"
+#include "printer/printer_setting.h"
 
 namespace sq {
 namespace {

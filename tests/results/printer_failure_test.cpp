@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +10,11 @@
 namespace sq::testing {
 namespace {
 
+// Which failure gives which message is the printer's own business; here the printer fails as
+// the test tells it to, and what is tested is how the results take a failure, whatever it says.
+
 const std::string kRatings = FixtureScreen("results/fixtures/ratings_three_horses.txt");
+const std::string kReport = Fixture("results/fixtures/report_three_horses.prn");
 
 std::string RatingsWith(const std::string& row25) {
   return Rows(kRatings, 1, 24) + row25;
@@ -29,24 +31,33 @@ std::string FailureRow(const std::string& message) {
 // A key at the message, N at the hard-copy question asked again, N at the another-race question.
 const std::string kGiveUp = "kNN";
 
+// Mends the printer while its failure is shown, so that the next try prints.
+void MendAtTheMessage(ResultsRun& run, const std::string& message) {
+  run.sc.display.onCheckpoint = [&run, row = FailureRow(message)](const ScreenModel& model) {
+    if (Row(ScreenText(model), 24) == row) run.sc.paper.Mend();
+  };
+}
+
 TEST(ResultsPrinterFailure, OutOfPaperShowsTheMessageAndAsksForTheHardCopyAgain) {
   const RaceField field = FieldOf(kThreeHorses);
-  ResultsRun run(PrintingKeys("3") + kGiveUp, "/dev/full");
+  ResultsRun run(PrintingKeys("3") + kGiveUp);
+  run.sc.paper.FailAtOpen(kOutOfPaper);
   run.Run(field);
 
   // Ended by the last N, not by the keys running out, and not by a fatal report.
   EXPECT_EQ(run.after, AfterResults::EndOfRun);
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> shots = run.Checkpoints();
-  ASSERT_EQ(shots.size(), 7u);
-  // The alignment, the race number, then the message under it with one beep.
-  EXPECT_EQ(shots[4], FixtureScreen("results/fixtures/out_of_paper.txt"));
+  const std::size_t failure = FindWhere(shots, 24, FailureRow(kOutOfPaper));
+  ASSERT_LT(failure + 1, shots.size());
+  // The message under the race number, with one beep.
+  EXPECT_EQ(shots[failure], FixtureScreen("results/fixtures/out_of_paper.txt"));
   ASSERT_EQ(run.sc.display.bells.size(), 1u);
-  EXPECT_EQ(run.sc.display.bells[0], shots[4]);
+  EXPECT_EQ(run.sc.display.bells[0], shots[failure]);
   // After the key the ratings are drawn again as they were, with the question on row 25; the
   // field is untouched, so the rows are the same.
-  EXPECT_EQ(shots[5], kRatings);
-  EXPECT_EQ(shots[6], RatingsWith(kAnotherRaceRow));
+  EXPECT_EQ(shots[failure + 1], kRatings);
+  EXPECT_EQ(shots.back(), RatingsWith(kAnotherRaceRow));
   EXPECT_EQ(run.sc.display.finalScreen, RatingsWith(kAnotherRaceRow));
   EXPECT_EQ(run.sc.console.Model().Background(), 4);
   for (int n = 1; n <= 3; ++n) {
@@ -56,122 +67,102 @@ TEST(ResultsPrinterFailure, OutOfPaperShowsTheMessageAndAsksForTheHardCopyAgain)
   }
 }
 
-TEST(ResultsPrinterFailure, EachFailingPrinterGivesItsMessageAndTheQuestionAgain) {
-  const std::filesystem::path dir = ::testing::TempDir() + "sq_results_failing";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+TEST(ResultsPrinterFailure, EveryFailureGivesItsMessageAndTheQuestionAgain) {
   struct Case {
-    std::string path;
+    const char* what;
+    std::function<void(MemoryPrinter&)> fail;
     const char* message;
   };
   const Case cases[] = {
-      {"/dev/full", "Out of paper"},
-      {(dir / "missing" / "printer.prn").string(), "Device unavailable"},
-      {dir.string(), "Device unavailable"},  // a directory cannot take a report
+      {"at the open", [](MemoryPrinter& p) { p.FailAtOpen(kDeviceUnavailable); },
+       kDeviceUnavailable},
+      {"at the first code", [](MemoryPrinter& p) { p.FailAfter(0, kDeviceFault); }, kDeviceFault},
+      {"within the report", [](MemoryPrinter& p) { p.FailAfter(100, kDeviceTimeout); },
+       kDeviceTimeout},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
+    SCOPED_TRACE(c.what);
     // Y again after the first failure: the alignment and the race number are asked again, and
     // the printer fails again.
-    ResultsRun run(PrintingKeys("3") + "k" + "Y\r7\r" + kGiveUp, c.path);
+    ResultsRun run(PrintingKeys("3") + "k" + HardcopyKeys("7") + kGiveUp);
+    c.fail(run.sc.paper);
     run.Run(FieldOf(kThreeHorses));
 
     EXPECT_EQ(run.after, AfterResults::EndOfRun);
     const std::vector<std::string> shots = run.Checkpoints();
-    ASSERT_EQ(shots.size(), 11u);
-    EXPECT_EQ(Row(shots[4], 24), FailureRow(c.message));
-    EXPECT_EQ(shots[5], kRatings);
-    EXPECT_EQ(Row(shots[7], 12), Placed({{14, "Race number?"}}));
-    EXPECT_EQ(Row(shots[8], 12), Placed({{14, "Race number? 7"}}));
-    EXPECT_EQ(Row(shots[8], 24), FailureRow(c.message));
-    EXPECT_EQ(shots[9], kRatings);
-    EXPECT_EQ(shots[10], RatingsWith(kAnotherRaceRow));
-    EXPECT_EQ(run.sc.display.bells.size(), 2u);
+    const std::string row = FailureRow(c.message);
+    const std::size_t first = FindWhere(shots, 24, row);
+    const std::size_t second = FindWhere(shots, 24, row, first + 1);
+    ASSERT_LT(second + 1, shots.size());
+    EXPECT_EQ(FindWhere(shots, 24, row, second + 1), shots.size()) << "a third failure";
+    EXPECT_EQ(Row(shots[first], 12), Placed({{14, "Race number? 3"}}));
+    EXPECT_EQ(Row(shots[second], 12), Placed({{14, "Race number? 7"}}));
+    EXPECT_EQ(shots[first + 1], kRatings);
+    EXPECT_EQ(shots[second + 1], kRatings);
+    EXPECT_EQ(shots.back(), RatingsWith(kAnotherRaceRow));
+    ASSERT_EQ(run.sc.display.bells.size(), 2u);
+    EXPECT_EQ(run.sc.display.bells[0], shots[first]);
+    EXPECT_EQ(run.sc.display.bells[1], shots[second]);
   }
-  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ResultsPrinterFailure, TryingAgainPrintsOnceThePrinterIsThere) {
-  const std::filesystem::path dir = ::testing::TempDir() + "sq_results_retry";
-  std::filesystem::remove_all(dir);
-  const std::string path = (dir / "printer.prn").string();
-  ResultsRun run(PrintingKeys("3") + "k" + PrintingKeys("3").substr(1) + "N", path);
-  // The printer's directory is made while the message waits for its key.
-  run.sc.display.onCheckpoint = [&](const ScreenModel& model) {
-    if (Row(ScreenText(model), 24) == FailureRow("Device unavailable")) {
-      std::filesystem::create_directories(dir);
-    }
-  };
+  ResultsRun run(PrintingKeys("3") + "k" + HardcopyKeys("3") + "N");
+  run.sc.paper.FailAtOpen(kDeviceUnavailable);
+  MendAtTheMessage(run, kDeviceUnavailable);
   run.Run(FieldOf(kThreeHorses));
 
   EXPECT_EQ(run.after, AfterResults::EndOfRun);
-  EXPECT_EQ(ReadFile(path), Fixture("results/fixtures/report_three_horses.prn"));
+  EXPECT_EQ(run.sc.paper.opens, 2);
+  ASSERT_EQ(run.sc.paper.reports.size(), 1u);
+  EXPECT_EQ(run.sc.paper.reports[0].bytes, kReport);
+  EXPECT_TRUE(run.sc.paper.reports[0].finished);
   // The report printed, the another-race question under the race number as always.
   EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("results/fixtures/race_number.txt"));
   EXPECT_EQ(run.sc.display.bells.size(), 1u);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ResultsPrinterFailure, APartlySentReportStaysAsSentAndTheNextTryOpensThePrinterAgain) {
-  // A printer file that can take no more than 250 bytes fails in the middle of the horse lines:
-  // a file grown to its limit counts as a printer out of paper. While the message waits for its key
-  // the limit goes and the file is moved away: the file keeps what was sent, and trying again makes
-  // a new file for the whole report. The limit holds for the whole process, so the run goes in
-  // a child of its own, which reports by its exit status.
-  PrinterFile printer("partly");
-  PrinterFile moved("partly_moved");
-  constexpr rlim_t kLimit = 250;
-  const auto run = [&] {
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = kLimit;
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
-    ResultsRun results(PrintingKeys("3") + "k" + PrintingKeys("3").substr(1) + "N", printer.path);
-    results.sc.display.onCheckpoint = [&](const ScreenModel& model) {
-      if (Row(ScreenText(model), 24) != FailureRow("Out of paper")) return;
-      limit.rlim_cur = limit.rlim_max;
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      std::filesystem::rename(printer.path, moved.path);
-    };
-    results.Run(FieldOf(kThreeHorses));
-    const std::string report = Fixture("results/fixtures/report_three_horses.prn");
-    int fault = 0;
-    if (moved.Bytes() != report.substr(0, kLimit)) fault |= 1 << 2;
-    if (printer.Bytes() != report) fault |= 1 << 3;
-    if (results.sc.display.bells.size() != 1) fault |= 1 << 4;
-    if (results.sc.display.finalScreen != FixtureScreen("results/fixtures/race_number.txt")) {
-      fault |= 1 << 5;
-    }
-    if (results.after != AfterResults::EndOfRun) fault |= 1 << 6;
-    std::fprintf(stderr, "fault %d\n", fault);
-    std::_Exit(fault);
-  };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "fault 0");
-  EXPECT_EQ(moved.Bytes().size(), kLimit);  // the child's run did print
+  // The printer fails in the middle of the horse lines and works again while its message waits
+  // for the key: what it was sent stays, and trying again sends the whole report anew.
+  constexpr std::size_t kSent = 250;
+  ResultsRun run(PrintingKeys("3") + "k" + HardcopyKeys("3") + "N");
+  run.sc.paper.FailAfter(kSent, kOutOfPaper);
+  MendAtTheMessage(run, kOutOfPaper);
+  run.Run(FieldOf(kThreeHorses));
+
+  EXPECT_EQ(run.after, AfterResults::EndOfRun);
+  const std::vector<MemoryPrinter::Report>& reports = run.sc.paper.reports;
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].bytes, kReport.substr(0, kSent));
+  EXPECT_FALSE(reports[0].finished);
+  EXPECT_EQ(reports[1].bytes, kReport);
+  EXPECT_TRUE(reports[1].finished);
+  EXPECT_EQ(run.sc.display.bells.size(), 1u);
+  EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("results/fixtures/race_number.txt"));
 }
 
 TEST(ResultsPrinterFailure, EachReportOpensThePrinterAgain) {
-  // The printer file is moved away between two races: the second report makes it again instead
-  // of going after the first into the moved file.
-  PrinterFile printer("moved");
-  PrinterFile moved("moved_away");
+  // Two races: each report opens the printer at its first character and ends it at its last.
   const RaceField field = FieldOf(kThreeHorses);
-  ScriptedConsole sc(PrintingKeys("3") + "Y" + PrintingKeys("3") + "N", printer.path);
+  ScriptedConsole sc(PrintingKeys("3") + "Y" + PrintingKeys("3") + "N");
   std::vector<AfterResults> after;
+  std::vector<int> opens;
   sc.Run([&](Console& c) {
-    c.SetTextWidth(40);
     c.SetColor(1, 1);
     after.push_back(ShowResults(c, field));
-    std::filesystem::rename(printer.path, moved.path);
+    opens.push_back(sc.paper.opens);
     after.push_back(ShowResults(c, field));
+    opens.push_back(sc.paper.opens);
   });
 
   EXPECT_EQ(after, (std::vector<AfterResults>{AfterResults::AnotherRace, AfterResults::EndOfRun}));
-  const std::string report = Fixture("results/fixtures/report_three_horses.prn");
-  EXPECT_EQ(moved.Bytes(), report);
-  EXPECT_EQ(printer.Bytes(), report);
+  EXPECT_EQ(opens, (std::vector<int>{1, 2}));
+  ASSERT_EQ(sc.paper.reports.size(), 2u);
+  for (const MemoryPrinter::Report& report : sc.paper.reports) {
+    EXPECT_EQ(report.bytes, kReport);
+    EXPECT_TRUE(report.finished);
+  }
 }
 
 }  // namespace

@@ -19,23 +19,21 @@ const std::string kAnotherRaceRow = Placed({{12, "ANOTHER RACE (Y/N)"}});
 TEST(ResultsHardcopyQuestion, NoAsksForAnotherRaceOverTheRatings) {
   for (const char* no : {"N", "n"}) {
     SCOPED_TRACE(no);
-    PrinterFile printer(std::string("no_") + no);
-    ResultsRun run(std::string("\r") + no, printer.path);
+    ResultsRun run(std::string("\r") + no);
     run.Run(FieldOf(kThreeHorses));
 
     // The run stops at the another race question, which covers the hard copy question.
     EXPECT_EQ(run.Checkpoints().back(), RatingsWith(kAnotherRaceRow));
     EXPECT_EQ(run.Checkpoints().size(), 3u);
-    EXPECT_FALSE(printer.Exists());
+    EXPECT_EQ(run.sc.paper.opens, 0);
   }
 }
 
 TEST(ResultsHardcopyQuestion, OtherKeysAreIgnored) {
-  PrinterFile printer("hardcopy_ignored");
   const std::vector<std::string> ignored = {"x", "\r", "a", "A", " ", "\x1b[A", "\x1bOP", "1"};
   std::string keys = "\r";
   for (const std::string& key : ignored) keys += key;
-  ResultsRun run(keys + "N", printer.path);
+  ResultsRun run(keys + "N");
   run.Run(FieldOf(kThreeHorses));
 
   // One poll at the advisory page, one per key at the question, then the another race question.
@@ -45,7 +43,7 @@ TEST(ResultsHardcopyQuestion, OtherKeysAreIgnored) {
     EXPECT_EQ(shots[i], FixtureScreen("results/fixtures/ratings_three_horses.txt")) << "poll " << i;
   }
   EXPECT_EQ(shots.back(), RatingsWith(kAnotherRaceRow));
-  EXPECT_FALSE(printer.Exists());
+  EXPECT_EQ(run.sc.paper.opens, 0);
 }
 
 TEST(ResultsAnotherRace, YesReturnsAndNoEndsTheRun) {
@@ -86,11 +84,10 @@ TEST(ResultsAnotherRace, OtherKeysAreIgnored) {
 }
 
 TEST(ResultsPaperAlignment, OnlyUpperCaseAAbortsAndNothingIsPrinted) {
-  PrinterFile printer("abort");
   const std::vector<std::string> ignored = {"a", " ", "y", "N", "\x1b[A", "\x1b[D", "\t", "\x1bOR"};
   std::string keys = kHardcopy;
   for (const std::string& key : ignored) keys += key;
-  ResultsRun run(keys + "AN", printer.path);
+  ResultsRun run(keys + "AN");
   run.Run(FieldOf(kThreeHorses));
 
   const std::string alignment = Rows(FixtureScreen("results/fixtures/abort.txt"), 1, 24);
@@ -101,7 +98,7 @@ TEST(ResultsPaperAlignment, OnlyUpperCaseAAbortsAndNothingIsPrinted) {
   }
   EXPECT_FALSE(run.AnotherRace());
   EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("results/fixtures/abort.txt"));
-  EXPECT_FALSE(printer.Exists());
+  EXPECT_EQ(run.sc.paper.opens, 0);
 }
 
 // Keys with moments of nothing typed between them. Each wait for input is counted and wipes
@@ -138,11 +135,11 @@ class IdleKeys : public KeySource {
 };
 
 TEST(ResultsWaits, BlockBetweenPollsAndOnlyTheHardcopyQuestionIsDrawnAgain) {
-  PrinterFile paper("idle");
   const std::nullopt_t idle = std::nullopt;
   RecordingDisplay display;
   IdleKeys keys({idle, "\r", idle, idle, "Y", idle, "\r", "3", "\r", idle, "y"});
-  Printer printer = testing::PrinterOn(paper.path);
+  MemoryPrinter paper;
+  Printer printer(paper.Opener());
   Console console(display, keys, printer);
   keys.display = &display;
   keys.console = &console;
@@ -173,7 +170,7 @@ TEST(ResultsWaits, BlockBetweenPollsAndOnlyTheHardcopyQuestionIsDrawnAgain) {
     EXPECT_EQ(shots[polled - 1], before[i]);
     EXPECT_EQ(shots[polled], after[i]);
   }
-  EXPECT_EQ(paper.Bytes().substr(47, 20), "\r\nRace Number:  3 \r\n");
+  EXPECT_EQ(paper.Paper().substr(47, 20), "\r\nRace Number:  3 \r\n");
 }
 
 }  // namespace

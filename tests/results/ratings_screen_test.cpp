@@ -55,7 +55,8 @@ TEST(ResultsRatingsScreen, RowsOfUnusualHorses) {
     std::vector<Horse> horses;
     std::vector<std::string> rows;  // rows 11 on; every row after them is empty
   };
-  const std::string n24 = Name(24), n25 = Name(25), n40 = Name(40), n50 = Name(50);
+  const std::string n24 = Name(24), n25 = Name(25), n30 = Name(30), n40 = Name(40);
+  const std::string n50 = Name(50);
   const Case cases[] = {
       {"negative figures show their sign in the sign place",
        {{"2-BACKMARKER", -3, -12}},
@@ -66,9 +67,9 @@ TEST(ResultsRatingsScreen, RowsOfUnusualHorses) {
       {"a seven-character rating falls to the next row",
        {{"4-HALF STEP", 612.5f, 610.5f}},
        {Placed({{1, "4-HALF STEP"}, {26, "610.5"}}), Placed({{2, "612.5"}})}},
-      {"the next horse is drawn over a fallen rating",
+      {"the next horse starts below a fallen rating",
        {{"4-HALF STEP", 612.5f, 610.5f}, {"8-NEXT", 620, 618}},
-       {Placed({{1, "4-HALF STEP"}, {26, "610.5"}}),
+       {Placed({{1, "4-HALF STEP"}, {26, "610.5"}}), Placed({{2, "612.5"}}),
         Placed({{1, "8-NEXT"}, {26, "618"}, {36, "620"}})}},
       {"a 24-character name leaves the numbers on its row",
        {{n24, 605, 609}},
@@ -82,9 +83,14 @@ TEST(ResultsRatingsScreen, RowsOfUnusualHorses) {
       {"a 50-character name wraps and its numbers follow on the second row",
        {{n50, 605, 609}},
        {n50.substr(0, 40), Placed({{1, n50.substr(40)}, {26, "609"}, {36, "605"}})}},
-      {"the next horse is drawn over pushed numbers",
+      {"the next horse starts below pushed numbers",
        {{n25, 605, 609}, {"8-NEXT", 620, 618}},
-       {n25, Placed({{1, "8-NEXT"}, {26, "618"}, {36, "620"}})}},
+       {n25, Placed({{26, "609"}, {36, "605"}}),
+        Placed({{1, "8-NEXT"}, {26, "618"}, {36, "620"}})}},
+      {"a 30-character name and a fractional rating take three rows, the next horse a fourth",
+       {{n30, 607.5f, 610.5f}, {"8-NEXT", 620, 618}},
+       {n30, Placed({{26, "610.5"}}), Placed({{2, "607.5"}}),
+        Placed({{1, "8-NEXT"}, {26, "618"}, {36, "620"}})}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,6 +121,21 @@ TEST(ResultsRatingsScreen, TenHorsesFillRowsElevenToTwenty) {
               Placed({{1, "H" + std::to_string(n)}, {26, "590"}, {36, std::to_string(600 + n)}}));
   }
   EXPECT_EQ(Rows(screen, 21, 24), "\n\n\n\n");
+}
+
+TEST(ResultsRatingsScreen, TenHorsesOfThreeRowsScrollUnderTheQuestion) {
+  // Each a 30-character name and a fractional rating: 30 rows from row 11, so the list scrolls
+  // rows 1 to 24 as far as it goes past them, and ends on an empty row 24.
+  std::vector<Horse> horses;
+  for (int n = 0; n < 10; ++n) {
+    horses.push_back({Name(30), 600.5f + n, 590.25f + n});
+    horses.back().name[0] = static_cast<char>('0' + n);
+  }
+  ResultsRun run("\r");
+  run.Run(FieldOf(horses));
+
+  ASSERT_EQ(run.Checkpoints().size(), 2u);
+  EXPECT_EQ(run.Checkpoints()[1], FixtureScreen("results/fixtures/ratings_ten_long_horses.txt"));
 }
 
 TEST(ResultsRatingsScreen, AnEmptyRaceShowsTheHeadingsAlone) {

@@ -17,44 +17,49 @@ std::string HorseLines(const std::string& report) {
 }
 
 TEST(ResultsReport, ThreeHorsesByteForByte) {
-  PrinterFile printer("three");
-  ResultsRun run(PrintingKeys("3") + "N", printer.path);
+  ResultsRun run(PrintingKeys("3") + "N");
   run.Run(FieldOf(kThreeHorses));
 
-  EXPECT_EQ(printer.Bytes(), Fixture("results/fixtures/report_three_horses.prn"));
+  // One report, ended, so that a print queue sends it to paper.
+  ASSERT_EQ(run.sc.paper.reports.size(), 1u);
+  EXPECT_EQ(run.sc.paper.reports[0].bytes, Fixture("results/fixtures/report_three_horses.prn"));
+  EXPECT_TRUE(run.sc.paper.reports[0].finished);
   // The race number screen stays, with the another race question under it.
   EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("results/fixtures/race_number.txt"));
   EXPECT_FALSE(run.AnotherRace());
 }
 
 TEST(ResultsReport, AnEmptyRaceHasTheHeadingsAndTheClosingLineAlone) {
-  PrinterFile printer("empty");
-  ResultsRun run(PrintingKeys("3") + "Y", printer.path);
+  ResultsRun run(PrintingKeys("3") + "Y");
   run.Run(FieldOf({}));
 
-  EXPECT_EQ(printer.Bytes(), Fixture("results/fixtures/report_empty.prn"));
+  EXPECT_EQ(run.Paper(), Fixture("results/fixtures/report_empty.prn"));
   EXPECT_TRUE(run.AnotherRace());
 }
 
-TEST(ResultsReport, RaceNumberIsWrittenInTheNumberFormat) {
+TEST(ResultsReport, RaceNumberIsWrittenInTheNumberFormatAndNamesTheReport) {
   struct Case {
     const char* typed;
     const char* line;
+    const char* title;  // the job name on a print queue: the number without its blanks
   };
   const Case cases[] = {
-      {"3", "Race Number:  3 "},       {"-2.5", "Race Number: -2.5 "},
-      {".125", "Race Number:  .125 "}, {"12345678", "Race Number:  1.234568E+07 "},
-      {"0", "Race Number:  0 "},
+      {"3", "Race Number:  3 ", "STRIDEQUILLARY race 3"},
+      {"-2.5", "Race Number: -2.5 ", "STRIDEQUILLARY race -2.5"},
+      {".125", "Race Number:  .125 ", "STRIDEQUILLARY race .125"},
+      {"12345678", "Race Number:  1.234568E+07 ", "STRIDEQUILLARY race 1.234568E+07"},
+      {"0", "Race Number:  0 ", "STRIDEQUILLARY race 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    PrinterFile printer("race_number");
-    ResultsRun run(PrintingKeys(c.typed) + "N", printer.path);
+    ResultsRun run(PrintingKeys(c.typed) + "N");
     run.Run(FieldOf(kThreeHorses));
-    const std::string report = printer.Bytes();
+    const std::string report = run.Paper();
     const std::size_t third = 45 + 2 + 2;
     ASSERT_GT(report.size(), third);
     EXPECT_EQ(report.substr(third, report.find("\r\n", third) - third), c.line);
+    ASSERT_EQ(run.sc.paper.reports.size(), 1u);
+    EXPECT_EQ(run.sc.paper.reports[0].title, c.title);
     EXPECT_EQ(Row(run.sc.display.finalScreen, 12),
               Placed({{14, "Race number? " + std::string(c.typed)}}));
   }
@@ -89,10 +94,9 @@ TEST(ResultsReport, HorseLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PrinterFile printer("horse_lines");
-    ResultsRun run(PrintingKeys("1") + "N", printer.path);
+    ResultsRun run(PrintingKeys("1") + "N");
     run.Run(FieldOf(c.horses));
-    EXPECT_EQ(HorseLines(printer.Bytes()), c.lines);
+    EXPECT_EQ(HorseLines(run.Paper()), c.lines);
   }
 }
 
@@ -108,10 +112,9 @@ TEST(ResultsReport, TenHorsesTenLines) {
     horses.push_back({name, 600.0f + n, 590.0f});
     lines += Line(name, " 590", rating);
   }
-  PrinterFile printer("ten");
-  ResultsRun run(PrintingKeys("10") + "N", printer.path);
+  ResultsRun run(PrintingKeys("10") + "N");
   run.Run(FieldOf(horses));
-  EXPECT_EQ(HorseLines(printer.Bytes()), lines);
+  EXPECT_EQ(HorseLines(run.Paper()), lines);
 }
 
 }  // namespace

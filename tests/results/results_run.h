@@ -1,8 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +7,7 @@
 
 #include "handicap/field.h"
 #include "results/results.h"
+#include "tests/support/key_script.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq::testing {
@@ -40,36 +38,23 @@ inline const std::vector<Horse> kThreeHorses = {
 inline constexpr const char* kNoHardcopy = "\rN";
 inline constexpr const char* kHardcopy = "\rY";
 
-// Through the advisory page, yes to a hard copy, Return at the alignment, the race number.
-inline std::string PrintingKeys(const std::string& raceNumber) {
-  return std::string(kHardcopy) + "\r" + raceNumber + "\r";
+// Yes to a hard copy, Return at the alignment, the race number.
+inline std::string HardcopyKeys(const std::string& raceNumber) {
+  return "Y\r" + Answers({raceNumber});
 }
 
-// A printer file of its own for one test, removed before and after.
-struct PrinterFile {
-  explicit PrinterFile(const std::string& name)
-      : path(::testing::TempDir() + "sq_results_" + name + ".prn") {
-    std::remove(path.c_str());
-  }
-  ~PrinterFile() { std::remove(path.c_str()); }
-  std::string Bytes() const { return ReadFile(path); }
-  bool Exists() const {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f) std::fclose(f);
-    return f != nullptr;
-  }
-  std::string path;
-};
+// Through the advisory page, then a hard copy of the race.
+inline std::string PrintingKeys(const std::string& raceNumber) {
+  return "\r" + HardcopyKeys(raceNumber);
+}
 
 // The results of one race on scripted keys, on the narrow screen in the colours the entry form
-// leaves (blue, palette 1).
+// leaves (blue, palette 1), printing on paper in memory.
 struct ResultsRun {
-  explicit ResultsRun(std::string keys, std::string printerPath = "/dev/null")
-      : sc(std::move(keys), std::move(printerPath)) {}
+  explicit ResultsRun(const std::string& keys) : sc(keys) {}
 
   void Run(const RaceField& field) {
     status = sc.Run([&](Console& c) {
-      c.SetTextWidth(40);
       c.SetColor(1, 1);
       after = ShowResults(c, field);
     });
@@ -87,6 +72,8 @@ struct ResultsRun {
   bool RanOut() const {
     return sc.display.finalScreen.find("Input past end of file") != std::string::npos;
   }
+  // What the printer was sent, every report one after another.
+  std::string Paper() const { return sc.paper.Paper(); }
 
   ScriptedConsole sc;
   std::optional<AfterResults> after;  // nothing when the run ended within the results

@@ -42,7 +42,8 @@ TEST(TranscriptDisplay, WritesChangedScreensAndTheLast) {
   {
     TranscriptDisplay transcript(fd);
     ScriptKeySource keys("xy");
-    Printer printer = testing::PrinterOn("/dev/null");
+    testing::MemoryPrinter paper;
+    Printer printer(paper.Opener());
     Console console(transcript, keys, printer);
     RunToEnd(console, [](Console& c) {
       c.SetTextWidth(40);

@@ -21,6 +21,12 @@ std::string Rows(const std::string& screen, int first, int last) {
   return rows;
 }
 
+std::size_t FindWhere(const std::vector<std::string>& screens, int r, const std::string& text,
+                      std::size_t from) {
+  while (from < screens.size() && Row(screens[from], r) != text) ++from;
+  return from;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,63 +144,119 @@ TEST_F(TerminalTest, ASignalTheCallerIgnoresStaysIgnored) {
   EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
-TEST_F(TerminalTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
-  Pty pty(25, 80);
-  const termios before = pty.Modes();
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // A process group of its own, which a stop does stop (an orphaned one would not).
-    ::setpgid(0, 0);
-    std::signal(SIGTSTP, SIG_DFL);
-    auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
-    if (!terminal) ::_exit(2);
-    terminal->Show(GlyphScreen(), {});
-    if (::write(ready[1], "d", 1) != 1) ::_exit(4);
-    const auto key = terminal->Take(true);  // the stop and the going on come meanwhile
-    terminal->Finish(GlyphScreen());
-    ::_exit(key == KeyEvent::Char('q') ? 0 : 5);
-  }
-  // A check that fails part way leaves no child behind.
-  struct Reaper {
-    pid_t pid;
-    bool reaped = false;
-    ~Reaper() {
-      if (reaped) return;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
+// A child that has the terminal in its own process group (which a stop does stop: an orphaned
+// one would not) and waits for one key; it ends with 0 when that key is 'q'. A check that fails
+// part way leaves no child behind.
+struct KeyChild {
+  KeyChild(const Pty& pty, const std::function<void()>& before) {
+    int ready[2];
+    if (::pipe(ready) != 0) std::abort();
+    pid = ::fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+      before();
+      auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+      if (!terminal) ::_exit(2);
+      terminal->Show(GlyphScreen(), {});
+      if (::write(ready[1], "d", 1) != 1) ::_exit(4);
+      const auto key = terminal->Take(true);  // the stop and the going on come meanwhile
+      terminal->Finish(GlyphScreen());
+      ::_exit(key == KeyEvent::Char('q') ? 0 : 5);
     }
-  } reaper{child};
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ::close(ready[0]);
-  ::close(ready[1]);
-  EXPECT_NE(pty.Drawn().find("\u00a5"), std::string::npos);
-  const termios raw = pty.Modes();
-  EXPECT_FALSE(SameModes(raw, before));
+    char byte = 0;
+    if (::read(ready[0], &byte, 1) != 1) std::abort();
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~KeyChild() {
+    if (reaped) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  // Waits until the child stops or ends; its status.
+  int Wait() {
+    int status = 0;
+    if (::waitpid(pid, &status, WUNTRACED) != pid) std::abort();
+    reaped = !WIFSTOPPED(status);
+    return status;
+  }
+  pid_t pid = -1;
+  bool reaped = false;
+};
 
-  ::kill(child, SIGTSTP);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-  ASSERT_TRUE(WIFSTOPPED(status)) << status;
-  EXPECT_TRUE(SameModes(pty.Modes(), before)) << "the modes given back before the stop";
-  EXPECT_NE(pty.Drawn().find("\x1b[?1049l"), std::string::npos) << "the alternate screen left";
+TEST_F(TerminalTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(const Pty&, pid_t)> stop;
+  };
+  const Case cases[] = {
+      {"SIGTSTP sent from outside", [](const Pty&, pid_t child) { ::kill(child, SIGTSTP); }},
+      {"the suspend key, Ctrl+Z", [](const Pty& pty, pid_t) { pty.Type("\x1a"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pty pty(25, 80);
+    const termios before = pty.Modes();
+    KeyChild child(pty, [] {
+      ::setpgid(0, 0);
+      std::signal(SIGTSTP, SIG_DFL);
+    });
+    EXPECT_NE(pty.Drawn().find("\u00a5"), std::string::npos);
+    const termios raw = pty.Modes();
+    EXPECT_FALSE(SameModes(raw, before));
 
-  ::kill(child, SIGCONT);
-  // Drawn anew once it goes on: the full-screen mode entered again, every cell drawn.
-  const std::string again = pty.ReadUntil("\u00a5");
-  const std::size_t enter = again.find("\x1b[?1049h");
-  ASSERT_NE(enter, std::string::npos) << "the alternate screen entered again";
-  EXPECT_NE(again.find("\u00a5", enter), std::string::npos) << "the screen drawn again";
-  EXPECT_TRUE(SameModes(pty.Modes(), raw)) << "the raw modes taken again";
-  pty.Type("q");
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  reaper.reaped = true;
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the key typed after the stop";
-  EXPECT_TRUE(SameModes(pty.Modes(), before));
+    c.stop(pty, child.pid);
+    int status = child.Wait();
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    EXPECT_TRUE(SameModes(pty.Modes(), before)) << "the modes given back before the stop";
+    EXPECT_NE(pty.Drawn().find("\x1b[?1049l"), std::string::npos) << "the alternate screen left";
+
+    ::kill(child.pid, SIGCONT);
+    // Drawn anew once it goes on: the full-screen mode entered again, every cell drawn.
+    const std::string again = pty.ReadUntil("\u00a5");
+    const std::size_t enter = again.find("\x1b[?1049h");
+    ASSERT_NE(enter, std::string::npos) << "the alternate screen entered again";
+    EXPECT_NE(again.find("\u00a5", enter), std::string::npos) << "the screen drawn again";
+    EXPECT_TRUE(SameModes(pty.Modes(), raw)) << "the raw modes taken again";
+    pty.Type("q");
+    status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the key typed after the stop, Ctrl+Z no key";
+  }
+}
+
+TEST_F(TerminalTest, CtrlZDoesNothingWhereTheProgramCannotBeStopped) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"SIGTSTP ignored at the start",
+       [] {
+         ::setpgid(0, 0);
+         std::signal(SIGTSTP, SIG_IGN);
+       }},
+      // A session of its own: nothing above it can bring it back, as under a shell without job
+      // control.
+      {"no job control above", [] { ::setsid(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pty pty(25, 80);
+    const termios before = pty.Modes();
+    KeyChild child(pty, c.before);
+    pty.Type("\x1a");
+    pty.Type("q");
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "not stopped: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "Ctrl+Z no key, the next key taken";
+    // The alternate screen left once, at the end: the terminal was never given back before.
+    const std::string out = pty.Drawn();
+    const std::size_t left = out.find("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(out.find("\x1b[?1049l", left + 1), std::string::npos);
+    EXPECT_TRUE(SameModes(pty.Modes(), before));
+  }
 }
 
 // A terminal that can no longer be written, or read, is lost: the run is to end, and once the

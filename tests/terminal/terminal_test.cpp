@@ -69,9 +69,8 @@ TEST_F(TerminalTest, BytesTypedComeOutAsKeysWithOrWithoutTheScreen) {
       {"a lone Esc after the delay", "\x1b", {C(27)}},
       {"the quit character is the break key", "\x1c", {KeyEvent::BreakKey()}},
       {"Enter stays CR", "\r", {C(13)}},
-      {"ctrl keys the line discipline would take",
-       "\x03\x1a\x11\x13\x16",
-       {C(3), C(26), C(17), C(19), C(22)}},
+      // Ctrl+Z is no key: it stops the program (terminal_modes_test.cpp).
+      {"ctrl keys the line discipline would take", "\x03\x11\x13\x16", {C(3), C(17), C(19), C(22)}},
       {"DEL is Backspace", "\x7f", {C(8)}},
       {"UTF-8 taken by its code-page code", "\xc3\xa9\xc2\xa5", {C(130), C(157)}},
   };

@@ -1,0 +1,201 @@
+// The race record's figures: rating a record of 1,000,000 horses again with --rate (horses a
+// second and the program's peak memory, as reports and as rows), opening a record that large,
+// and what recording adds to a horse's last Enter (appending its row and syncing it to the
+// disk, as the entry form has it done). Prints one line per figure, "name: value unit"; exits 1
+// when a figure could not be measured.
+//
+//   sq_record_bench PROGRAM
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "records/race_record.h"
+#include "records/record_row.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kHorses = 1000000;
+constexpr int kAppends = 400;
+
+bool allMeasured = true;
+
+void Figure(const std::string& name, double value, int decimals, const std::string& unit) {
+  std::printf("%s: %.*f %s\n", name.c_str(), decimals, value, unit.c_str());
+  std::fflush(stdout);
+}
+
+void Missing(const std::string& name, const std::string& why) {
+  allMeasured = false;
+  std::printf("%s: unavailable (%s)\n", name.c_str(), why.c_str());
+  std::fflush(stdout);
+}
+
+// A horse of the kind a race card gives, its answers varied with its number.
+sq::TypedHorse Horse(int n) {
+  sq::TypedHorse horse;
+  horse.name = std::to_string(n % 10 + 1) + " Pacer " + std::to_string(n);
+  horse.postThisRace = static_cast<float>(n % 10 + 1);
+  if (sq::AsksTier(horse.postThisRace)) horse.tierThisRace = static_cast<float>(n % 2 + 1);
+  horse.postLastRace = static_cast<float>((n / 10) % 8 + 1);
+  horse.finalTime = "20" + std::to_string(n % 10) + std::to_string(n % 5);
+  horse.classMove = static_cast<sq::ClassMove>(n % 3);
+  horse.stretchGain = static_cast<float>(n % 7) / 2;
+  horse.driverChoice = static_cast<float>(n % 4 + 1);
+  horse.parkedOutSigns = static_cast<float>(n % 3);
+  horse.racesThisYear = n % 4 == 0 ? sq::kNoRaceFigure : static_cast<float>(10 + n % 30);
+  if (sq::AsksWins(horse.racesThisYear)) horse.wins = static_cast<float>(n % 9);
+  horse.variantChoice = static_cast<float>(n % 5 + 1);
+  return horse;
+}
+
+// A record of that many horses, races of ten.
+void WriteRecord(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << sq::RecordHeader();
+  for (int n = 0; n < kHorses; ++n) {
+    const sq::TypedHorse horse = Horse(n);
+    out << sq::RecordLine({static_cast<float>(n / 10 + 1), "2026-05-01T19:30:00", horse,
+                           sq::ComputeRating(sq::AnswersOf(horse))});
+  }
+}
+
+struct Run {
+  bool ended = false;
+  double seconds = 0;
+  long peakKiB = 0;
+};
+
+// The program with the arguments, standard input and output on /dev/null.
+Run RunProgram(const std::string& program, std::vector<std::string> args) {
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const auto started = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  Run run;
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  run.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.peakKiB = usage.ru_maxrss;
+  return run;
+}
+
+void MeasureRating(const std::string& program, const std::string& record) {
+  for (const bool rows : {false, true}) {
+    const std::string kind = rows ? "rows" : "reports";
+    const std::string speed = "rate_1m_horses_" + kind;
+    const std::string memory = "rate_1m_peak_rss_" + kind;
+    // The best of three: the figure is what the program can do, not what the machine let it.
+    Run best;
+    for (int run = 0; run < 3; ++run) {
+      std::vector<std::string> args = {"--rate", record};
+      if (rows) args.insert(args.end(), {"--format", "csv"});
+      const Run one = RunProgram(program, args);
+      if (!one.ended) {
+        best = one;
+        break;
+      }
+      if (!best.ended || one.seconds < best.seconds) best = one;
+    }
+    if (!best.ended) {
+      Missing(speed, "--rate did not end with status 0");
+      Missing(memory, "--rate did not end with status 0");
+      continue;
+    }
+    Figure(speed, kHorses / best.seconds, 0, "horses/s");
+    Figure(memory, static_cast<double>(best.peakKiB) / 1024.0, 2, "MiB");
+  }
+}
+
+void MeasureOpening(const std::string& record) {
+  std::string problem;
+  const auto started = Clock::now();
+  const auto opened = sq::RaceRecord::Open(record, problem);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+  if (!opened) {
+    Missing("record_open_1m_horses", problem);
+    return;
+  }
+  Figure("record_open_1m_horses", ms, 1, "ms");
+}
+
+// Each horse appended as the entry form has it done after the last Enter, ten to a race, into a
+// record that grows from empty; the time of each append, the sync included.
+void MeasureAppending(const std::filesystem::path& folder) {
+  std::string problem;
+  const auto record = sq::RaceRecord::Open((folder / "appended/races.csv").string(), problem);
+  if (!record) {
+    for (const char* name : {"record_append_median", "record_append_p99", "record_append_max"}) {
+      Missing(name, problem);
+    }
+    return;
+  }
+  std::vector<double> times;
+  for (int n = 0; n < kAppends; ++n) {
+    const sq::TypedHorse horse = Horse(n);
+    const auto started = Clock::now();
+    const auto failed =
+        record->Append({horse, sq::ComputeRating(sq::AnswersOf(horse)), n % 10 + 1});
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+    if (failed) {
+      Missing("record_append_median", "a row was not written: " + *failed);
+      return;
+    }
+  }
+  std::sort(times.begin(), times.end());
+  Figure("record_append_median", times[times.size() / 2], 3, "ms");
+  Figure("record_append_p99", times[times.size() * 99 / 100], 3, "ms");
+  Figure("record_append_max", times.back(), 3, "ms");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 || ::access(argv[1], X_OK) != 0) {
+    std::fprintf(stderr, "usage: sq_record_bench PROGRAM\n");
+    return 2;
+  }
+  char folder[] = "/tmp/sq-record-bench-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  const std::filesystem::path work = folder;
+  // The appends first, on a quiet disk: the writing back of the large record would hold up the
+  // sync of each row.
+  ::sync();
+  MeasureAppending(work);
+  const std::string record = (work / "races.csv").string();
+  WriteRecord(record);
+  MeasureRating(argv[1], record);
+  MeasureOpening(record);
+  if (const char* keep = std::getenv("SQ_KEEP_RECORD")) {
+    std::filesystem::rename(record, keep);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(work, ignored);
+  return allMeasured ? 0 : 1;
+}

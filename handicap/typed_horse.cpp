@@ -1,0 +1,67 @@
+#include "handicap/typed_horse.h"
+
+namespace sq {
+
+namespace {
+
+constexpr float kFewestRaces = 10;
+
+}  // namespace
+
+bool AsksTier(float post) {
+  return post == 9 || post == 10;
+}
+
+float EffectivePost(float post, std::optional<float> tier) {
+  if (!AsksTier(post) || tier != 2.0f) return post;
+  return post == 9 ? 2 : 3;
+}
+
+std::optional<ClassMove> ClassOf(std::string_view answer) {
+  if (answer == "U" || answer == "u") return ClassMove::Up;
+  if (answer == "S" || answer == "s") return ClassMove::Same;
+  if (answer == "D" || answer == "d") return ClassMove::Down;
+  return std::nullopt;
+}
+
+char ClassLetter(ClassMove move) {
+  switch (move) {
+    case ClassMove::Up:
+      return 'U';
+    case ClassMove::Same:
+      return 'S';
+    case ClassMove::Down:
+      break;
+  }
+  return 'D';
+}
+
+bool AcceptsRaces(float races) {
+  return races == kNoRaceFigure || races >= kFewestRaces;
+}
+
+bool AsksWins(float races) {
+  return races != kNoRaceFigure;
+}
+
+bool AcceptsWins(float races, float wins) {
+  return wins <= races;
+}
+
+HorseAnswers AnswersOf(const TypedHorse& horse) {
+  HorseAnswers answers;
+  answers.postThisRace = EffectivePost(horse.postThisRace, horse.tierThisRace);
+  answers.postLastRace = EffectivePost(horse.postLastRace, horse.tierLastRace);
+  // The rules have accepted the time: a refused one has no fifths to count.
+  answers.finalTime = ParseFinalTime(horse.finalTime).value();
+  answers.classMove = horse.classMove;
+  answers.stretchGain = horse.stretchGain;
+  answers.driverChoice = horse.driverChoice;
+  answers.parkedOutSigns = horse.parkedOutSigns;
+  answers.racesThisYear = horse.racesThisYear;
+  if (AsksWins(horse.racesThisYear)) answers.wins = horse.wins.value_or(0);
+  answers.variantChoice = horse.variantChoice;
+  return answers;
+}
+
+}  // namespace sq

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "handicap/rating.h"
+
+namespace sq {
+
+// The rules every answer of a horse must pass, one set for the entry form at the keyboard and
+// for horses read from a file. The form refuses with a beep and asks again; a file reader
+// refuses with the reason.
+
+// Inclusive bounds of a number answer.
+struct AnswerRange {
+  float lowest;
+  float highest;
+  std::string_view refusal;  // why an answer outside is refused, in words
+
+  bool Accepts(float answer) const { return answer >= lowest && answer <= highest; }
+};
+
+inline constexpr AnswerRange kPostRange{1, 10, "not a post position (1 to 10)"};
+inline constexpr AnswerRange kTierRange{1, 2, "not a tier (1 or 2)"};
+inline constexpr AnswerRange kStretchGainRange{0, 20, "not a stretch gain (0 to 20)"};
+inline constexpr AnswerRange kDriverChoiceRange{1, 4, "not a driver choice (1 to 4)"};
+inline constexpr AnswerRange kParkedOutRange{0, 6, "not a count of parked-out signs (0 to 6)"};
+inline constexpr AnswerRange kVariantChoiceRange{1, 5, "not a track variant choice (1 to 5)"};
+
+inline constexpr std::string_view kNotAFinalTime = "not a final time (1530 to 2200, fifths 0 to 4)";
+inline constexpr std::string_view kNotAClass = "not a class move (U, S or D)";
+inline constexpr std::string_view kTooFewRaces = "fewer than 10 races (use last year's, or 999)";
+inline constexpr std::string_view kMoreWinsThanRaces = "more wins than races";
+
+// Posts 9 and 10 start on one of two tiers, and the tier is asked.
+bool AsksTier(float post);
+// The post the arithmetic counts: from the second tier, 9 counts as 2 and 10 as 3.
+float EffectivePost(float post, std::optional<float> tier);
+
+// "U", "S" or "D" in either case, exactly.
+std::optional<ClassMove> ClassOf(std::string_view answer);
+char ClassLetter(ClassMove move);
+
+// At least 10 races, or 999 for no figure, when the wins are not asked.
+bool AcceptsRaces(float races);
+bool AsksWins(float races);
+bool AcceptsWins(float races, float wins);
+
+// One horse's answers as the form accepted them, before the tier rule and the reading of the
+// final time: what a user typed, and what a file holds.
+struct TypedHorse {
+  std::string name;
+  float postThisRace = 0;
+  std::optional<float> tierThisRace;  // only for posts 9 and 10
+  float postLastRace = 0;
+  std::optional<float> tierLastRace;
+  std::string finalTime;  // the text as typed, 2024 for 2:02 4/5
+  ClassMove classMove = ClassMove::Same;
+  float stretchGain = 0;
+  float driverChoice = 0;
+  float parkedOutSigns = 0;
+  float racesThisYear = 0;
+  std::optional<float> wins;  // not asked for 999 races
+  float variantChoice = 0;
+};
+
+// What the arithmetic takes from a horse whose every answer passed the rules.
+HorseAnswers AnswersOf(const TypedHorse& horse);
+
+}  // namespace sq

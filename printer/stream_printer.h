@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/printer.h"
+
+namespace sq {
+
+// Text for a descriptor, gathered and written in large pieces. A write that fails throws a
+// Failure with the output's name and the system's message ("standard output: No space left
+// on device").
+class StreamOutput {
+ public:
+  StreamOutput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~StreamOutput() = default;
+  StreamOutput(const StreamOutput&) = delete;
+  StreamOutput& operator=(const StreamOutput&) = delete;
+
+  static constexpr std::size_t kPiece = 65536;  // written out when this much is gathered
+
+  void Add(std::string_view text);
+  void Add(char c) {
+    gathered_.push_back(c);
+    if (gathered_.size() >= kPiece) Flush();
+  }
+  // Writes what is gathered.
+  void Flush();
+
+ private:
+  int fd_;
+  std::string name_;
+  std::string gathered_;
+};
+
+// Reports added to the output as the printer would receive them, but with LF line ends: the
+// bytes of a printer file with each CR LF made LF.
+PrinterOpener StreamOpener(StreamOutput& output);
+
+}  // namespace sq

@@ -1,0 +1,97 @@
+#include "records/record_row.h"
+
+#include <csv.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "console/cp437.h"
+#include "numbers/exact_text.h"
+
+namespace sq {
+
+namespace {
+
+// A cell that a reader could misread unquoted: one with a separator, a quote or a line end in
+// it, or blanks at its ends, which some readers drop.
+bool NeedsQuotes(std::string_view cell) {
+  const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+  if (std::any_of(cell.begin(), cell.end(), special)) return true;
+  return !cell.empty() &&
+         (cell.front() == ' ' || cell.front() == '\t' || cell.back() == ' ' || cell.back() == '\t');
+}
+
+void AppendCell(std::string& line, std::string_view cell) {
+  if (!line.empty()) line += ',';
+  if (!NeedsQuotes(cell)) {
+    line += cell;
+    return;
+  }
+  // The quoted form takes at most twice the cell and the two quotes.
+  const std::size_t at = line.size();
+  line.resize(at + 2 * cell.size() + 2);
+  const std::size_t written =
+      csv_write(line.data() + at, line.size() - at, cell.data(), cell.size());
+  line.resize(at + written);
+}
+
+std::string Optional(const std::optional<float>& value) {
+  return value ? ExactText(*value) : std::string();
+}
+
+}  // namespace
+
+std::string RecordHeader() {
+  std::string line;
+  for (std::string_view name : kColumnNames) AppendCell(line, name);
+  return line + "\r\n";
+}
+
+std::string RecordLine(const RecordRow& row) {
+  const TypedHorse& horse = row.horse;
+  const std::string cells[] = {
+      ExactText(row.race),
+      row.entered,
+      CodesToUtf8(horse.name),
+      ExactText(horse.postThisRace),
+      Optional(AsksTier(horse.postThisRace) ? horse.tierThisRace : std::nullopt),
+      ExactText(horse.postLastRace),
+      Optional(AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt),
+      CodesToUtf8(TypedText(horse.finalTime)),
+      std::string(1, ClassLetter(horse.classMove)),
+      ExactText(horse.stretchGain),
+      ExactText(horse.driverChoice),
+      ExactText(horse.parkedOutSigns),
+      ExactText(horse.racesThisYear),
+      Optional(AsksWins(horse.racesThisYear) ? horse.wins : std::nullopt),
+      ExactText(horse.variantChoice),
+      ExactText(row.result.rating),
+      ExactText(row.result.rawSpeed),
+  };
+  std::string line;
+  for (const std::string& cell : cells) AppendCell(line, cell);
+  return line + "\r\n";
+}
+
+std::string TypedText(std::string_view answer) {
+  // An accepted answer with a comma or blanks at its ends came in quotes, and so has no quote
+  // of its own to get in the way.
+  const bool quoted = answer.find(',') != std::string_view::npos ||
+                      (!answer.empty() && (answer.front() == ' ' || answer.back() == ' '));
+  std::string typed;
+  if (quoted) typed += '"';
+  typed += answer;
+  if (quoted) typed += '"';
+  return typed;
+}
+
+std::string EnteredNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return std::string(text, length);
+}
+
+}  // namespace sq

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The README's examples, run as they are written there, each in a temporary folder laid out as
+# the root of the source tree, and what the README says of each checked.
+#
+#   readme_examples.sh scripted   the examples run with bash
+#   readme_examples.sh terminal   the examples typed into a shell in a real terminal (tmux)
+#
+# An example is the indented block after a line "<!-- example: NAME (...) -->" of README.md.
+# Every such NAME must be one of those below, and each of those must be in the README, so that
+# an example can neither drift from the program nor go unchecked. The folder holds the program
+# as the program preset builds it (build/program/stridequillary: the program under test) and
+# scripts/run.sh as it is in the tree, less its setup and build steps (the program is built).
+set -euo pipefail
+
+mode=${1:?scripted or terminal}
+SQ_BIN=${SQ_BIN:?the program to run}
+here=$(cd "$(dirname "$0")" && pwd)
+readme=$here/../../README.md
+run_script=$here/../../scripts/run.sh
+journeys=$here/journeys
+
+# The examples of each mode; the other mode's are checked by its own run.
+scripted_examples=(scripted-race rate-again)
+terminal_examples=(print-to-file)
+
+# The block of the example NAME, each line without its four blanks of indent.
+example_block() {
+  awk -v name="$1" '
+    index($0, "<!-- example: " name " ") == 1 { found = 1; next }
+    found && /^$/ && !started { next }
+    found && /^    / { started = 1; print substr($0, 5); next }
+    found && started { exit }
+  ' "$readme"
+}
+
+names=$(sed -n 's/^<!-- example: \([a-z0-9-]*\) .*/\1/p' "$readme")
+for name in $names; do
+  case " ${scripted_examples[*]} ${terminal_examples[*]} " in
+    *" $name "*) ;;
+    *) echo "FAIL: README example '$name' is not checked by $(basename "$0")" >&2; exit 1 ;;
+  esac
+done
+
+# A fresh folder laid out as the tree's root; its path on standard output.
+example_folder() {
+  local dir
+  dir=$(mktemp -d /tmp/sq-readme.XXXXXX)
+  mkdir -p "$dir/build/program" "$dir/scripts"
+  ln -s "$SQ_BIN" "$dir/build/program/stridequillary"
+  grep -v -e 'scripts/setup.sh' -e '^cmake ' "$run_script" >"$dir/scripts/run.sh"
+  chmod +x "$dir/scripts/run.sh"
+  echo "$dir"
+}
+
+# The last screen of a transcript (after its last form feed line).
+last_screen() { awk '/^\f$/ { screen = "" ; next } { screen = screen $0 "\n" } END { printf "%s", screen }' "$1"; }
+
+# Checks a printed report against journeys/readme_race.prn, the README's race printed as race 3.
+expect_readme_report() {
+  local file=$1 name=$2
+  [ -e "$file" ] || { echo "FAIL ($name): nothing printed to $file" >&2; return 1; }
+  cmp -s "$journeys/readme_race.prn" "$file" || {
+    echo "FAIL ($name): the report differs from journeys/readme_race.prn:" >&2
+    diff <(cat -A "$journeys/readme_race.prn") <(cat -A "$file") >&2 || true
+    return 1
+  }
+}
+
+# The one race of one horse, piped in: the report in ./race.prn, and the transcript's last
+# screen the race-number screen under ANOTHER RACE (Y/N).
+example_scripted_race() {
+  local block=$1 dir status=0 screen
+  dir=$(example_folder)
+  (cd "$dir" && env -u STRIDEQUILLARY_PRINTER XDG_DATA_HOME="$dir" timeout 60 bash -c "$block") \
+    </dev/null 2>"$dir/stderr" || status=$?
+  local failed=0
+  [ "$status" = 0 ] || { echo "FAIL (scripted-race): exit status $status" >&2; failed=1; }
+  [ ! -s "$dir/stderr" ] || { echo "FAIL (scripted-race): $(head -c 300 "$dir/stderr")" >&2; failed=1; }
+  expect_readme_report "$dir/race.prn" scripted-race || failed=1
+  screen=$(last_screen "$dir/transcript.txt")
+  [ "$(sed -n 12p <<<"$screen")" = '             Race number? 3' ] &&
+    [ "$(sed -n 25p <<<"$screen")" = '           ANOTHER RACE (Y/N)' ] || {
+    echo "FAIL (scripted-race): the transcript's last screen is not the race-number screen" \
+      "under ANOTHER RACE (Y/N):" >&2
+    printf '%s\n' "$screen" | cat -n >&2
+    failed=1
+  }
+  if [ "$failed" = 0 ]; then rm -rf "$dir"; else echo "outputs kept in $dir" >&2; return 1; fi
+}
+
+# The README's horse recorded, its class mended in the record, and rated again: race 1's report
+# in ./rated.txt with the rating 601 and the raw speed 609.
+example_rate_again() {
+  local block=$1 dir status=0 failed=0
+  dir=$(example_folder)
+  (cd "$dir" && env -u STRIDEQUILLARY_RECORD XDG_DATA_HOME="$dir" timeout 60 bash -c "$block") \
+    </dev/null 2>"$dir/stderr" || status=$?
+  [ "$status" = 0 ] || { echo "FAIL (rate-again): exit status $status" >&2; failed=1; }
+  [ ! -s "$dir/stderr" ] || { echo "FAIL (rate-again): $(head -c 300 "$dir/stderr")" >&2; failed=1; }
+  grep -q ',2024,D,' "$dir/races.csv" || { echo "FAIL (rate-again): the record was not mended" >&2; failed=1; }
+  grep -qx 'Race Number:  1 ' "$dir/rated.txt" &&
+    grep -qx '1 Night Pacer                 609     601 ' "$dir/rated.txt" || {
+    echo "FAIL (rate-again): rated.txt is not race 1 rated 601 with the raw speed 609:" >&2
+    cat -A "$dir/rated.txt" >&2
+    failed=1
+  }
+  if [ "$failed" = 0 ]; then rm -rf "$dir"; else echo "outputs kept in $dir" >&2; return 1; fi
+}
+
+# Printing to ./races.prn from the tree's root: the README's race typed in a terminal and
+# printed as race 3 lands in races.prn there.
+example_print_to_file() {
+  local block=$1 dir
+  dir=$(example_folder)
+  EXAMPLE_DIR=$dir
+  start_shell 80 25
+  answer "cd $dir && export XDG_DATA_HOME=$dir"
+  while IFS= read -r line; do answer "$line"; done <<<"$block"
+  open_entry_form
+  enter_horse '1 Night Pacer' 3 5 2024 U 2 3 1 20 3 2
+  enter_horse XXX
+  wait_at 22 7 '<PRESS ANY KEY FOR RATINGS>'
+  key Enter
+  wait_at 25 14 'HARDCOPY (Y/N)'
+  expect_row 11 '1 Night Pacer            609       605'
+  key Y
+  wait_at 12 7 'Align paper and press Return'
+  key Enter
+  wait_row 12 '             Race number?'
+  answer 3
+  wait_at 25 12 'ANOTHER RACE (Y/N)'
+  key N
+  wait_for 'journey\$ ?$'
+  expect_readme_report "$dir/races.prn" print-to-file || fail "print-to-file: see above"
+}
+
+case $mode in
+  scripted) examples=("${scripted_examples[@]}") ;;
+  terminal)
+    examples=("${terminal_examples[@]}")
+    source "$here/tmux_lib.sh"
+    trap 'cleanup; rm -rf "${EXAMPLE_DIR:-}"' EXIT
+    ;;
+  *) echo "unknown mode: $mode" >&2; exit 2 ;;
+esac
+
+for name in "${examples[@]}"; do
+  block=$(example_block "$name")
+  [ -n "$block" ] || { echo "FAIL: the README has no example '$name'" >&2; exit 1; }
+  echo "-- $name:"
+  printf '   %s\n' "$block"
+  "example_${name//-/_}" "$block"
+done
+echo "README examples ($mode) passed"

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The race record when things go wrong, through the real program in scripted use. A record that
+# cannot be opened, or holds something else, ends the run before anything is drawn (status 1,
+# the reason on standard error). Scripted keys with no record named write none. A record whose
+# folder goes away during the run is told once, on row 24 of the next screen, the race goes on,
+# and the rows not written go out with the first horse after the folder is back. --rate refuses
+# a row with its file, line, column and reason, after writing the races before it.
+set -euo pipefail
+
+SQ_BIN=${SQ_BIN:?the program to run}
+work=$(mktemp -d /tmp/sq-record-failures.XXXXXX)
+keeper=
+cleanup() {
+  [ -z "$keeper" ] || kill "$keeper" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+unset STRIDEQUILLARY_RECORD
+export XDG_DATA_HOME=$work/data STRIDEQUILLARY_PRINTER=$work/printer.prn
+journeys=$(cd "$(dirname "$0")/journeys" && pwd)
+failed=0
+fault() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+
+header=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed
+
+echo "-- a record that cannot be opened ends the run before it starts"
+printf 'text' >"$work/plain"
+printf 'name,price\r\nbread,2\r\n' >"$work/other.csv"
+expect_start_failure() {
+  local message=$1 status=0
+  shift
+  env "$@" "$SQ_BIN" ${RECORD_OPTION:+"$RECORD_OPTION"} <"$journeys/race.keys" \
+    >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" = 1 ] || fault "$*: status $status, not 1"
+  [ ! -s "$work/out" ] || fault "$*: the run began: $(head -c 100 "$work/out")"
+  [ "$(cat "$work/err")" = "$message" ] || fault "$*: standard error: $(cat "$work/err")"
+}
+RECORD_OPTION=--record=$work/plain/races.csv expect_start_failure \
+  "stridequillary: race record $work/plain/races.csv: cannot open: Not a directory"
+RECORD_OPTION= expect_start_failure \
+  "stridequillary: race record $work/other.csv: not a race record (its first line is not the record's header)" \
+  STRIDEQUILLARY_RECORD="$work/other.csv"
+[ "$(cat "$work/other.csv")" = "$(printf 'name,price\r\nbread,2\r\n')" ] || fault "other.csv was changed"
+
+echo "-- scripted keys with no record named keep none"
+"$SQ_BIN" <"$journeys/race.keys" >/dev/null 2>&1 || fault "the scripted race failed"
+[ ! -e "$work/data" ] || fault "a record was made in XDG_DATA_HOME: $(find "$work/data")"
+
+echo "-- the record's folder removed during the race, then made again"
+mkfifo "$work/keys"
+"$SQ_BIN" --record "$work/day/races.csv" <"$work/keys" >"$work/transcript" 2>"$work/err" &
+keeper=$!
+exec 3>"$work/keys"
+horse() { printf '%s\r3\r5\r2024\rU\r2\r3\r1\r20\r3\r2\r' "$1" >&3; }
+# Waits until the file has the given number of lines, or the transcript the given number of
+# name questions.
+wait_lines() {
+  for ((i = 0; i < 300; i++)); do
+    [ -e "$2" ] && [ "$(wc -l <"$2")" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  fault "waited for $1 lines in $2"
+}
+wait_names() {
+  for ((i = 0; i < 300; i++)); do
+    [ "$(grep -c "<TYPE 'XXX' TO EXIT>" "$work/transcript" || true)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  fault "waited for name question $1"
+}
+printf '\r4\r' >&3
+horse Alpha
+wait_lines 2 "$work/day/races.csv"
+rm -rf "$work/day"
+horse Bravo
+horse Charlie
+wait_names 4
+mkdir "$work/day"
+horse Delta
+printf 'XXX\r\rNN' >&3
+exec 3>&-
+status=0
+wait "$keeper" || status=$?
+keeper=
+[ "$status" = 0 ] || fault "the run ended with status $status: $(cat "$work/err")"
+# The screens of the transcript, one a line, rows joined by '|'.
+awk 'BEGIN { RS = "\f\n" } NR > 1 { gsub(/\n/, "|"); print }' "$work/transcript" >"$work/screens"
+note='Record not written - folder missing'
+noted=$(grep -n "$note" "$work/screens" | cut -d: -f1 | tr '\n' ' ')
+[ -n "$noted" ] || fault "the failure was never shown"
+# Every screen showing it is the first page after Bravo, before Charlie's second page.
+while read -r n; do
+  screen=$(sed -n "${n}p" "$work/screens")
+  [[ $screen == *"No.& Name >"* && $screen != *"(Charlie)"* && $screen != *"(Delta)"* ]] ||
+    fault "the note shows on screen $n: $screen"
+  [ "$(cut -d'|' -f24 <<<"$screen")" = "$note" ] || fault "the note is not row 24 of screen $n"
+done < <(tr ' ' '\n' <<<"$noted" | sed '/^$/d')
+rows=$(sed 's/\r$//' "$work/day/races.csv" | cut -d, -f1,3 | tr '\n' ' ')
+[ "$rows" = "race,name 1,Bravo 1,Charlie 1,Delta " ] || fault "the record after the folder came back: $rows"
+
+echo "-- --rate refuses a row with where and why, after the races before it"
+{
+  echo "$header"
+  echo "1,,Alpha,3,,5,,2024,U,2,3,1,20,3,2,,"
+  echo "2,,Bravo,3,,5,,2024,U,2,3,1,20,3,2,,"
+  echo "2,,Charlie,11,,5,,2024,U,2,3,1,20,3,2,,"
+} >"$work/bad.csv"
+status=0
+(cd "$work" && "$SQ_BIN" --rate bad.csv >"$work/rated.txt" 2>"$work/err") || status=$?
+[ "$status" = 1 ] || fault "--rate of a bad row: status $status"
+[ "$(cat "$work/err")" = 'bad.csv:4: post_this_race "11": not a post position (1 to 10)' ] ||
+  fault "--rate of a bad row said: $(cat "$work/err")"
+grep -q '^Race Number:  1 $' "$work/rated.txt" || fault "race 1 was not written before the fault"
+! grep -q 'Bravo' "$work/rated.txt" || fault "a part of race 2 was written"
+
+if [ -w /dev/full ]; then
+  status=0
+  "$SQ_BIN" --rate "$work/bad.csv" >/dev/full 2>"$work/err" || status=$?
+  [ "$status" = 1 ] && grep -qx 'stridequillary: standard output: No space left on device' "$work/err" ||
+    fault "--rate to a full device: status $status, $(cat "$work/err")"
+fi
+
+[ "$failed" = 0 ] || { trap - EXIT; echo "outputs kept in $work" >&2; exit 1; }
+echo "record failures passed"

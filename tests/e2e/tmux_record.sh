@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The race record in a real terminal. A record that cannot be opened ends the run before the
+# terminal is touched. A record whose folder is removed during a race is told once on row 24 of
+# the next page, with a bell, and the race goes on; the rows go out again once the folder is
+# back. A race typed with no record named goes to the default place under XDG_DATA_HOME, every
+# answer in it; a window closed in the middle of the next race keeps the horses stored before;
+# and --rate on the record prints the ratings the screen showed.
+source "$(dirname "$0")/tmux_lib.sh"
+record=$WORK/data/stridequillary/races.csv
+header=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed
+
+# The rows of a record with the times left out, one a line, LF line ends.
+rows() { sed -e 's/\r$//' -e '2,$s/^\([^,]*\),[^,]*,/\1,,/' "$1"; }
+
+# Waits until the file has the given number of lines.
+wait_lines() {
+  for ((i = 0; i < PATIENCE; i++)); do
+    [ -e "$2" ] && [ "$(wc -l <"$2")" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "waited for $1 lines in $2"
+}
+
+start_shell 80 25
+
+step "a record that cannot be opened: status 1, the terminal untouched"
+printf 'text' >"$WORK/plain"
+run_program "STRIDEQUILLARY_RECORD=$WORK/plain/races.csv" "STRIDEQUILLARY_PRINTER=$WORK/never.prn"
+expect_clean_exit 1 "stridequillary: race record $WORK/plain/races.csv: cannot open: Not a directory"
+
+step "the record's folder removed during a race"
+run_program "STRIDEQUILLARY_RECORD=$WORK/day/races.csv" "STRIDEQUILLARY_PRINTER=$WORK/never.prn"
+open_entry_form
+enter_horse Alpha 3 5 2024 U 2 3 1 20 3 2
+wait_lines 2 "$WORK/day/races.csv"
+rm -rf "$WORK/day"
+bells_reset
+enter_horse Bravo 3 5 2024 U 2 3 1 20 3 2
+wait_at 24 1 'Record not written - folder missing'
+expect_row 5 'No.& Name >'
+expect_bell "for the record not written"
+mkdir "$WORK/day"
+enter_horse Charlie 3 5 2024 U 2 3 1 20 3 2
+wait_lines 3 "$WORK/day/races.csv"
+expect_row 24 ''
+end_entry
+key n
+wait_at 25 12 'ANOTHER RACE (Y/N)'
+key n
+expect_clean_exit
+[ "$(rows "$WORK/day/races.csv")" = "$(printf '%s\n' "$header" \
+  '1,,Bravo,3,,5,,2024,U,2,3,1,20,3,2,605,609' '1,,Charlie,3,,5,,2024,U,2,3,1,20,3,2,605,609')" ] ||
+  fail "the record after the folder came back: $(rows "$WORK/day/races.csv")"
+
+step "a race recorded in the default place"
+run_program "STRIDEQUILLARY_PRINTER=$WORK/never.prn"
+open_entry_form
+enter_horse '1 Night Pacer' 3 5 2024 U 2 3 1 20 3 2
+enter_horse '"Café Noir, Jr"' 9 2 10 1 2010 d 4 4 0 999 1
+wait_lines 3 "$record"
+end_entry
+expect_row 11 'Café Noir, Jr            597       585'
+expect_row 12 '1 Night Pacer            609       605'
+[ "$(stat -c %a "$record")" = 600 ] || fail "the record's mode is $(stat -c %a "$record")"
+key n
+wait_at 25 12 'ANOTHER RACE (Y/N)'
+key y
+
+step "the window closed in the middle of the next race"
+answer 4
+enter_horse 'Stride Home' 1 1 2000 S 0 1 0 999 1
+wait_lines 4 "$record"
+placement 40
+wait_at 5 1 'No.& Name >'
+answer 'Half Done'
+answer 4
+wait_row 10 'Post Pos. last race >?'
+pid=$(program_pid)
+tm kill-server
+for ((i = 0; i < PATIENCE; i++)); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+! kill -0 "$pid" 2>/dev/null || fail "the program is still running after the window closed"
+[ "$(rows "$record")" = "$(printf '%s\n' "$header" \
+  '1,,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609' \
+  '1,,"Café Noir, Jr",9,2,10,1,2010,D,4,4,0,999,,1,585,597' \
+  '2,,Stride Home,1,,1,,2000,S,0,1,0,999,,1,602,600')" ] || fail "the record: $(rows "$record")"
+
+step "the record rated again"
+"$SQ_BIN" --rate "$record" >"$WORK/rated.txt" </dev/null || fail "--rate failed"
+grep -q '^Race Number:  1 $' "$WORK/rated.txt" || fail "no report of race 1"
+grep -q '^Race Number:  2 $' "$WORK/rated.txt" || fail "no report of race 2"
+grep -qx "Caf$(printf '\202') Noir, Jr                 597     585 " "$WORK/rated.txt" ||
+  fail "race 1 rated again: $(cat -A "$WORK/rated.txt")"
+grep -qx '1 Night Pacer                 609     605 ' "$WORK/rated.txt" || fail "Night Pacer"
+grep -qx 'Stride Home                   600     602 ' "$WORK/rated.txt" || fail "Stride Home"
+echo "journey passed"

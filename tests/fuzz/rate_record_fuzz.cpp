@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the rating of a race record: it must never crash, and every race it
+// hands on must come back the same when its rows are written out and read again, each race's
+// report printed as well.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/printer.h"
+#include "records/file_rater.h"
+#include "results/results.h"
+
+namespace {
+
+class DiscardSink final : public sq::PrinterSink {
+ public:
+  void PutCode(std::uint8_t) override {}
+  void LineEnd() override {}
+  void Finish() override {}
+};
+
+// The races read from the text, each as its record lines; the message that stopped the reading
+// is kept in `problem`.
+std::vector<std::string> RatedRaces(std::string_view text, sq::Printer& printer,
+                                    std::optional<std::string>& problem) {
+  const int fd = ::memfd_create("sq-fuzz", 0);
+  if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+      ::lseek(fd, 0, SEEK_SET) != 0) {
+    std::abort();
+  }
+  std::vector<std::string> races;
+  problem = sq::RateRecord(fd, "fuzz.csv", [&](const sq::RatedRace& race) {
+    std::string lines;
+    for (const sq::RecordRow& row : race.rows) lines += sq::RecordLine(row);
+    races.push_back(lines);
+    sq::PrintRaceReport(printer, race.field, race.rows.front().race);
+  });
+  ::close(fd);
+  return races;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  sq::Printer printer(
+      [](const std::string&, sq::PrinterWait&) { return std::make_unique<DiscardSink>(); });
+  std::optional<std::string> problem;
+  const std::vector<std::string> races =
+      RatedRaces({reinterpret_cast<const char*>(data), size}, printer, problem);
+  if (problem && problem->rfind("fuzz.csv:", 0) != 0) std::abort();
+
+  std::string again = sq::RecordHeader();
+  for (const std::string& race : races) again += race;
+  std::optional<std::string> problemAgain;
+  if (RatedRaces(again, printer, problemAgain) != races || problemAgain) std::abort();
+  return 0;
+}

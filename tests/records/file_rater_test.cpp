@@ -1,0 +1,156 @@
+#include "records/file_rater.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/records/record_files.h"
+
+namespace sq::testing {
+namespace {
+
+const std::string kHeader = RecordHeader();
+
+// A horse whose points are all 0 but the class (D, 0): its rating is its final time.
+std::string PlainRow(const std::string& race, const std::string& name, const std::string& time) {
+  return race + ",," + name + ",3,,3," + ",\"" + time + "\",D,0,1,0,999,,1,,\r\n";
+}
+
+TEST(FileRater, RatesEachRaceInTheOrderOfTheRatingsScreen) {
+  // 600 (P), 590 (Q), 600 (R), 580 (S): the field reads S, Q, R, P, the equal P and R reversed
+  // by the exchanges that brought the lower ones forward.
+  const RatedText rated = RateText(kHeader + PlainRow("4", "P", "2000") +
+                                   PlainRow("4", "Q", "1580") + PlainRow("4", "R", "2000") +
+                                   PlainRow("4", "S", "1560") + PlainRow("5", "T", "2010"));
+  ASSERT_EQ(rated.problem, "");
+  ASSERT_EQ(rated.races.size(), 2U);
+  EXPECT_EQ(rated.races[0],
+            "4,,S,3,,3,,1560,D,0,1,0,999,,1,580,580\r\n"
+            "4,,Q,3,,3,,1580,D,0,1,0,999,,1,590,590\r\n"
+            "4,,R,3,,3,,2000,D,0,1,0,999,,1,600,600\r\n"
+            "4,,P,3,,3,,2000,D,0,1,0,999,,1,600,600\r\n");
+  EXPECT_EQ(rated.races[1], "5,,T,3,,3,,2010,D,0,1,0,999,,1,605,605\r\n");
+}
+
+TEST(FileRater, TheFieldHoldsTheRaceAndTheExitMarkerAfterIt) {
+  const TextInput input(kHeader + PlainRow("1", "A", "2000") + PlainRow("1", "B", "1580"));
+  std::vector<std::string> names;
+  RateRecord(input.fd(), "races.csv", [&](const RatedRace& race) {
+    for (int n = 1; n <= 3; ++n) names.push_back(race.field.Slot(n).name);
+    EXPECT_EQ(race.field.Slot(1).rating, 590);
+    EXPECT_EQ(race.field.Slot(2).rawSpeed, 600);
+  });
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "A", "XXX"}));
+}
+
+TEST(FileRater, ColumnsMayComeInAnyOrderAndCellsAsTyped) {
+  // The answers of the worked example, in another order, with the number forms the form reads;
+  // entered, rating and raw_speed are not used.
+  const std::string header =
+      "variant_choice,wins,races_this_year,parked_out_signs,driver_choice,stretch_gain,class,"
+      "final_time,tier_last_race,post_last_race,tier_this_race,post_this_race,name,entered,race,"
+      "raw_speed,rating\r\n";
+  const RatedText rated =
+      RateText("\xEF\xBB\xBF" + header + "2,&H3,20,1,3, 2 ,u,2024,,5,,3!,Night Pacer,x,7,0,0\r\n");
+  ASSERT_EQ(rated.problem, "");
+  ASSERT_EQ(rated.races.size(), 1U);
+  EXPECT_EQ(rated.races[0], "7,x,Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609\r\n");
+}
+
+// One cell of a good row changed at a time: the message names the file, the line, the column,
+// the cell and the reason.
+TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
+  const std::vector<std::string> good = {"1", "",  "Dancer", "3",  "",  "5", "", "2024", "U",
+                                         "2", "3", "1",      "20", "3", "2", "", ""};
+  struct Case {
+    Column column;
+    std::string cell;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Column::Race, "first", "race \"first\": not a number"},
+      {Column::Name, "XXX", "name \"XXX\": the exit marker, not a horse's name"},
+      {Column::Name, std::string(256, 'n'),
+       "name \"" + std::string(256, 'n') + "\": longer than 255 characters"},
+      {Column::Name, "\xE2\x82\xAC",
+       "name \"\xE2\x82\xAC\": not UTF-8 text of code page 437 characters"},
+      {Column::PostThisRace, "11", "post_this_race \"11\": not a post position (1 to 10)"},
+      {Column::PostThisRace, "", "post_this_race \"\": not a post position (1 to 10)"},
+      {Column::PostLastRace, "0", "post_last_race \"0\": not a post position (1 to 10)"},
+      {Column::PostThisRace, "3a", "post_this_race \"3a\": not a number"},
+      {Column::PostThisRace, "1e99", "post_this_race \"1e99\": not a number (Overflow)"},
+      {Column::PostThisRace, "2.5%", "post_this_race \"2.5%\": not a number (Type mismatch)"},
+      {Column::FinalTime, "2025",
+       "final_time \"2025\": not a final time (1530 to 2200, fifths 0 to 4)"},
+      {Column::FinalTime, "\"20,24\"", "final_time \"20,24\": refused as typed (Redo from start)"},
+      {Column::Class, "Up", "class \"Up\": not a class move (U, S or D)"},
+      {Column::StretchGain, "21", "stretch_gain \"21\": not a stretch gain (0 to 20)"},
+      {Column::StretchGain, "-1", "stretch_gain \"-1\": not a stretch gain (0 to 20)"},
+      {Column::DriverChoice, "5", "driver_choice \"5\": not a driver choice (1 to 4)"},
+      {Column::ParkedOutSigns, "7",
+       "parked_out_signs \"7\": not a count of parked-out signs (0 to 6)"},
+      {Column::RacesThisYear, "9",
+       "races_this_year \"9\": fewer than 10 races (use last year's, or 999)"},
+      {Column::Wins, "21", "wins \"21\": more wins than races"},
+      {Column::VariantChoice, "0", "variant_choice \"0\": not a track variant choice (1 to 5)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> cells = good;
+    cells[static_cast<std::size_t>(c.column)] = c.cell;
+    std::string row;
+    for (const std::string& cell : cells) row += (row.empty() ? "" : ",") + cell;
+    const RatedText rated = RateText(kHeader + PlainRow("1", "Before", "2000") + row + "\r\n");
+    EXPECT_EQ(rated.problem, "races.csv:3: " + c.message);
+    EXPECT_TRUE(rated.races.empty()) << "a race is checked whole before it is written";
+  }
+}
+
+TEST(FileRater, TiersAreNeededForPostsNineAndTenAndWinsNotReadFor999) {
+  const std::string start = kHeader + "1,,A,";
+  EXPECT_EQ(RateText(start + "9,,3,,2024,U,0,1,0,999,,1,,\n").problem,
+            "races.csv:2: tier_this_race \"\": needed for posts 9 and 10");
+  EXPECT_EQ(RateText(start + "3,,10,3,2024,U,0,1,0,999,,1,,\n").problem,
+            "races.csv:2: tier_last_race \"3\": not a tier (1 or 2)");
+  // A tier beside another post, and wins beside 999 races, are not read.
+  const RatedText rated = RateText(start + "3,7,10,2,2024,U,0,1,0,999,junk,1,,\n");
+  EXPECT_EQ(rated.problem, "");
+  ASSERT_EQ(rated.races.size(), 1U);
+  EXPECT_EQ(rated.races[0], "1,,A,3,,10,2,2024,U,0,1,0,999,,1,618,614\r\n");
+}
+
+TEST(FileRater, TheRacesBeforeAFaultAreHandedOn) {
+  std::string text = kHeader + PlainRow("1", "A", "2000");
+  for (char horse = 'a'; horse <= 'k'; ++horse) text += PlainRow("2", {horse}, "2000");
+  const RatedText rated = RateText(text);
+  ASSERT_EQ(rated.races.size(), 1U);
+  EXPECT_EQ(rated.problem, "races.csv:13: race \"2\": more than 10 horses in one race");
+}
+
+TEST(FileRater, AFileThatIsNoRecordIsRefusedWithItsLine) {
+  struct Case {
+    std::string text;
+    std::string problem;
+  };
+  const std::string allButWins =
+      "race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,"
+      "class,stretch_gain,driver_choice,parked_out_signs,races_this_year,variant_choice,rating,"
+      "raw_speed";
+  const Case cases[] = {
+      {"", "races.csv:1: no header row: not a race record"},
+      {allButWins + "\n", "races.csv:1: no column \"wins\""},
+      {allButWins + ",wins,horse\n", "races.csv:1: unknown column \"horse\""},
+      {allButWins + ",wins,race\n", "races.csv:1: column \"race\" given twice"},
+      {kHeader + "\n\n1,2,3\n", "races.csv:4: 3 cells where the header has 17"},
+      {kHeader + "1,,\"A\"B,3,,3,,2000,D,0,1,0,999,,1,,\n",
+       "races.csv:2: not CSV: a quote out of place"},
+      {"\x7f"
+       "ELF\x02\x01\x01\n",
+       "races.csv:1: unknown column \"\x7f"
+       "ELF\x02\x01\x01\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RateText(c.text).problem, c.problem) << c.text;
+}
+
+}  // namespace
+}  // namespace sq::testing

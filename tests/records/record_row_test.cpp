@@ -1,0 +1,71 @@
+#include "records/record_row.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/records/record_files.h"
+#include "tests/records/typed_horses.h"
+
+namespace sq::testing {
+namespace {
+
+RecordRow Rated(float race, const TypedHorse& horse) {
+  return {race, "2026-05-01T19:30:00", horse, ComputeRating(AnswersOf(horse))};
+}
+
+TEST(RecordRow, HeaderNamesTheColumnsInOrder) {
+  EXPECT_EQ(RecordHeader(),
+            "race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,"
+            "final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,"
+            "variant_choice,rating,raw_speed\r\n");
+}
+
+TEST(RecordRow, APlainHorseIsOneLineOfPlainCells) {
+  EXPECT_EQ(RecordLine(Rated(1, WorkedExample())),
+            "1,2026-05-01T19:30:00,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609\r\n");
+}
+
+// The tiers only for posts 9 and 10, the wins not for 999 races, fractions and negatives in
+// their shortest exact form, a name with a comma, quotes and code 130 (é) quoted in UTF-8, and
+// a final time typed in quotes with a blank kept in the form's quotes.
+TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
+  TypedHorse horse = WorkedExample();
+  horse.name = "O'Hara, \"Lucky\" Caf\x82";
+  horse.postThisRace = 9;
+  horse.tierThisRace = 2;
+  horse.postLastRace = 10;
+  horse.tierLastRace = 1.5f;
+  horse.finalTime = " 2024";
+  horse.classMove = ClassMove::Down;
+  horse.stretchGain = 2.5f;
+  horse.driverChoice = 1.5f;
+  horse.racesThisYear = 999;
+  horse.wins = 3;
+  horse.variantChoice = 4.5f;
+  const RecordRow row = Rated(12, horse);
+  EXPECT_EQ(RecordLine(row),
+            "12,2026-05-01T19:30:00,\"O'Hara, \"\"Lucky\"\" Café\",9,2,10,1.5,\"\"\" 2024\"\"\",D,"
+            "2.5,1.5,1,999,,4.5,85.5,89.5\r\n");
+  // Read back through the rater, the row is the same.
+  const RatedText rated = RateText(RecordHeader() + RecordLine(row));
+  ASSERT_EQ(rated.problem, "");
+  ASSERT_EQ(rated.races.size(), 1U);
+  EXPECT_EQ(rated.races[0], RecordLine(row));
+}
+
+TEST(RecordRow, TypedTextQuotesOnlyWhatTheFormWouldChange) {
+  EXPECT_EQ(TypedText("2024"), "2024");
+  EXPECT_EQ(TypedText("2 024"), "2 024");
+  EXPECT_EQ(TypedText(" 2024"), "\" 2024\"");
+  EXPECT_EQ(TypedText("2024 "), "\"2024 \"");
+  EXPECT_EQ(TypedText("20,24"), "\"20,24\"");
+  EXPECT_EQ(TypedText(""), "");
+}
+
+TEST(RecordRow, EnteredIsTheLocalTimeToTheSecond) {
+  EXPECT_TRUE(std::regex_match(EnteredNow(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")));
+}
+
+}  // namespace
+}  // namespace sq::testing
