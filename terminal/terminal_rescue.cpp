@@ -1,7 +1,6 @@
 #include "terminal/terminal_rescue.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,13 +79,6 @@ struct FixedText {
 };
 
 struct State {
-  struct Modes {
-    int fd = -1;
-    termios modes{};
-    dev_t device = 0;  // the terminal itself, which two descriptors may share
-  };
-  std::array<Modes, 2> ttys{};
-  int ttyCount = 0;
   int outputFd = -1;
   FixedText leave;   // attributes off, alternate screen left
   FixedText cursor;  // the normal cursor
@@ -144,29 +136,29 @@ void Unblock(int signal) {
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
-// Gives the terminal back, then lets the signal take its course as if nothing had caught it.
-// Async-signal-safe: write, tcsetattr, sigaction, sigprocmask and raise only.
-void OnEndingSignal(int signal) {
+// Gives the terminal back and the signal the action it had; raised again, it then takes its
+// course as if nothing had caught it. Async-signal-safe: write, tcsetattr, sigaction,
+// sigprocmask and raise only.
+void GiveBackFor(int signal, bool raiseAgain) {
   const int savedErrno = errno;
   GiveBack();
   if (Valid(signal)) ::sigaction(signal, &gState.previous[signal], nullptr);
-  Unblock(signal);
-  ::raise(signal);
-  errno = savedErrno;
-}
-
-// A fault of the program's own: the terminal is given back and the action the signal had put
-// back, then the faulting instruction runs again and takes its course there, so that a core
-// dump shows where it happened. A crash signal sent or raised (abort) is raised again.
-void OnCrash(int signal, siginfo_t* info, void* /*context*/) {
-  const int savedErrno = errno;
-  GiveBack();
-  if (Valid(signal)) ::sigaction(signal, &gState.previous[signal], nullptr);
-  if (info == nullptr || info->si_code <= 0) {
+  if (raiseAgain) {
     Unblock(signal);
     ::raise(signal);
   }
   errno = savedErrno;
+}
+
+void OnEndingSignal(int signal) {
+  GiveBackFor(signal, true);
+}
+
+// A fault of the program's own is not raised again: once the handler returns the faulting
+// instruction runs again and takes its course there, so that a core dump shows where it
+// happened. A crash signal sent or raised (abort) is raised again.
+void OnCrash(int signal, siginfo_t* info, void* /*context*/) {
+  GiveBackFor(signal, info == nullptr || info->si_code <= 0);
 }
 
 // Gives the terminal back and stops; once the process goes on, the key reader takes the
@@ -258,8 +250,8 @@ void RestoreAtExit() {
 }  // namespace
 
 void Reset() {
+  ForgetModes();
   gState.stopCaught = false;
-  gState.ttyCount = 0;
   gState.outputFd = -1;
   gState.leave.Set({});
   gState.cursor.Set({});
@@ -270,48 +262,6 @@ void Reset() {
   gState.stopPending = 0;
   gState.resized = 0;
   gState.continued = 0;
-}
-
-void SaveModes(int fd) {
-  if (fd < 0 || ::isatty(fd) == 0 || SavedModes(fd) != nullptr) return;
-  termios modes{};
-  struct stat device {};
-  if (::tcgetattr(fd, &modes) != 0 || ::fstat(fd, &device) != 0) return;
-  gState.ttys[gState.ttyCount++] = {fd, modes, device.st_rdev};
-}
-
-const termios* SavedModes(int fd) {
-  for (int i = 0; i < gState.ttyCount; ++i) {
-    if (gState.ttys[i].fd == fd) return &gState.ttys[i].modes;
-  }
-  return nullptr;
-}
-
-bool SetModes(int fd, const termios& modes) {
-  int result = ::tcsetattr(fd, TCSANOW, &modes);
-  while (result != 0 && errno == EINTR) result = ::tcsetattr(fd, TCSANOW, &modes);
-  return result == 0;
-}
-
-bool RestoreModes() {
-  // Through every descriptor remembered: a terminal is back once one of its own has taken them.
-  std::array<bool, 2> set{};
-  int error = 0;
-  for (int i = 0; i < gState.ttyCount; ++i) {
-    set[i] = SetModes(gState.ttys[i].fd, gState.ttys[i].modes);
-    if (!set[i]) error = errno;
-  }
-  for (int i = 0; i < gState.ttyCount; ++i) {
-    bool back = false;
-    for (int j = 0; j < gState.ttyCount; ++j) {
-      back = back || (set[j] && gState.ttys[j].device == gState.ttys[i].device);
-    }
-    if (!back) {
-      errno = error;
-      return false;
-    }
-  }
-  return true;
 }
 
 void SetOutput(int fd, std::string_view leave, std::string_view cursor, std::string_view shape) {
@@ -415,7 +365,7 @@ void Clear() {
   gState.stopCaught = false;
   gState.wakeFd = -1;
   gState.outputFd = -1;
-  gState.ttyCount = 0;
+  ForgetModes();
   gState.drawing = 0;
   gState.stopPending = 0;
 }

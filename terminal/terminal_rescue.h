@@ -23,6 +23,8 @@ bool SetModes(int fd, const termios& modes);
 // Puts every remembered terminal back in its remembered modes, through each descriptor
 // remembered for it; false, with errno, when one took them through none. Async-signal-safe.
 bool RestoreModes();
+// Remembers no terminal's modes any more.
+void ForgetModes();
 
 // What a handler writes to the screen's terminal before the process ends or stops: the text
 // that leaves the full-screen mode, the normal cursor and the terminal's own cursor shape. The
