@@ -83,9 +83,7 @@ class TerminalScreen final : public Terminal, private InputWindow {
   void Bell(const ScreenModel& model) override;
   void Finish(const ScreenModel& /*model*/) override { Shutdown(); }
   // Lost, besides: the terminal's modes could not be put back at the end.
-  bool Lost() const override {
-    return input_.Lost() || LostError() != 0 || (finished_ && !modesRestored_);
-  }
+  bool Lost() const override { return input_.Lost() || LostError() != 0 || restoreError_ != 0; }
 
   std::optional<KeyEvent> Take(bool wait) override { return input_.Take(wait); }
   void AwaitInput() override { input_.AwaitInput(); }
@@ -126,10 +124,9 @@ class TerminalScreen final : public Terminal, private InputWindow {
   bool readsKeys_;
   bool screen_ = false;
   bool finished_ = false;
-  bool modesRestored_ = true;
-  int modesError_ = 0;  // modes that could not be taken again after a stop
-  int leaveError_ = 0;  // the screen could not be left at the end
-  int restoreError_ = 0;
+  int modesError_ = 0;    // modes that could not be taken again after a stop
+  int leaveError_ = 0;    // the screen could not be left at the end
+  int restoreError_ = 0;  // the modes could not be put back at the end
   std::string problem_;
   std::optional<termios> screenModes_;  // the modes taken, while the terminal is held
   std::optional<termios> keyModes_;
@@ -224,7 +221,6 @@ void TerminalScreen::Shutdown() {
   output_.Drop();  // a drawing cut short stays unfinished
   if (!rescue::LeaveScreen()) leaveError_ = errno;
   if (!rescue::RestoreModes()) restoreError_ = errno;
-  modesRestored_ = restoreError_ == 0;
   rescue::Disarm();
   rescue::Clear();
   gOpen = false;
@@ -236,7 +232,7 @@ void TerminalScreen::Shutdown() {
 void TerminalScreen::Report() const {
   if (const int error = LostError(); error != 0) {
     std::fprintf(stderr, "stridequillary: the terminal was lost: %s\n", std::strerror(error));
-  } else if (!modesRestored_) {
+  } else if (restoreError_ != 0) {
     std::fprintf(stderr, "stridequillary: the terminal's modes could not be put back: %s\n",
                  std::strerror(restoreError_));
   }

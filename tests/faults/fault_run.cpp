@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,7 +25,6 @@ namespace sqfaults {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
 
 // How long a run may take before it counts as hung: the race on the terminal takes about three
 // seconds, its two pauses included.
