@@ -9,7 +9,7 @@
  *                               a line, and a line "failed FUNCTION N ERRNO OBJECT FD" the
  *                               moment the call is failed: OBJECT the file name of the library
  *                               (or the program) that made the call, FD its descriptor (-1 for
- *                               the allocations)
+ *                               the calls on none: poll, open and the allocations)
  *   SQ_FAULT_WAITS=FD           a byte written to the descriptor each time the program starts
  *                               to wait without end in poll (for a key, as a rule): the driver
  *                               then types the next one
