@@ -36,12 +36,22 @@
 #include <termios.h>
 #include <unistd.h>
 
-enum Function { kWrite, kRead, kPoll, kOpen, kClose, kIoctl, kTcsetattr, kMalloc, kCalloc, kRealloc,
-                kFunctions };
+enum Function {
+  kWrite,
+  kRead,
+  kPoll,
+  kOpen,
+  kClose,
+  kIoctl,
+  kTcsetattr,
+  kMalloc,
+  kCalloc,
+  kRealloc,
+  kFunctions
+};
 
-static const char* const kNames[kFunctions] = {"write", "read",      "poll",   "open",
-                                               "close", "ioctl",     "tcsetattr", "malloc",
-                                               "calloc", "realloc"};
+static const char* const kNames[kFunctions] = {"write", "read",      "poll",   "open",   "close",
+                                               "ioctl", "tcsetattr", "malloc", "calloc", "realloc"};
 
 static unsigned long counts[kFunctions];
 static int counting;
@@ -79,8 +89,8 @@ static void AppendNumber(char* line, size_t* length, unsigned long value) {
 
 static void Report(const char* line, size_t length) {
   if (reportPath[0] == '\0') return;
-  const long fd = syscall(SYS_openat, AT_FDCWD, reportPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                          0600);
+  const long fd =
+      syscall(SYS_openat, AT_FDCWD, reportPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
   syscall(SYS_write, fd, line, length);
   syscall(SYS_close, fd);
@@ -185,7 +195,8 @@ __attribute__((constructor)) static void Prepare(void) {
   crash.sa_sigaction = OnCrash;
   crash.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER;
   const int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-  for (size_t i = 0; i < sizeof crashes / sizeof crashes[0]; ++i) sigaction(crashes[i], &crash, NULL);
+  for (size_t i = 0; i < sizeof crashes / sizeof crashes[0]; ++i)
+    sigaction(crashes[i], &crash, NULL);
 }
 
 __attribute__((destructor)) static void ReportCounts(void) {
@@ -213,8 +224,8 @@ static int CountedMain(int argc, char** argv, char** environment) {
 
 int __libc_start_main(MainFunction main, int argc, char** argv, void (*init)(void),
                       void (*fini)(void), void (*rtldFini)(void), void* stackEnd) {
-  typedef int (*Start)(MainFunction, int, char**, void (*)(void), void (*)(void),
-                       void (*)(void), void*);
+  typedef int (*Start)(MainFunction, int, char**, void (*)(void), void (*)(void), void (*)(void),
+                       void*);
   const Start start = (Start)dlsym(RTLD_NEXT, "__libc_start_main");
   realMain = main;
   return start(CountedMain, argc, argv, init, fini, rtldFini, stackEnd);
