@@ -4,9 +4,30 @@
 
 namespace sq {
 
-// Writes the whole text to the descriptor, again after an interruption. Returns false, with
-// errno telling why, when a write fails or writes nothing. Async-signal-safe: it calls write
-// only, so the signal handlers use it too.
+// Whether a failed call's error only says "not now": a non-blocking descriptor that is full
+// (a pipe nobody reads yet, a terminal that takes its time) or has nothing to read.
+bool WouldBlock(int error);
+
+// What a write does when the descriptor refuses it for the moment.
+class WriteWait {
+ public:
+  // Called with the error of a write that failed, or 0 for one that wrote nothing without an
+  // error. Waits until fd may take more and returns true to try again; false gives the write
+  // up with that error (EIO for 0).
+  virtual bool Retry(int fd, int error) = 0;
+
+ protected:
+  ~WriteWait() = default;
+};
+
+// Writes the whole text to the descriptor: again after an interruption, and after a wait with
+// poll while the descriptor would block. Returns false, with errno telling why, when a write
+// fails or writes nothing. Async-signal-safe: it calls write and poll only, so the signal
+// handlers use it too.
 bool WriteAll(int fd, std::string_view text);
+
+// The same, with the wait for a descriptor that would block left to `wait` (one that keeps up
+// with the keys typed meanwhile, or a printer's busy spell).
+bool WriteAll(int fd, std::string_view text, WriteWait& wait);
 
 }  // namespace sq

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     return sq::RunOnStandardStreams(sq::RunScreensWith, options);
   } catch (const std::bad_alloc&) {
     // The terminal, if it was set up, has been given back while the stack unwound.
-    std::fputs("Out of memory\n", stderr);
-    return 1;
+    std::fputs("stridequillary: out of memory\n", stderr);
+    return sq::kExitFailed;
   }
 }

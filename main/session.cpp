@@ -58,6 +58,13 @@ std::unique_ptr<RaceRecord> OpenRecord(const RunOptions& options, bool keysFromT
   return record;
 }
 
+// The terminal is given back before the run counts as ended: one that was lost, or whose modes
+// could not be put back, ends it as failed.
+int GiveBack(Terminal& terminal, const Console& console, int status) {
+  terminal.Finish(console.Model());
+  return terminal.Lost() ? kExitFailed : status;
+}
+
 }  // namespace
 
 int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& body,
@@ -91,14 +98,20 @@ int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& 
   }
   std::unique_ptr<ScriptKeySource> script;
   if (!keysFromTerminal) script = std::make_unique<ScriptKeySource>(STDIN_FILENO);
+  // A full transcript pipe is waited for; with the keys from the terminal, what is typed
+  // meanwhile is kept.
   std::unique_ptr<TranscriptDisplay> transcript;
-  if (!screenOnTerminal) transcript = std::make_unique<TranscriptDisplay>(STDOUT_FILENO);
+  if (!screenOnTerminal) {
+    transcript = std::make_unique<TranscriptDisplay>(
+        STDOUT_FILENO, keysFromTerminal ? &terminal->OutputWait() : nullptr);
+  }
 
   Display& display = screenOnTerminal ? static_cast<Display&>(*terminal) : *transcript;
   KeySource& keys = keysFromTerminal ? static_cast<KeySource&>(*terminal) : *script;
   Printer printer(OpenerFor(PrinterSetting::Resolve(options.printer)));
   Console console(display, keys, printer);
-  return RunToEnd(console, [&](Console& run) { body(run, steps); });
+  const int status = RunToEnd(console, [&](Console& run) { body(run, steps); });
+  return terminal ? GiveBack(*terminal, console, status) : status;
 }
 
 }  // namespace sq

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "console/printer.h"
+#include "console/write_all.h"
 #include "numbers/failure.h"
 #include "printer/busy_spell.h"
 
@@ -45,8 +46,28 @@ namespace {
 constexpr std::chrono::milliseconds kRetryOpen{50};
 constexpr std::chrono::milliseconds kWriteStep{250};
 
-// Every byte is written the moment it is printed; a device that is busy or not ready gets the
-// busy limit for each write before it counts as timed out.
+// A write to a device that is busy or not ready waits, within the busy limit of that write,
+// before the device counts as timed out.
+class BusyWrite final : public WriteWait {
+ public:
+  BusyWrite(std::chrono::milliseconds limit, PrinterWait& wait) : busy_(limit, wait) {}
+  bool Retry(int fd, int error) override {
+    wroteNothing_ = error == 0;
+    if (!WouldBlock(error) && error != EBUSY) return false;
+    busy_.Wait(fd, kWriteStep);
+    return true;
+  }
+  // The message for the write that was given up: one that wrote nothing gave no reason.
+  const char* Message(int error) const {
+    return wroteNothing_ ? kDeviceUnavailable : PrinterMessage(error);
+  }
+
+ private:
+  BusySpell busy_;
+  bool wroteNothing_ = false;
+};
+
+// Every byte is written the moment it is printed.
 class DevicePrinter final : public PrinterSink {
  public:
   DevicePrinter(const std::string& path, bool create, std::chrono::milliseconds busyLimit,
@@ -66,34 +87,30 @@ class DevicePrinter final : public PrinterSink {
       busy.Wait(-1, kRetryOpen);
     }
   }
-  ~DevicePrinter() override { ::close(fd_); }
+  // A report that failed: it is over whatever closing says.
+  ~DevicePrinter() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
   DevicePrinter(const DevicePrinter&) = delete;
   DevicePrinter& operator=(const DevicePrinter&) = delete;
 
   void PutCode(std::uint8_t code) override {
     const char byte = static_cast<char>(code);
-    Send(&byte, 1);
+    Send({&byte, 1});
   }
-  void LineEnd() override { Send("\r\n", 2); }
-  // Nothing is held back, so nothing is left to send.
-  void Finish() override {}
+  void LineEnd() override { Send("\r\n"); }
+  // Nothing is held back; but what a file system has not stored yet may fail now (on a network
+  // file system, say). An interrupted close has closed all the same.
+  void Finish() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) Fail(kDeviceIoError);
+  }
 
  private:
-  void Send(const char* bytes, std::size_t count) {
-    BusySpell busy(busyLimit_, wait_);
-    while (count > 0) {
-      const ssize_t written = ::write(fd_, bytes, count);
-      if (written > 0) {
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-        continue;
-      }
-      if (written == 0) Fail(kDeviceUnavailable);
-      const int error = errno;
-      if (error == EINTR) continue;
-      if (error != EAGAIN && error != EBUSY) Fail(PrinterMessage(error));
-      busy.Wait(fd_, kWriteStep);
-    }
+  void Send(std::string_view bytes) {
+    BusyWrite busy(busyLimit_, wait_);
+    if (!WriteAll(fd_, bytes, busy)) Fail(busy.Message(errno));
   }
 
   std::chrono::milliseconds busyLimit_;

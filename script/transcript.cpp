@@ -13,7 +13,7 @@ void TranscriptDisplay::Write(const std::string& screen) {
   out += screen;
   out += '\n';
   if (lost_) return;
-  if (!WriteAll(fd_, out)) {
+  if (!(wait_ != nullptr ? WriteAll(fd_, out, *wait_) : WriteAll(fd_, out))) {
     lost_ = true;
     if (errno != EPIPE) {
       std::fprintf(stderr, "stridequillary: cannot write the transcript: %s\n",

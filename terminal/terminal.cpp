@@ -1,19 +1,17 @@
 #include "terminal/terminal.h"
 
-#include <fcntl.h>
-#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <clocale>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
-#include "console/write_all.h"
-#include "terminal/curses_api.h"
 #include "terminal/terminal_draw.h"
 #include "terminal/terminal_input.h"
+#include "terminal/terminal_output.h"
 #include "terminal/terminal_rescue.h"
 #include "terminal/terminfo.h"
 
@@ -21,21 +19,48 @@ namespace sq {
 
 namespace {
 
-bool Utf8Locale() {
-  const char* codeset = ::nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
-// Every byte as typed, at once: no line editing, echo, signals, flow control or CR to LF.
-void MakeRaw(int fd) {
+// The modes the program runs the terminal in. For the screen: no echo and no line editing, so
+// that typing cannot write over it. For the keys, raw besides: every byte as typed, at once, no
+// signals, flow control or CR to LF. Nothing happens to a descriptor that is no terminal.
+// False, with errno, when the modes cannot be set.
+bool TakeModes(int fd, bool raw, std::optional<termios>& taken) {
   termios modes{};
-  if (::isatty(fd) == 0 || ::tcgetattr(fd, &modes) != 0) return;
-  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON | IXOFF);
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  if (::isatty(fd) == 0 || ::tcgetattr(fd, &modes) != 0) return true;
+  modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON);
+  if (raw) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | IXON | IXOFF);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
+  }
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
-  ::tcsetattr(fd, TCSANOW, &modes);
+  if (!rescue::SetModes(fd, modes)) return false;
+  taken = modes;
+  return true;
+}
+
+// Sets the modes taken before again, where there were any.
+bool TakeAgain(int fd, const std::optional<termios>& taken) {
+  return !taken || rescue::SetModes(fd, *taken);
+}
+
+// A wait for the terminal, or a transcript, that takes nothing for now: the keys typed
+// meanwhile are kept.
+class KeptKeysWait final : public WriteWait {
+ public:
+  explicit KeptKeysWait(TerminalInput& input) : input_(input) {}
+  bool Retry(int fd, int error) override {
+    if (!WouldBlock(error)) return false;
+    input_.AwaitOutput(fd);
+    return true;
+  }
+
+ private:
+  TerminalInput& input_;
+};
+
+std::string Because(const char* what, int error) {
+  return std::string(what) + ": " + std::strerror(error);
 }
 
 class TerminalScreen final : public Terminal, private InputWindow {
@@ -44,18 +69,21 @@ class TerminalScreen final : public Terminal, private InputWindow {
       : inputFd_(inputFd),
         outputFd_(outputFd),
         readsKeys_(keys),
-        painter_(outputFd),
-        input_(inputFd, keys, *this) {}
+        input_(inputFd, keys, *this),
+        output_(outputFd, wait_),
+        painter_(output_) {}
   ~TerminalScreen() override { Shutdown(); }
 
-  // Takes the terminal over; false, with nothing changed, when it cannot be set up.
+  // Takes the terminal over; false, with the terminal as it was, when it cannot be set up.
   bool Start();
-  // Why Start failed, when the user can mend it.
+  // Why Start failed.
   const std::string& Problem() const { return problem_; }
 
   void Show(const ScreenModel& model, CursorMark mark) override;
   void Bell(const ScreenModel& model) override;
   void Finish(const ScreenModel& /*model*/) override { Shutdown(); }
+  // Lost, besides: the terminal's modes could not be put back at the end.
+  bool Lost() const override { return input_.Lost() || LostError() != 0 || restoreError_ != 0; }
 
   std::optional<KeyEvent> Take(bool wait) override { return input_.Take(wait); }
   void AwaitInput() override { input_.AwaitInput(); }
@@ -63,10 +91,10 @@ class TerminalScreen final : public Terminal, private InputWindow {
   void DiscardQueued() override { input_.DiscardQueued(); }
   bool Interactive() const override { return true; }
   bool KeyWaiting() override { return readsKeys_ && input_.KeyWaiting(); }
-  bool Lost() const override { return input_.Lost(); }
   bool AwaitWritable(int fd, std::chrono::milliseconds time) override {
     return input_.AwaitWritable(fd, time);
   }
+  WriteWait& OutputWait() override { return wait_; }
 
  private:
   // InputWindow
@@ -74,34 +102,39 @@ class TerminalScreen final : public Terminal, private InputWindow {
   void Resumed() override;
   bool Hidden() const override { return Drawing() && painter_.TooSmall(); }
 
-  bool Drawing() const { return screen_ != nullptr && !finished_; }
+  bool Drawing() const { return screen_ && !finished_ && output_.LostError() == 0; }
+  // The error that lost the terminal, 0 while it is there.
+  int LostError() const {
+    for (const int error : {output_.LostError(), leaveError_, modesError_}) {
+      if (error != 0) return error;
+    }
+    return input_.LostError();
+  }
   void RememberModes();
   void ChooseControlKeys();
-  void UseUtf8Locale();
-  void RestoreLocale();
-  bool OpenCursesStreams();
-  void CloseCursesStreams();
-  bool StartCurses();
-  bool StartScreen();
-  void Abandon();
+  bool PrepareScreen();
+  bool TakeTerminal();
+  bool ApplyModes();
+  bool Fail(std::string problem);
   void Shutdown();
+  void Report() const;
 
   int inputFd_;
   int outputFd_;
   bool readsKeys_;
+  bool screen_ = false;
   bool finished_ = false;
-  std::string savedLocale_;
-  bool localeChanged_ = false;
+  int modesError_ = 0;    // modes that could not be taken again after a stop
+  int leaveError_ = 0;    // the screen could not be left at the end
+  int restoreError_ = 0;  // the modes could not be put back at the end
   std::string problem_;
-  termios rawModes_{};       // the keyboard's modes while the program has it
-  std::string enterScreen_;  // the text that enters the full-screen mode again
+  std::optional<termios> screenModes_;  // the modes taken, while the terminal is held
+  std::optional<termios> keyModes_;
 
-  SCREEN* screen_ = nullptr;
-  FILE* outFile_ = nullptr;
-  FILE* inFile_ = nullptr;
-
-  TerminalPainter painter_;
   TerminalInput input_;
+  KeptKeysWait wait_{input_};
+  TerminalOutput output_;
+  TerminalPainter painter_;
 };
 
 bool gOpen = false;
@@ -124,115 +157,85 @@ void TerminalScreen::ChooseControlKeys() {
   input_.SetSuspendCode(character(VSUSP, kDefaultSuspendCode));
 }
 
-void TerminalScreen::UseUtf8Locale() {
-  const char* locale = std::setlocale(LC_CTYPE, nullptr);
-  savedLocale_ = locale != nullptr ? locale : "C";
-  std::setlocale(LC_CTYPE, "");
-  if (!Utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
-  localeChanged_ = true;
-}
-
-void TerminalScreen::RestoreLocale() {
-  if (localeChanged_) std::setlocale(LC_CTYPE, savedLocale_.c_str());
-  localeChanged_ = false;
-}
-
-// Curses gets streams of its own on copies of the descriptors; without keys from the terminal
-// it reads from nowhere.
-bool TerminalScreen::OpenCursesStreams() {
-  const int outCopy = ::fcntl(outputFd_, F_DUPFD_CLOEXEC, 0);
-  const int inCopy = readsKeys_ ? ::fcntl(inputFd_, F_DUPFD_CLOEXEC, 0)
-                                : ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (outCopy >= 0) outFile_ = ::fdopen(outCopy, "w");
-  if (inCopy >= 0) inFile_ = ::fdopen(inCopy, "r");
-  if (outFile_ == nullptr && outCopy >= 0) ::close(outCopy);
-  if (inFile_ == nullptr && inCopy >= 0) ::close(inCopy);
-  return outFile_ != nullptr && inFile_ != nullptr;
-}
-
-void TerminalScreen::CloseCursesStreams() {
-  if (outFile_ != nullptr) std::fclose(outFile_);
-  if (inFile_ != nullptr) std::fclose(inFile_);
-  outFile_ = inFile_ = nullptr;
-}
-
-bool TerminalScreen::StartCurses() {
-  screen_ = ::newterm(nullptr, outFile_, inFile_);
-  if (screen_ == nullptr) return false;
-  ::set_term(screen_);
-  if (readsKeys_) ::raw();
-  ::noecho();
-  ::nonl();
-  ::typeahead(-1);  // keys are read by the key reader, not by ncurses
-  ::leaveok(stdscr, TRUE);
-  if (readsKeys_) MakeRaw(inputFd_);
-  ::def_prog_mode();
-  enterScreen_ = terminfo::Capability("smcup");
+// Everything the screen is drawn with, asked before anything is touched.
+bool TerminalScreen::PrepareScreen() {
+  terminfo::Lookup lookup = terminfo::Load(outputFd_);
+  if (!lookup.problem.empty()) return Fail(std::move(lookup.problem));
+  painter_.Prepare(std::move(lookup.capabilities));
+  if (!painter_.FitToWindow()) return Fail(Because("cannot read the terminal's size", errno));
+  screen_ = true;
   return true;
 }
 
-bool TerminalScreen::StartScreen() {
-  UseUtf8Locale();
-  if (!OpenCursesStreams() || !StartCurses()) {
-    CloseCursesStreams();
-    RestoreLocale();
-    return false;
+bool TerminalScreen::ApplyModes() {
+  if (screen_ && !TakeModes(outputFd_, false, screenModes_)) return false;
+  return !readsKeys_ || TakeModes(inputFd_, true, keyModes_);
+}
+
+// The modes change and the full-screen mode is entered only once the rescue is in place.
+bool TerminalScreen::TakeTerminal() {
+  if (!rescue::Arm(input_.WakeFd(), screen_)) {
+    return Fail(Because("cannot take over the signals", errno));
   }
-  painter_.Prepare();
-  painter_.FitToWindow();
+  gOpen = true;
+  if (!ApplyModes()) return Fail(Because("cannot set the terminal's modes", errno));
+  if (screen_) {
+    painter_.Enter();
+    if (!output_.Flush()) return Fail(Because("the terminal was lost", output_.LostError()));
+  }
   return true;
 }
 
-// Undoes what Start did before it failed.
-void TerminalScreen::Abandon() {
-  rescue::RestoreActions();
-  rescue::RestoreModes();
+// Gives back what Start took before it failed (the modes: nothing was drawn), and keeps the
+// cause.
+bool TerminalScreen::Fail(std::string problem) {
+  problem_ = std::move(problem);
+  if (gOpen) {
+    rescue::RestoreModes();
+    rescue::Disarm();
+    rescue::Clear();
+    gOpen = false;
+  }
   input_.CloseWakePipe();
   finished_ = true;
+  return false;
 }
 
 bool TerminalScreen::Start() {
-  // Asked before anything is touched; and a newterm that fails keeps memory of its own for good.
-  if (outputFd_ >= 0) problem_ = terminfo::Unsuitable(outputFd_);
-  if (!problem_.empty()) {
-    finished_ = true;
-    return false;
+  try {
+    if (outputFd_ >= 0 && !PrepareScreen()) return false;
+    RememberModes();
+    ChooseControlKeys();
+    if (!input_.OpenWakePipe()) return Fail(Because("cannot open a pipe", errno));
+    return TakeTerminal();
+  } catch (...) {
+    Fail({});
+    throw;
   }
-  RememberModes();
-  ChooseControlKeys();
-  if (!input_.OpenWakePipe()) {
-    finished_ = true;
-    return false;
-  }
-  rescue::SaveActions();
-  if (outputFd_ >= 0 && !StartScreen()) {
-    Abandon();
-    return false;
-  }
-  if (readsKeys_ && outputFd_ < 0) MakeRaw(inputFd_);
-  if (readsKeys_) ::tcgetattr(inputFd_, &rawModes_);
-  gOpen = true;
-  rescue::InstallHandlers(input_.WakeFd(), screen_ != nullptr);
-  return true;
 }
 
 void TerminalScreen::Shutdown() {
   if (finished_) return;
   finished_ = true;
   input_.Stop();
-  if (screen_ != nullptr) {
-    painter_.GiveBack();
-    ::endwin();  // leaves the alternate screen and gives back the modes ncurses found
-    ::delscreen(screen_);
-    screen_ = nullptr;
-  }
-  CloseCursesStreams();
-  rescue::RestoreModes();
-  rescue::RestoreActions();
+  output_.Drop();  // a drawing cut short stays unfinished
+  if (!rescue::LeaveScreen()) leaveError_ = errno;
+  if (!rescue::RestoreModes()) restoreError_ = errno;
+  rescue::Disarm();
   rescue::Clear();
   gOpen = false;
   input_.CloseWakePipe();
-  RestoreLocale();
+  Report();
+}
+
+// Said once the terminal is back, so that it stays in view.
+void TerminalScreen::Report() const {
+  if (const int error = LostError(); error != 0) {
+    std::fprintf(stderr, "stridequillary: the terminal was lost: %s\n", std::strerror(error));
+  } else if (restoreError_ != 0) {
+    std::fprintf(stderr, "stridequillary: the terminal's modes could not be put back: %s\n",
+                 std::strerror(restoreError_));
+  }
 }
 
 // What is written to the screen is whole before a stop gives the terminal back.
@@ -267,15 +270,10 @@ void TerminalScreen::Resized() {
 // the screen are all taken again.
 void TerminalScreen::Resumed() {
   if (finished_) return;
-  if (Drawing()) {
-    DrawingScope drawing;
-    ::reset_prog_mode();
-    if (readsKeys_) ::tcsetattr(inputFd_, TCSANOW, &rawModes_);
-    WriteAll(outputFd_, enterScreen_);
-    painter_.Resumed();
-  } else if (readsKeys_) {
-    ::tcsetattr(inputFd_, TCSANOW, &rawModes_);
-  }
+  DrawingScope drawing;
+  const bool held = TakeAgain(outputFd_, screenModes_) && TakeAgain(inputFd_, keyModes_);
+  if (!held) modesError_ = errno;
+  if (held && Drawing()) painter_.Resumed();
 }
 
 }  // namespace

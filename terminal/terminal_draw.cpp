@@ -3,13 +3,13 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <cwchar>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/write_all.h"
-#include "terminal/curses_api.h"
 #include "terminal/terminal_rescue.h"
 
 namespace sq {
@@ -104,61 +104,107 @@ std::vector<std::string> WrapParagraphs(const std::string& text, int width) {
   return lines;
 }
 
-cchar_t MakeCell(wchar_t glyph, short pair) {
-  cchar_t cell{};
-  const wchar_t text[2] = {glyph, L'\0'};
-  ::setcchar(&cell, text, A_NORMAL, pair, nullptr);
-  return cell;
+// The window's size as the terminal reports it: false, with errno, when the terminal does not
+// answer; rows and columns 0 when it answers without knowing.
+bool ReadWindowSize(int fd, int& rows, int& columns) {
+  winsize size{};
+  int result = ::ioctl(fd, TIOCGWINSZ, &size);
+  while (result != 0 && errno == EINTR) result = ::ioctl(fd, TIOCGWINSZ, &size);
+  if (result != 0) return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
 }
+
+// A size from the environment, as curses programs take LINES and COLUMNS; 0 when unset or no
+// positive number.
+int SizeFromEnvironment(const char* name) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return *end == '\0' && value > 0 && value < 10000 ? static_cast<int>(value) : 0;
+}
+
+// Unchanged cells between two changed ones that are written again rather than moved over: a
+// cursor address costs about as much.
+constexpr int kShortGap = 4;
 
 }  // namespace
 
-void TerminalPainter::Prepare() {
+void TerminalPainter::Prepare(terminfo::Capabilities capabilities) {
+  caps_ = std::move(capabilities);
   for (int code = 0; code < 256; ++code) {
-    const auto glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
-    // A glyph the locale cannot show in one cell would upset the layout.
-    glyphs_[code] = ::wcwidth(glyph) == 1 ? glyph : L'?';
+    glyphs_[code].clear();
+    AppendUtf8(glyphs_[code], Cp437ToUnicode(static_cast<std::uint8_t>(code)));
   }
-  PrepareColours();
-  shapes_ = terminfo::CursorShapeStrings();
-  rescue::SetOutput(outputFd_,
-                    terminfo::Capability("sgr0") + (colour_ ? terminfo::Capability("op") : "") +
-                        terminfo::Capability("rmcup"),
-                    terminfo::Capability("cnorm"), shapes_.reset);
 }
 
-void TerminalPainter::PrepareColours() {
-  if (!::has_colors() || ::start_color() == ERR) return;
-  // Pair 0, which ncurses returns to after every update, is the terminal's own default: the
-  // cheapest reset.
-  ::use_default_colors();
-  colours_ = COLORS;
-  const int used = colours_ >= 16 ? 16 : 8;
-  if (COLOR_PAIRS <= used) return;
-  for (int colour = 0; colour < used; ++colour) {
-    ::init_pair(static_cast<short>(colour + 1), COLOR_WHITE, static_cast<short>(colour));
+bool TerminalPainter::FitToWindow() {
+  int rows = 0;
+  int columns = 0;
+  if (!ReadWindowSize(out_.Fd(), rows, columns)) return false;
+  // A terminal that does not know its size: what the environment or the type says.
+  if (rows <= 0 || columns <= 0) {
+    rows = SizeFromEnvironment("LINES");
+    columns = SizeFromEnvironment("COLUMNS");
+    if (rows == 0) rows = caps_.typeRows > 0 ? caps_.typeRows : 24;
+    if (columns == 0) columns = caps_.typeColumns > 0 ? caps_.typeColumns : 80;
   }
-  colour_ = true;
+  rows_ = rows;
+  columns_ = columns;
+  return true;
 }
 
-void TerminalPainter::FitToWindow() {
-  winsize size{};
-  if (::ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS)) {
-    ::resizeterm(size.ws_row, size.ws_col);
+void TerminalPainter::Enter() {
+  if (!rescueTold_) {
+    std::string leave = caps_.plain + caps_.defaultColours;
+    // Without a full-screen mode of its own the terminal is left cleared.
+    leave += caps_.leaveScreen.empty() ? caps_.clear : caps_.leaveScreen;
+    rescue::SetOutput(out_.Fd(), leave, caps_.normalCursor, caps_.shapes.reset);
+    rescueTold_ = true;
   }
+  out_.Add(caps_.enterScreen);
 }
 
 bool TerminalPainter::TooSmall() const {
-  return haveShown_ && !PlaceScreen(LINES, COLS, shown_.Width()).fits;
+  return haveShown_ && !PlaceScreen(rows_, columns_, shown_.Width()).fits;
 }
 
 void TerminalPainter::Bell() {
-  ::beep();
+  out_.Add(caps_.ringBell);
+  out_.Flush();
+}
+
+void TerminalPainter::MoveTo(int line, int column) {
+  out_.Add(terminfo::Format(caps_.moveFormat, line, column));
+}
+
+// Text is white; the background one of the palette's entries.
+void TerminalPainter::UseColour(int colour) {
+  if (caps_.colours == 0 || sentColour_ == colour) return;
+  out_.Add(caps_.whiteText);
+  out_.Add(caps_.backgrounds[colour]);
+  sentColour_ = colour;
+}
+
+void TerminalPainter::ClearWindow(int colour) {
+  UseColour(colour);
+  if (!caps_.clear.empty() && (caps_.colours == 0 || caps_.clearsInBackground)) {
+    out_.Add(caps_.clear);
+    return;
+  }
+  // A clear would leave the terminal's own background: every cell is written blank instead.
+  const std::string blanks(static_cast<std::size_t>(columns_), ' ');
+  for (int line = 0; line < rows_; ++line) {
+    MoveTo(line, 0);
+    const bool last = line == rows_ - 1 && caps_.lastCellScrolls;
+    out_.Add(std::string_view(blanks).substr(last ? 1 : 0));
+  }
 }
 
 void TerminalPainter::Render(const ScreenModel& model, CursorMark mark) {
-  const ScreenPlacement place = PlaceScreen(LINES, COLS, model.Width());
+  const ScreenPlacement place = PlaceScreen(rows_, columns_, model.Width());
   if (!place.fits) {
     if (!messageShown_) DrawMessage(model.Width());
     messageShown_ = true;
@@ -167,102 +213,118 @@ void TerminalPainter::Render(const ScreenModel& model, CursorMark mark) {
   } else {
     messageShown_ = false;
     const int omitted = place.rowLeftOut ? OmittedRow(model, omitted_) : 0;
-    // Another row left out moves the rows around it: all of them are drawn again.
     const bool full = needFull_ || !haveShown_ || model.Width() != shown_.Width() ||
-                      model.Background() != shown_.Background() || omitted != omitted_;
+                      model.Background() != shown_.Background();
     omitted_ = omitted;
     DrawCells(model, place, full);
     needFull_ = false;
     if (mark.visible) {
       const int column = std::min(model.Column(), model.Width());
-      ::wmove(stdscr, TerminalRow(place, omitted_, model.Row()), place.left + column - 1);
+      MoveTo(TerminalRow(place, omitted_, model.Row()), place.left + column - 1);
     }
     PlaceCursor(mark.visible, mark.shape);
+    SendShape(mark.visible, mark.shape);
   }
   if (&model != &shown_) shown_ = model;
   shownMark_ = mark;
   haveShown_ = true;
-  ::wnoutrefresh(stdscr);
-  ::doupdate();
-  SendShape(place.fits && mark.visible, mark.shape);
+  out_.Flush();
 }
 
 void TerminalPainter::DrawCells(const ScreenModel& model, const ScreenPlacement& place, bool full) {
-  const int colour = model.Wide() ? 0 : TerminalColour(model.Background(), colours_);
-  const short pair = PairFor(colour);
+  const int colour = model.Wide() ? 0 : TerminalColour(model.Background(), caps_.colours);
+  const auto width = static_cast<std::size_t>(model.Width());
   if (full) {
-    const cchar_t blank = MakeCell(L' ', pair);
-    ::wbkgrndset(stdscr, &blank);
-    ::werase(stdscr);
+    ClearWindow(colour);
+    lines_.assign(static_cast<std::size_t>(rows_), std::string(width, ' '));
   }
+  UseColour(colour);
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     if (row == omitted_) continue;
     const int line = TerminalRow(place, omitted_, row);
-    for (int column = 1; column <= model.Width(); ++column) {
-      const std::uint8_t code = model.Cell(row, column);
-      if (!full && code == shown_.Cell(row, column)) continue;
-      const cchar_t cell = MakeCell(glyphs_[code], pair);
-      ::mvwadd_wchnstr(stdscr, line, place.left + column - 1, &cell, 1);
+    // What the terminal line shows against what it is to show: rows that moved when another row
+    // was left out are compared where they now go.
+    std::string& shown = lines_[static_cast<std::size_t>(line)];
+    const std::string_view codes = model.RowCodes(row);
+    const auto changed = [&](int column) {
+      const auto at = static_cast<std::size_t>(column - 1);
+      return glyphs_[static_cast<std::uint8_t>(codes[at])] !=
+             glyphs_[static_cast<std::uint8_t>(shown[at])];
+    };
+    // Runs of changed cells, short gaps between them written along.
+    int column = 1;
+    while (column <= model.Width()) {
+      if (!changed(column)) {
+        ++column;
+        continue;
+      }
+      int end = column;
+      for (int next = column + 1; next <= model.Width() && next - end <= kShortGap; ++next) {
+        if (changed(next)) end = next;
+      }
+      DrawRun(codes, line, place.left, column, end);
+      column = end + 1;
     }
+    shown.assign(codes);
+  }
+}
+
+void TerminalPainter::DrawRun(std::string_view codes, int line, int left, int from, int to) {
+  MoveTo(line, left + from - 1);
+  for (int column = from; column <= to; ++column) {
+    // The bottom right cell of a terminal that scrolls when it is written stays as it is.
+    if (caps_.lastCellScrolls && line == rows_ - 1 && left + column == columns_) break;
+    out_.Add(glyphs_[static_cast<std::uint8_t>(codes[static_cast<std::size_t>(column - 1)])]);
   }
 }
 
 void TerminalPainter::DrawMessage(int width) {
-  const short pair = PairFor(0);
-  const cchar_t blank = MakeCell(L' ', pair);
-  ::wbkgrndset(stdscr, &blank);
-  ::werase(stdscr);
-  const auto lines = WrapParagraphs(TooSmallMessage(width, LINES, COLS), std::max(COLS, 1));
-  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
-  ::wattr_set(stdscr, A_NORMAL, pair, nullptr);
-  for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
-    const int length = static_cast<int>(lines[i].size());
-    ::mvwaddnstr(stdscr, top + static_cast<int>(i), std::max(0, (COLS - length) / 2),
-                 lines[i].c_str(), std::min(length, COLS));
+  ClearWindow(0);
+  const auto lines = WrapParagraphs(TooSmallMessage(width, rows_, columns_), std::max(columns_, 1));
+  const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows_; ++i) {
+    const int length = std::min(static_cast<int>(lines[i].size()), columns_);
+    MoveTo(top + static_cast<int>(i), std::max(0, (columns_ - length) / 2));
+    out_.Add(std::string_view(lines[i]).substr(0, static_cast<std::size_t>(length)));
   }
-  ::wattr_set(stdscr, A_NORMAL, 0, nullptr);
 }
 
 void TerminalPainter::PlaceCursor(bool visible, CursorShape shape) {
-  ::leaveok(stdscr, visible ? FALSE : TRUE);
-  const bool shapes = !shapes_.insert.empty();
+  const bool shapes = !caps_.shapes.insert.empty();
   int wanted = 0;
+  // Without shapes of its own, insert mode shows the more visible cursor where there is one.
   if (visible) wanted = shapes || shape == CursorShape::Overwrite ? 1 : 2;
+  if (wanted == 2 && caps_.visibleCursor.empty()) wanted = 1;
   if (wanted == cursorVisibility_) return;
-  if (::curs_set(wanted) == ERR && wanted == 2) ::curs_set(1);
+  const std::string& text = wanted == 0   ? caps_.hideCursor
+                            : wanted == 1 ? caps_.normalCursor
+                                          : caps_.visibleCursor;
+  out_.Add(text);
   cursorVisibility_ = wanted;
   rescue::MarkCursorChanged();
 }
 
 void TerminalPainter::SendShape(bool visible, CursorShape shape) {
-  if (!visible || shapes_.insert.empty() || sentShape_ == shape) return;
+  if (!visible || caps_.shapes.insert.empty() || sentShape_ == shape) return;
   rescue::MarkShapeChanged();
-  WriteAll(outputFd_, shape == CursorShape::Insert ? shapes_.insert : shapes_.overwrite);
+  out_.Add(shape == CursorShape::Insert ? caps_.shapes.insert : caps_.shapes.overwrite);
   sentShape_ = shape;
 }
 
 void TerminalPainter::Resized() {
-  winsize size{};
-  if (::ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    ::resizeterm(size.ws_row, size.ws_col);
-  }
-  ::clearok(curscr, TRUE);  // what the terminal shows after a resize is not known: all anew
+  // A terminal that cannot tell its size now keeps the one it had; a write will tell whether it
+  // is still there.
+  FitToWindow();
   needFull_ = true;
   messageShown_ = false;
   if (haveShown_) Render(shown_, shownMark_);
 }
 
-void TerminalPainter::GiveBack() {
-  if (sentShape_ && !shapes_.reset.empty()) WriteAll(outputFd_, shapes_.reset);
-  if (cursorVisibility_ >= 0) ::curs_set(1);
-}
-
 void TerminalPainter::Resumed() {
   sentShape_.reset();
-  // The terminal shows its normal cursor now, whatever curses remembers: visible first, so
-  // that curses sends the visibility wanted again.
-  const int visibility = ::curs_set(1);
-  if (visibility == 0 || visibility == 2) ::curs_set(visibility);
+  sentColour_.reset();
+  cursorVisibility_ = -1;
+  Enter();
   Resized();
 }
 

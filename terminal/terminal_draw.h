@@ -3,8 +3,11 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "terminal/terminal_output.h"
 #include "terminal/terminfo.h"
 
 namespace sq {
@@ -43,19 +46,22 @@ std::string TooSmallMessage(int width, int rows, int columns);
 // back to the dark form otherwise.
 int TerminalColour(int screenColour, int colours);
 
-// Draws the screen model on the terminal curses has set up: centred, each code as its glyph,
-// the background in the terminal's palette, only what changed since the last drawing; the
-// too-small message instead while the window cannot hold the screen; the cursor mark in its
-// shape while an answer is typed.
+// Draws the screen model on the terminal through its terminfo strings: centred, each code as
+// its glyph, the background in the terminal's palette, only what changed since the last
+// drawing; the too-small message instead while the window cannot hold the screen; the cursor
+// mark in its shape while an answer is typed. Each drawing goes to the terminal as one write.
 class TerminalPainter {
  public:
-  explicit TerminalPainter(int outputFd) : outputFd_(outputFd) {}
+  explicit TerminalPainter(TerminalOutput& out) : out_(out) {}
 
-  // Once curses is set up: the glyphs, the colour pairs and the cursor shapes. Tells the
-  // rescue what gives the screen back.
-  void Prepare();
-  // Takes the size the terminal reports when curses has not seen it yet.
-  void FitToWindow();
+  // The terminal's strings, before anything is drawn.
+  void Prepare(terminfo::Capabilities capabilities);
+  // Takes the window's size from the terminal (the type's own when the terminal tells none);
+  // false, with errno, when the terminal does not answer.
+  bool FitToWindow();
+  // Takes the full-screen mode, with the next drawing; the first time, tells the rescue what
+  // gives the screen back.
+  void Enter();
 
   void Render(const ScreenModel& model, CursorMark mark);
   void Bell();
@@ -63,36 +69,37 @@ class TerminalPainter {
   void Resized();
   // Whether a screen has been drawn and the window is now too small for it.
   bool TooSmall() const;
-  // Puts the cursor's shape and visibility back before curses ends.
-  void GiveBack();
-  // The terminal was given back for a stop and is taken again: the cursor's visibility and
-  // shape are sent again and everything is drawn anew.
+  // The terminal was given back for a stop and is taken again: the full-screen mode, the
+  // colours, the cursor's visibility and shape are sent again and everything is drawn anew.
   void Resumed();
 
  private:
+  void ClearWindow(int colour);
   void DrawCells(const ScreenModel& model, const ScreenPlacement& place, bool full);
+  void DrawRun(std::string_view codes, int line, int left, int from, int to);
   void DrawMessage(int width);
+  void MoveTo(int line, int column);
+  void UseColour(int colour);
   void PlaceCursor(bool visible, CursorShape shape);
   void SendShape(bool visible, CursorShape shape);
-  short PairFor(int terminalColour) const {
-    return colour_ ? static_cast<short>(terminalColour + 1) : 0;
-  }
-  void PrepareColours();
 
-  int outputFd_;
-  bool colour_ = false;
-  int colours_ = 8;
-  std::array<wchar_t, 256> glyphs_{};
-  terminfo::CursorShapes shapes_;
-  int cursorVisibility_ = -1;  // as curs_set has it; -1 while untouched
+  TerminalOutput& out_;
+  terminfo::Capabilities caps_;
+  std::array<std::string, 256> glyphs_;
+  int rows_ = 24;
+  int columns_ = 80;
+  std::optional<int> sentColour_;
+  int cursorVisibility_ = -1;  // 0 hidden, 1 normal, 2 more visible; -1 while not known
   std::optional<CursorShape> sentShape_;
 
-  ScreenModel shown_;  // the model as last drawn
-  int omitted_ = 0;    // the screen row left out of it, 0 for none
+  ScreenModel shown_;               // the model as last drawn
+  std::vector<std::string> lines_;  // the codes each terminal line shows of the screen
+  int omitted_ = 0;                 // the screen row left out of it, 0 for none
   CursorMark shownMark_;
   bool haveShown_ = false;
   bool needFull_ = true;
   bool messageShown_ = false;
+  bool rescueTold_ = false;
 };
 
 }  // namespace sq

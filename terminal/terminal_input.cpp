@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/write_all.h"
 #include "terminal/job_control.h"
 #include "terminal/terminal_rescue.h"
 
@@ -89,31 +90,42 @@ bool TerminalInput::ReadOnce(bool hidden, bool breakEnds) {
   while (got < 0 && errno == EINTR) got = ::poll(&ready, 1, 0);
   if (got <= 0) return false;
   if ((ready.revents & POLLIN) == 0) {
-    LoseKeyboard();  // hung up, or no terminal any more
+    // Hung up, or no terminal any more.
+    LoseKeyboard((ready.revents & POLLNVAL) != 0 ? EBADF : EIO);
     return false;
   }
   char bytes[kReadSize];
   const std::size_t room = hidden ? std::min(kReadSize, kHiddenLimit - QueuedBytes()) : kReadSize;
   const ssize_t n = ::read(inputFd_, bytes, room);
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  // Nothing for now: poll waits for it.
+  if (n < 0 && (errno == EINTR || WouldBlock(errno))) return false;
   if (n <= 0) {
-    LoseKeyboard();  // the terminal has gone (EIO) or its input has ended
+    // The terminal has gone (EIO) or its input has ended, which a terminal does when it hangs up.
+    LoseKeyboard(n < 0 ? errno : EIO);
     return false;
   }
   const std::string_view read(bytes, static_cast<std::size_t>(n));
   if (hidden && breakEnds &&
       (read.find(kCtrlC) != std::string_view::npos ||
        read.find(static_cast<char>(breakCode_)) != std::string_view::npos)) {
-    LoseKeyboard();
+    lost_ = true;  // the user's own end: nothing lost to tell
     return false;
   }
-  if (bytesStart_ == bytes_.size()) {
-    bytes_.clear();
-    bytesStart_ = 0;
-  }
+  if (bytesStart_ == bytes_.size()) ForgetBytes();
   bytes_.append(read);
   lastByte_ = Clock::now();
   return true;
+}
+
+void TerminalInput::ForgetBytes() {
+  bytes_.clear();
+  bytesStart_ = 0;
+}
+
+void TerminalInput::DrainWakePipe() {
+  char bytes[64];
+  while (::read(wake_[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 void TerminalInput::DecodeAhead() {
@@ -125,8 +137,7 @@ void TerminalInput::DecodeAhead() {
     TakeSuspends();
   }
   if (bytesStart_ == bytes_.size()) {
-    bytes_.clear();
-    bytesStart_ = 0;
+    ForgetBytes();
   } else if (bytesStart_ >= kReadSize && bytesStart_ * 2 >= bytes_.size()) {
     bytes_.erase(0, bytesStart_);
     bytesStart_ = 0;
@@ -181,14 +192,10 @@ void TerminalInput::WaitForInput(std::optional<Clock::time_point> deadline) {
   }
   // An interruption (a resize, say) is handled by the caller.
   if (::poll(watched, count, timeout) <= 0) return;
-  if ((watched[0].revents & POLLIN) != 0) {
-    char bytes[64];
-    while (::read(wake_[0], bytes, sizeof bytes) > 0) {
-    }
-  }
+  if ((watched[0].revents & POLLIN) != 0) DrainWakePipe();
   if (count == 2 && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
       (watched[1].revents & POLLIN) == 0) {
-    LoseKeyboard();
+    LoseKeyboard((watched[1].revents & POLLNVAL) != 0 ? EBADF : EIO);
   }
 }
 
@@ -236,12 +243,10 @@ void TerminalInput::DiscardQueued() {
   decoder_.Clear();
   // What the terminal already holds counts as typed ahead too.
   for (int reads = 0; reads < kDiscardReads; ++reads) {
-    bytes_.clear();
-    bytesStart_ = 0;
+    ForgetBytes();
     if (!Reading() || !ReadOnce(window_.Hidden())) break;
   }
-  bytes_.clear();
-  bytesStart_ = 0;
+  ForgetBytes();
 }
 
 bool TerminalInput::TakeBreak() {
@@ -267,16 +272,20 @@ bool TerminalInput::AwaitWritable(int fd, std::chrono::milliseconds time) {
   pollfd watched[3] = {{fd, POLLOUT, 0}, {wake_[0], POLLIN, 0}, {inputFd_, POLLIN, 0}};
   const nfds_t count = Reading() && QueuedBytes() < kHiddenLimit ? 3 : 2;
   const int got = ::poll(watched, count, static_cast<int>(time.count()));
-  if (got > 0 && (watched[1].revents & POLLIN) != 0) {
-    char bytes[64];
-    while (::read(wake_[0], bytes, sizeof bytes) > 0) {
-    }
-  }
+  if (got > 0 && (watched[1].revents & POLLIN) != 0) DrainWakePipe();
   WakeUps();
   // Kept as bytes, up to the limit, like keys typed while the screen cannot be seen; a break
   // key among them gives the wait up rather than ending the run.
   if (got > 0 && count == 3 && watched[2].revents != 0) ReadOnce(true, false);
   return !TakeBreak();
+}
+
+void TerminalInput::AwaitOutput(int fd) {
+  // A signal interrupts the wait all the same, and what it reports stays for later.
+  pollfd watched[2] = {{fd, POLLOUT, 0}, {inputFd_, POLLIN, 0}};
+  const nfds_t count = Reading() && QueuedBytes() < kHiddenLimit ? 2 : 1;
+  const int got = ::poll(watched, count, -1);
+  if (got > 0 && count == 2 && watched[1].revents != 0) ReadOnce(true, false);
 }
 
 bool TerminalInput::KeyWaiting() {

@@ -35,9 +35,9 @@ std::chrono::milliseconds EscapeDelay(const char* setting);
 // on the terminal and on the wake-up pipe the signal handlers write to. No more is read than
 // about one read's worth ahead of what the program has taken, so a paste of any size costs
 // the same memory; while the screen cannot be seen, what is typed is read (up to a limit) and
-// kept as bytes, for Ctrl+C to end the run at once. A hang-up of the terminal, or its input
-// coming to an end, loses the keyboard: every wait then ends. The suspend key is no key: it
-// stops the program, where it can be stopped, as soon as it is read.
+// kept as bytes, for Ctrl+C to end the run at once. A hang-up of the terminal, its input coming
+// to an end or a read that fails loses the keyboard: every wait then ends. The suspend key is
+// no key: it stops the program, where it can be stopped, as soon as it is read.
 class TerminalInput {
  public:
   using Clock = std::chrono::steady_clock;
@@ -73,11 +73,18 @@ class TerminalInput {
   // most `time`, keeping up with the window and queuing what is typed. False when the break
   // key (or Ctrl+C) is typed, or was typed while the wait went on: the wait is given up.
   bool AwaitWritable(int fd, std::chrono::milliseconds time);
+  // Waits until fd (the screen, a transcript) can be written to, reading what is typed
+  // meanwhile and keeping it, the break key too, for later. Nothing is drawn meanwhile: the
+  // wake-ups wait until the writing is done.
+  void AwaitOutput(int fd);
   // Whether a key can be taken at once: one is queued, or typed and not read yet.
   bool KeyWaiting();
   // The keyboard is gone (the terminal hung up or its input ended), or Ctrl+C was typed while
   // the screen could not be seen: the run is to end.
   bool Lost() const { return lost_; }
+  // What lost the keyboard, as an error number: 0 while it is there, and when the user asked
+  // for the end.
+  int LostError() const { return lostError_; }
 
   // Keys decoded and not taken yet, and bytes read and not decoded yet.
   std::size_t QueuedKeys() const { return queue_.size(); }
@@ -96,7 +103,14 @@ class TerminalInput {
   // Takes the suspend keys out of the queue, stopping for them.
   void TakeSuspends();
   void Pump();
-  void LoseKeyboard() { lost_ = true; }
+  void LoseKeyboard(int error) {
+    lost_ = true;
+    lostError_ = error;
+  }
+  // Forgets the bytes read and not decoded.
+  void ForgetBytes();
+  // Empties the wake-up pipe once poll has said it holds something.
+  void DrainWakePipe();
   // Blocks until input or a wake-up arrives, the escape delay of a pending sequence runs out,
   // or the deadline passes.
   void WaitForInput(std::optional<Clock::time_point> deadline);
@@ -109,6 +123,7 @@ class TerminalInput {
   InputWindow& window_;
   bool stopped_ = false;
   bool lost_ = false;
+  int lostError_ = 0;
   int wake_[2] = {-1, -1};
   std::uint8_t breakCode_ = kDefaultBreakCode;
   std::uint8_t suspendCode_ = kDefaultSuspendCode;

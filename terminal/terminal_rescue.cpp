@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/write_all.h"
@@ -14,32 +15,57 @@ namespace sq::rescue {
 
 namespace {
 
-// Signals whose default action ends the process, besides the crash signals below and the
-// real-time signals. Where the caller ignores one, it stays ignored.
-constexpr int kEndSignals[] = {
-    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT,   SIGALRM, SIGUSR1, SIGUSR2,
-    SIGPIPE,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGTRAP,
+// What a handled signal does.
+enum class Role {
+  kEnds,      // its default ends the process: the terminal is given back first (where the
+              // caller ignores it, it stays ignored)
+  kCrash,     // a fault of the program itself: handled even where the caller ignored it, since
+              // it ends the process all the same
+  kStop,      // the terminal is given back, the process stops, and takes it again later
+  kContinue,  // the process goes on after any stop
+  kResize,    // the window has a new size (only with a screen)
+};
+
+struct Handled {
+  int signal;
+  Role role;
+};
+
+// Every signal whose action the terminal changes, and all are put back as they were at the end;
+// the real-time signals, which end the process too, come on top.
+constexpr Handled kHandled[] = {
+    {SIGTERM, Role::kEnds},     {SIGHUP, Role::kEnds},     {SIGINT, Role::kEnds},
+    {SIGQUIT, Role::kEnds},     {SIGALRM, Role::kEnds},    {SIGUSR1, Role::kEnds},
+    {SIGUSR2, Role::kEnds},     {SIGPIPE, Role::kEnds},    {SIGXCPU, Role::kEnds},
+    {SIGXFSZ, Role::kEnds},     {SIGVTALRM, Role::kEnds},  {SIGPROF, Role::kEnds},
+    {SIGSYS, Role::kEnds},      {SIGTRAP, Role::kEnds},
 #ifdef SIGPWR
-    SIGPWR,
+    {SIGPWR, Role::kEnds},
 #endif
 #ifdef SIGSTKFLT
-    SIGSTKFLT,
+    {SIGSTKFLT, Role::kEnds},
 #endif
 #ifdef SIGIO
-    SIGIO,
+    {SIGIO, Role::kEnds},
 #elif defined(SIGPOLL)
-    SIGPOLL,
+    {SIGPOLL, Role::kEnds},
 #endif
 #ifdef SIGLOST
-    SIGLOST,
+    {SIGLOST, Role::kEnds},
 #endif
 #ifdef SIGEMT
-    SIGEMT,
+    {SIGEMT, Role::kEnds},
 #endif
+    {SIGSEGV, Role::kCrash},    {SIGBUS, Role::kCrash},    {SIGFPE, Role::kCrash},
+    {SIGILL, Role::kCrash},     {SIGABRT, Role::kCrash},   {SIGTSTP, Role::kStop},
+    {SIGCONT, Role::kContinue}, {SIGWINCH, Role::kResize},
 };
-// Faults of the program itself: handled even where the caller ignored them, since they end the
-// process all the same.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+template <typename Each>
+void ForEachHandled(Each each) {
+  for (const Handled& handled : kHandled) each(handled.signal, handled.role);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal, Role::kEnds);
+}
 
 // A fixed-size text the signal handlers can write without allocating.
 struct FixedText {
@@ -53,12 +79,6 @@ struct FixedText {
 };
 
 struct State {
-  struct Modes {
-    int fd = -1;
-    termios modes{};
-  };
-  std::array<Modes, 2> ttys{};
-  int ttyCount = 0;
   int outputFd = -1;
   FixedText leave;   // attributes off, alternate screen left
   FixedText cursor;  // the normal cursor
@@ -70,6 +90,9 @@ struct State {
   volatile sig_atomic_t stopPending = 0;
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t continued = 0;
+  // Whether the terminal is held: the handlers and the exit-time restore give it back.
+  volatile sig_atomic_t held = 0;
+  bool exitRestoreRegistered = false;
   bool stopCaught = false;
   // Every signal whose action the terminal changes, by number, with the action it had.
   std::array<bool, NSIG> touched{};
@@ -82,32 +105,20 @@ bool Valid(int signal) {
   return signal > 0 && signal < NSIG;
 }
 
-// The signals whose action the terminal changes: ncurses itself takes SIGTSTP, SIGINT,
-// SIGTERM and SIGWINCH, and all are put back as they were at the end.
-template <typename Each>
-void ForEachTouched(Each each) {
-  for (int signal : kEndSignals) each(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
-  for (int signal : kCrashSignals) each(signal);
-  for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) each(signal);
-}
-
-void Install(int signal, void (*handler)(int)) {
+bool Install(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigfillset(&action.sa_mask);
   action.sa_flags = 0;
-  ::sigaction(signal, &action, nullptr);
+  return ::sigaction(signal, &action, nullptr) == 0;
 }
 
-// Writes what leaves the screen and puts the modes back. Async-signal-safe.
-void GiveBack() {
-  if (gState.outputFd >= 0) {
-    if (gState.shapeChanged) WriteAll(gState.outputFd, gState.shape.View());
-    if (gState.cursorChanged) WriteAll(gState.outputFd, gState.cursor.View());
-    WriteAll(gState.outputFd, gState.leave.View());
-  }
-  RestoreModes();
+bool InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  return ::sigaction(signal, &action, nullptr) == 0;
 }
 
 // Tells the key reader; a full pipe already holds a wake-up.
@@ -125,15 +136,29 @@ void Unblock(int signal) {
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
-// Gives the terminal back, then lets the signal take its course as if nothing had caught it.
-// Async-signal-safe: write, tcsetattr, sigaction, sigprocmask and raise only.
-void OnEndingSignal(int signal) {
+// Gives the terminal back and the signal the action it had; raised again, it then takes its
+// course as if nothing had caught it. Async-signal-safe: write, tcsetattr, sigaction,
+// sigprocmask and raise only.
+void GiveBackFor(int signal, bool raiseAgain) {
   const int savedErrno = errno;
   GiveBack();
   if (Valid(signal)) ::sigaction(signal, &gState.previous[signal], nullptr);
-  Unblock(signal);
-  ::raise(signal);
+  if (raiseAgain) {
+    Unblock(signal);
+    ::raise(signal);
+  }
   errno = savedErrno;
+}
+
+void OnEndingSignal(int signal) {
+  GiveBackFor(signal, true);
+}
+
+// A fault of the program's own is not raised again: once the handler returns the faulting
+// instruction runs again and takes its course there, so that a core dump shows where it
+// happened. A crash signal sent or raised (abort) is raised again.
+void OnCrash(int signal, siginfo_t* info, void* /*context*/) {
+  GiveBackFor(signal, info == nullptr || info->si_code <= 0);
 }
 
 // Gives the terminal back and stops; once the process goes on, the key reader takes the
@@ -177,11 +202,56 @@ bool PreviouslyIgnored(int signal) {
   return Valid(signal) && gState.touched[signal] && gState.previous[signal].sa_handler == SIG_IGN;
 }
 
+bool SaveActions() {
+  gState.touched.fill(false);
+  bool saved = true;
+  ForEachHandled([&saved](int signal, Role) {
+    if (!Valid(signal) || gState.touched[signal]) return;
+    if (::sigaction(signal, nullptr, &gState.previous[signal]) == 0) {
+      gState.touched[signal] = true;
+    } else {
+      saved = false;
+    }
+  });
+  return saved;
+}
+
+bool InstallHandlers(bool resize) {
+  bool installed = true;
+  ForEachHandled([&installed, resize](int signal, Role role) {
+    switch (role) {
+      case Role::kEnds:
+        // A signal the caller chose to ignore (nohup, say) stays ignored.
+        if (!PreviouslyIgnored(signal)) installed = Install(signal, OnEndingSignal) && installed;
+        break;
+      case Role::kCrash:
+        installed = InstallWithInfo(signal, OnCrash) && installed;
+        break;
+      case Role::kStop:
+        gState.stopCaught = !PreviouslyIgnored(signal);
+        if (gState.stopCaught) installed = Install(signal, OnStop) && installed;
+        break;
+      case Role::kContinue:
+        installed = Install(signal, OnContinue) && installed;
+        break;
+      case Role::kResize:
+        if (resize) installed = Install(signal, OnResize) && installed;
+        break;
+    }
+  });
+  return installed;
+}
+
+// Gives the terminal back when a library ends the process with exit() while it is held.
+void RestoreAtExit() {
+  if (gState.held) GiveBack();
+}
+
 }  // namespace
 
 void Reset() {
+  ForgetModes();
   gState.stopCaught = false;
-  gState.ttyCount = 0;
   gState.outputFd = -1;
   gState.leave.Set({});
   gState.cursor.Set({});
@@ -192,26 +262,6 @@ void Reset() {
   gState.stopPending = 0;
   gState.resized = 0;
   gState.continued = 0;
-}
-
-void SaveModes(int fd) {
-  if (fd < 0 || ::isatty(fd) == 0 || SavedModes(fd) != nullptr) return;
-  termios modes{};
-  if (::tcgetattr(fd, &modes) != 0) return;
-  gState.ttys[gState.ttyCount++] = {fd, modes};
-}
-
-const termios* SavedModes(int fd) {
-  for (int i = 0; i < gState.ttyCount; ++i) {
-    if (gState.ttys[i].fd == fd) return &gState.ttys[i].modes;
-  }
-  return nullptr;
-}
-
-void RestoreModes() {
-  for (int i = 0; i < gState.ttyCount; ++i) {
-    ::tcsetattr(gState.ttys[i].fd, TCSANOW, &gState.ttys[i].modes);
-  }
 }
 
 void SetOutput(int fd, std::string_view leave, std::string_view cursor, std::string_view shape) {
@@ -228,33 +278,52 @@ void MarkShapeChanged() {
   gState.shapeChanged = 1;
 }
 
-void SaveActions() {
-  gState.touched.fill(false);
-  ForEachTouched([](int signal) {
-    if (!Valid(signal) || gState.touched[signal]) return;
-    if (::sigaction(signal, nullptr, &gState.previous[signal]) == 0) gState.touched[signal] = true;
-  });
+bool Arm(int wakeFd, bool resize) {
+  // Registered once for the process; it does nothing while no terminal is held.
+  if (!gState.exitRestoreRegistered) {
+    if (std::atexit(RestoreAtExit) != 0) {
+      errno = ENOMEM;
+      return false;
+    }
+    gState.exitRestoreRegistered = true;
+  }
+  gState.wakeFd = wakeFd;
+  gState.held = 1;
+  if (SaveActions() && InstallHandlers(resize)) return true;
+  const int error = errno;
+  Disarm();
+  errno = error;
+  return false;
 }
 
-void RestoreActions() {
+void Disarm() {
+  gState.held = 0;
   for (int signal = 1; signal < NSIG; ++signal) {
     if (gState.touched[signal]) ::sigaction(signal, &gState.previous[signal], nullptr);
   }
+  gState.touched.fill(false);
 }
 
-void InstallHandlers(int wakeFd, bool resize) {
-  gState.wakeFd = wakeFd;
-  // A signal the caller chose to ignore (nohup, say) stays ignored.
-  auto ending = [](int signal) {
-    if (!PreviouslyIgnored(signal)) Install(signal, OnEndingSignal);
-  };
-  for (int signal : kEndSignals) ending(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) ending(signal);
-  for (int signal : kCrashSignals) Install(signal, OnEndingSignal);
-  gState.stopCaught = !PreviouslyIgnored(SIGTSTP);
-  if (gState.stopCaught) Install(SIGTSTP, OnStop);
-  Install(SIGCONT, OnContinue);
-  if (resize) Install(SIGWINCH, OnResize);
+bool GiveBack() {
+  const bool left = LeaveScreen();
+  return RestoreModes() && left;
+}
+
+bool LeaveScreen() {
+  if (gState.outputFd >= 0) {
+    // One write: the terminal gets all of it or, lost, none.
+    char text[3 * sizeof(FixedText::bytes)];
+    std::size_t length = 0;
+    const auto add = [&text, &length](std::string_view piece) {
+      std::memcpy(text + length, piece.data(), piece.size());
+      length += piece.size();
+    };
+    if (gState.shapeChanged) add(gState.shape.View());
+    if (gState.cursorChanged) add(gState.cursor.View());
+    add(gState.leave.View());
+    return WriteAll(gState.outputFd, {text, length});
+  }
+  return true;
 }
 
 bool StopCaught() {
@@ -292,10 +361,11 @@ WakeUps TakeWakeUps() {
 }
 
 void Clear() {
+  gState.held = 0;
   gState.stopCaught = false;
   gState.wakeFd = -1;
   gState.outputFd = -1;
-  gState.ttyCount = 0;
+  ForgetModes();
   gState.drawing = 0;
   gState.stopPending = 0;
 }

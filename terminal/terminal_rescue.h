@@ -5,9 +5,10 @@
 #include <string_view>
 
 // What gives the terminal back when the process ends or stops in a way the program does not see
-// coming: a signal that ends it, a crash, a stop from outside. Everything the handlers need is
-// prepared here beforehand, so that they only write, set modes, change signal actions and
-// re-raise. One terminal at a time.
+// coming: a signal that ends it, a crash, a stop from outside, a library calling exit(). It is
+// armed before the terminal's modes change. Everything the handlers need is prepared here
+// beforehand, so that they only write, set modes, change signal actions and re-raise. One
+// terminal at a time.
 namespace sq::rescue {
 
 // Forgets the terminal of an earlier run: no modes, no output, nothing changed.
@@ -17,8 +18,13 @@ void Reset();
 void SaveModes(int fd);
 // The modes remembered for fd, or nullptr.
 const termios* SavedModes(int fd);
-// Puts every remembered terminal back in its remembered modes.
-void RestoreModes();
+// Sets a terminal's modes, again after an interruption; false, with errno, when it fails.
+bool SetModes(int fd, const termios& modes);
+// Puts every remembered terminal back in its remembered modes, through each descriptor
+// remembered for it; false, with errno, when one took them through none. Async-signal-safe.
+bool RestoreModes();
+// Remembers no terminal's modes any more.
+void ForgetModes();
 
 // What a handler writes to the screen's terminal before the process ends or stops: the text
 // that leaves the full-screen mode, the normal cursor and the terminal's own cursor shape. The
@@ -27,16 +33,22 @@ void SetOutput(int fd, std::string_view leave, std::string_view cursor, std::str
 void MarkCursorChanged();
 void MarkShapeChanged();
 
-// Keeps the actions of every signal the terminal changes, to put back at the end.
-void SaveActions();
-void RestoreActions();
+// Takes over every signal the terminal handles, keeping their actions to put back, and
+// registers the exit-time restore (once for the process). Every signal whose default action
+// ends the process (those the caller ignores stay ignored) and the crash signals give the
+// terminal back, then take their course. A stop from the keyboard or from outside (SIGTSTP)
+// gives it back and stops; going on again (SIGCONT, after any stop) and, with a screen, a resize
+// are told to the key reader through wakeFd, which gets one byte, and through TakeWakeUps.
+// False, with errno and every action as it was, when that cannot be done.
+bool Arm(int wakeFd, bool resize);
+// Puts every signal's action back as it was: the handlers have nothing left to do.
+void Disarm();
 
-// Installs the handlers. Every signal whose default action ends the process (those the caller
-// ignores stay ignored) and the crash signals give the terminal back, then take their course.
-// A stop from the keyboard or from outside (SIGTSTP) gives it back and stops; going on again
-// (SIGCONT, after any stop) and, with a screen, a resize are told to the key reader through
-// wakeFd, which gets one byte, and through TakeWakeUps.
-void InstallHandlers(int wakeFd, bool resize);
+// Writes what leaves the screen, in one write; false, with errno, when it cannot be written.
+bool LeaveScreen();
+// LeaveScreen and RestoreModes; false when either fails. Async-signal-safe, like both: the
+// handlers call it.
+bool GiveBack();
 
 // Whether a stop is caught: the handlers are in place and SIGTSTP was not ignored when they
 // were installed.
@@ -57,7 +69,7 @@ struct WakeUps {
 bool WakeUpsPending();
 WakeUps TakeWakeUps();
 
-// The terminal is given back: the handlers have nothing left to do.
+// The terminal is given back: the exit-time restore has nothing left to do, nor the handlers.
 void Clear();
 
 }  // namespace sq::rescue

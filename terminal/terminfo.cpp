@@ -1,19 +1,35 @@
 #include "terminal/terminfo.h"
 
 #include <cstdlib>
-
-#include "terminal/curses_api.h"
+#include <new>
 
 // term.h names a macro after every capability (lines, columns, bell, ...): it is included here
 // alone, so that none of them reaches the rest of the program.
+#define NCURSES_NOMACROS 1
+#include <curses.h>
 #include <term.h>
 
 namespace sq::terminfo {
 
 namespace {
 
-bool Present(const char* value) {
-  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+// A string capability of the entry set up, without padding; empty when it has none (a null
+// pointer) or the name is no string capability (-1).
+std::string String(const char* name) {
+  const char* value = ::tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return WithoutPadding(value);
+}
+
+// A numeric capability; 0 when absent (-1) or no number (-2).
+int Number(const char* name) {
+  const int value = ::tigetnum(name);
+  return value > 0 ? value : 0;
+}
+
+// A boolean capability; false when absent (0) or no boolean (-1).
+bool Flag(const char* name) {
+  return ::tigetflag(name) > 0;
 }
 
 // A terminal type as a message may show it: printable ASCII only, and not too long.
@@ -25,24 +41,97 @@ std::string ShownType(std::string_view type) {
   return shown;
 }
 
+CursorShapes ShapeStrings() {
+  const std::string set = String("Ss");
+  if (set.empty()) return {};
+  CursorShapes shapes;
+  // Blinking block for insert, blinking underline for overwrite, as on a PC.
+  shapes.insert = Format(set, 1);
+  shapes.overwrite = Format(set, 3);
+  shapes.reset = String("Se");
+  if (shapes.reset.empty()) shapes.reset = Format(set, 0);
+  return shapes;
+}
+
+// The screen's colours: white text on the 16 backgrounds, where the terminal has them.
+void ReadColours(Capabilities& found) {
+  const std::string background = String("setab");
+  const std::string foreground = String("setaf");
+  found.defaultColours = String("op");
+  if (background.empty() || foreground.empty()) return;
+  found.colours = Number("colors");
+  if (found.colours < 8) {
+    found.colours = 0;
+    return;
+  }
+  found.whiteText = Format(foreground, 7);
+  const int used = found.colours >= 16 ? 16 : 8;
+  for (int colour = 0; colour < used; ++colour) {
+    found.backgrounds[colour] = Format(background, colour);
+  }
+}
+
+Capabilities Read() {
+  Capabilities found;
+  found.enterScreen = String("smcup");
+  found.leaveScreen = String("rmcup");
+  found.clear = String("clear");
+  found.moveFormat = String("cup");
+  found.hideCursor = String("civis");
+  found.normalCursor = String("cnorm");
+  found.visibleCursor = String("cvvis");
+  found.ringBell = String("bel");
+  found.plain = String("sgr0");
+  ReadColours(found);
+  found.clearsInBackground = Flag("bce");
+  found.lastCellScrolls = Flag("am") && !Flag("xenl");
+  found.typeRows = Number("lines");
+  found.typeColumns = Number("cols");
+  found.shapes = ShapeStrings();
+  return found;
+}
+
+// The entry set up by setupterm, freed and the one before it current again however the look-up
+// ends.
+class EntryScope {
+ public:
+  explicit EntryScope(TERMINAL* before) : before_(before) {}
+  ~EntryScope() {
+    TERMINAL* const entry = ::set_curterm(before_);
+    if (entry != nullptr && entry != before_) ::del_curterm(entry);
+  }
+  EntryScope(const EntryScope&) = delete;
+  EntryScope& operator=(const EntryScope&) = delete;
+
+ private:
+  TERMINAL* before_;
+};
+
 }  // namespace
 
-std::string Unsuitable(int outputFd) {
+Lookup Load(int outputFd) {
   constexpr const char* kAdvice = "set TERM to your terminal, e.g. xterm-256color";
+  Lookup lookup;
   const char* type = std::getenv("TERM");
-  if (type == nullptr || *type == '\0') return std::string("TERM is not set; ") + kAdvice;
+  if (type == nullptr || *type == '\0') {
+    lookup.problem = std::string("TERM is not set; ") + kAdvice;
+    return lookup;
+  }
   const std::string named = "terminal type '" + ShownType(type) + "'";
-  TERMINAL* const before = cur_term;
+  EntryScope scope(cur_term);
   int status = 0;
   if (::setupterm(nullptr, outputFd, &status) != OK) {
     // 1: a hard-copy terminal, which has no cursor to place.
-    if (status == 1) return named + " cannot place the cursor; " + kAdvice;
-    return named + " is not known to terminfo; " + kAdvice;
+    lookup.problem = named +
+                     (status == 1 ? " cannot place the cursor; " : " is not known to terminfo; ") +
+                     kAdvice;
+    return lookup;
   }
-  const bool placesCursor = Present(::tigetstr("cup"));
-  ::del_curterm(::set_curterm(before));
-  if (!placesCursor) return named + " cannot place the cursor; " + kAdvice;
-  return {};
+  lookup.capabilities = Read();
+  if (lookup.capabilities.moveFormat.empty()) {
+    lookup.problem = named + " cannot place the cursor; " + kAdvice;
+  }
+  return lookup;
 }
 
 std::string WithoutPadding(std::string_view text) {
@@ -60,21 +149,11 @@ std::string WithoutPadding(std::string_view text) {
   return out;
 }
 
-std::string Capability(const char* name) {
-  const char* value = ::tigetstr(name);
-  return Present(value) ? WithoutPadding(value) : std::string();
-}
-
-CursorShapes CursorShapeStrings() {
-  const char* set = ::tigetstr("Ss");
-  if (!Present(set)) return {};
-  CursorShapes shapes;
-  // Blinking block for insert, blinking underline for overwrite, as on a PC.
-  shapes.insert = WithoutPadding(::tiparm(set, 1));
-  shapes.overwrite = WithoutPadding(::tiparm(set, 3));
-  shapes.reset = Capability("Se");
-  if (shapes.reset.empty()) shapes.reset = WithoutPadding(::tiparm(set, 0));
-  return shapes;
+std::string Format(const std::string& format, int first, int second) {
+  // Formatting fails only for want of memory: the strings come from terminfo itself.
+  const char* filled = ::tiparm(format.c_str(), first, second);
+  if (filled == nullptr) throw std::bad_alloc();
+  return WithoutPadding(filled);
 }
 
 }  // namespace sq::terminfo

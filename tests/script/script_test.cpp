@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "script/script_keys.h"
 #include "script/transcript.h"
@@ -55,6 +59,37 @@ TEST(TranscriptDisplay, WritesChangedScreensAndTheLast) {
   const std::string screen = "\f\n\n  ¥hello☺\n" + std::string(23, '\n');
   // Two key reads on one screen, then the screen once more at the end of the run.
   EXPECT_EQ(written, screen + screen);
+}
+
+// A pipe that is full for now, its writing end left non-blocking by whoever opened it, is
+// waited for until its reader has room: nothing lost, the run goes on.
+TEST(TranscriptDisplay, AFullPipeIsWaitedFor) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  ASSERT_EQ(::fcntl(pipe[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string filler(4096, 'x');
+  std::size_t filled = 0;
+  for (ssize_t n; (n = ::write(pipe[1], filler.data(), filler.size())) > 0;) filled += n;
+  ASSERT_EQ(errno, EAGAIN);
+  std::string read;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    char bytes[4096];
+    for (ssize_t n; (n = ::read(pipe[0], bytes, sizeof bytes)) > 0;) read.append(bytes, n);
+  });
+  ScreenModel model;
+  model.Reset(40);
+  model.PutText("written whole");
+  {
+    TranscriptDisplay transcript(pipe[1]);
+    transcript.Finish(model);
+    EXPECT_FALSE(transcript.Lost());
+  }
+  ::close(pipe[1]);
+  reader.join();
+  ::close(pipe[0]);
+  EXPECT_EQ(read.size(), filled + 2 + ScreenText(model).size() + 1);
+  EXPECT_EQ(read.substr(filled), "\f\n" + ScreenText(model) + "\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -127,6 +128,7 @@ TEST(TerminalInput, CtrlCWhileTheScreenCannotBeSeenEndsTheRunOtherKeysWait) {
   pty.Type("c\x03");
   input.AwaitInput();  // returns once the run is to end
   EXPECT_TRUE(input.Lost());
+  EXPECT_EQ(input.LostError(), 0) << "the user's own end: nothing to tell";
   EXPECT_EQ(input.Take(false), KeyEvent::End());
 }
 
@@ -144,6 +146,7 @@ TEST(TerminalInput, AHangUpEndsEveryWait) {
     input.Sleep(std::chrono::hours(1));
     hangUp.join();
     EXPECT_TRUE(input.Lost());
+    EXPECT_EQ(input.LostError(), EIO);
     EXPECT_EQ(input.Take(true), KeyEvent::End());
     input.AwaitInput();
   }

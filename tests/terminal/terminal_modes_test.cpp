@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "terminal/terminal.h"
+#include "terminal/terminal_rescue.h"
 #include "tests/terminal/terminal_pty.h"
 
 namespace sq {
@@ -255,6 +256,74 @@ TEST_F(TerminalTest, CtrlZDoesNothingWhereTheProgramCannotBeStopped) {
     ASSERT_NE(left, std::string::npos);
     EXPECT_EQ(out.find("\x1b[?1049l", left + 1), std::string::npos);
     EXPECT_TRUE(SameModes(pty.Modes(), before));
+  }
+}
+
+// A terminal that can no longer be written, or read, is lost: the run is to end, and once the
+// terminal is given back as far as it can be (a terminal hung up takes nothing more) standard
+// error says so, once.
+TEST_F(TerminalTest, ALostTerminalEndsTheRunAndSaysSoOnceGivenBack) {
+  for (const bool screen : {true, false}) {
+    SCOPED_TRACE(screen ? "drawing" : "reading keys");
+    Pty pty(25, 80);
+    auto terminal = Terminal::Open(pty.Slave(), screen ? pty.Slave() : -1, true);
+    ASSERT_NE(terminal, nullptr);
+    pty.HangUp();
+    if (screen) {
+      terminal->Show(GlyphScreen(), {});
+    } else {
+      EXPECT_EQ(terminal->Take(true), KeyEvent::End());
+    }
+    EXPECT_TRUE(terminal->Lost());
+    testing::StandardErrorCapture errors;
+    terminal->Finish(GlyphScreen());
+    terminal->Finish(GlyphScreen());
+    EXPECT_EQ(errors.Taken(), "stridequillary: the terminal was lost: Input/output error\n");
+  }
+}
+
+// Only a descriptor of the terminal that cannot take them fails to put its modes back: through
+// another of the same terminal they come back all the same.
+TEST_F(TerminalTest, ModesComeBackThroughAnyDescriptorOfTheTerminal) {
+  Pty pty(25, 80);
+  const termios before = pty.Modes();
+  const int other = ::dup(pty.Slave());
+  ASSERT_GE(other, 0);
+  rescue::Reset();
+  rescue::SaveModes(other);
+  rescue::SaveModes(pty.Slave());
+  termios raw = before;
+  ::cfmakeraw(&raw);
+  ASSERT_TRUE(rescue::SetModes(pty.Slave(), raw));
+  ::close(other);
+  EXPECT_TRUE(rescue::RestoreModes());
+  EXPECT_TRUE(SameModes(pty.Modes(), before));
+  rescue::Clear();
+}
+
+// A library that ends the process with exit() while the program holds the terminal: the
+// exit-time restore gives it back.
+TEST_F(TerminalTest, AnExitFromALibraryGivesTheTerminalBack) {
+  Pty pty(25, 80);
+  const termios before = pty.Modes();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+    if (!terminal) ::_exit(2);
+    terminal->Show(GlyphScreen(), {true, CursorShape::Insert});
+    std::exit(7);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_TRUE(SameModes(pty.Modes(), before));
+  const std::string out = pty.Drawn();
+  const std::size_t drawn = out.find("¥");
+  ASSERT_NE(drawn, std::string::npos);
+  for (const char* restore : {"\x1b[2 q", "\x1b[?25h", "\x1b[?1049l"}) {
+    EXPECT_NE(out.find(restore, drawn), std::string::npos) << restore;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,10 +41,15 @@ class Pty {
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
   }
   ~Pty() {
-    ::close(master_);
+    HangUp();
     ::close(slave_);
   }
   int Slave() const { return slave_; }
+  // Closes the test's side: the program's reads and writes fail from then on.
+  void HangUp() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
 
   termios Modes() const {
     termios modes{};
@@ -102,6 +108,40 @@ class Pty {
  private:
   int master_ = -1;
   int slave_ = -1;
+};
+
+// What the code under test writes to standard error meanwhile.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    if (file_ == nullptr || saved_ < 0 || ::dup2(::fileno(file_), STDERR_FILENO) < 0) std::abort();
+  }
+  ~StandardErrorCapture() {
+    Restore();
+    std::fclose(file_);
+  }
+  StandardErrorCapture(const StandardErrorCapture&) = delete;
+  StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+  // Standard error as it was again, and what was written to it meanwhile.
+  std::string Taken() {
+    Restore();
+    std::string text;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_;
 };
 
 class TerminalTest : public ::testing::Test {

@@ -1,10 +1,13 @@
 #include "terminal/terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -110,7 +113,7 @@ TEST_F(TerminalTest, ShowDrawsGlyphsAndThenOnlyWhatChanged) {
   terminal->Show(model, {});
   const std::string one = pty.Drawn();
   EXPECT_NE(one.find("é"), std::string::npos);
-  // A move, the two colours, the glyph and ncurses' return to plain attributes: about 34 bytes.
+  // A move and the glyph, the colours already set: about ten bytes.
   EXPECT_LT(one.size(), 40u) << one;
 
   terminal->Show(model, {});
@@ -209,6 +212,41 @@ TEST_F(TerminalTest, PauseHoldsWhileTheWindowIsTooSmall) {
   pty.Resize(25, 40);
   pause.join();
   EXPECT_TRUE(done);
+}
+
+// A terminal that takes nothing for now (its descriptor made non-blocking by another program,
+// and full) is waited for, not lost; what is typed meanwhile is read and kept for later.
+TEST_F(TerminalTest, AFullTerminalIsWaitedForAndTheKeysTypedMeanwhileKept) {
+  Pty pty(25, 80);
+  auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+  ASSERT_NE(terminal, nullptr);
+  pty.Drawn();
+  ASSERT_EQ(::fcntl(pty.Slave(), F_SETFL, ::fcntl(pty.Slave(), F_GETFL) | O_NONBLOCK), 0);
+  // Full once the terminal's buffers behind it have filled up too.
+  const std::string filler(4096, ' ');
+  for (int quiet = 0; quiet < 5;) {
+    if (::write(pty.Slave(), filler.data(), filler.size()) > 0) {
+      quiet = 0;
+      continue;
+    }
+    ASSERT_EQ(errno, EAGAIN);
+    ++quiet;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::atomic<bool> shown{false};
+  std::thread show([&] {
+    terminal->Show(GlyphScreen(), {});
+    shown = true;
+  });
+  pty.Type("ab");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(shown) << "the drawing waits for room";
+  EXPECT_NE(pty.ReadUntil("\u00a5").find("\u00a5"), std::string::npos) << "drawn once read";
+  show.join();
+  EXPECT_FALSE(terminal->Lost());
+  EXPECT_EQ(terminal->Take(false), KeyEvent::Char('a'));
+  EXPECT_EQ(terminal->Take(false), KeyEvent::Char('b'));
+  terminal->Finish(GlyphScreen());
 }
 
 }  // namespace
