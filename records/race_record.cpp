@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/write_all.h"
 #include "numbers/answers.h"
 #include "records/csv_reader.h"
 #include "records/record_row.h"
@@ -79,19 +80,6 @@ class RecordLock {
 off_t SizeOf(int fd) {
   struct stat info {};
   return ::fstat(fd, &info) == 0 ? info.st_size : -1;
-}
-
-// Writes all of the text at the end of the file; the error number when it could not.
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t wrote = ::write(fd, text.data(), text.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return 0;
 }
 
 }  // namespace
@@ -180,7 +168,8 @@ std::optional<std::string> RaceRecord::AppendLine(std::string line) {
     if (::pread(fd_, &last, 1, size - 1) == 1 && last != '\n') out = "\r\n";
   }
   out += line;
-  if (const int error = WriteAll(fd_, out)) {
+  if (!WriteAll(fd_, out)) {
+    const int error = errno;
     // Whatever part went out is taken back: no half row stays in the record.
     while (::ftruncate(fd_, size) != 0 && errno == EINTR) {
     }
