@@ -14,15 +14,15 @@ namespace sq {
 namespace {
 
 // The options without a one-letter form.
-enum LongOnly : int { kNoRecord = 256, kRate, kFormat, kPrint };
+enum LongOnly : int { NoRecordOption = 256, RateOption, FormatOption, PrintOption };
 
 constexpr option kOptions[] = {
     {"printer", required_argument, nullptr, 'p'},
     {"record", required_argument, nullptr, 'r'},
-    {"no-record", no_argument, nullptr, kNoRecord},
-    {"rate", required_argument, nullptr, kRate},
-    {"format", required_argument, nullptr, kFormat},
-    {"print", no_argument, nullptr, kPrint},
+    {"no-record", no_argument, nullptr, NoRecordOption},
+    {"rate", required_argument, nullptr, RateOption},
+    {"format", required_argument, nullptr, FormatOption},
+    {"print", no_argument, nullptr, PrintOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -64,14 +64,14 @@ bool ReadRecordOption(int c, CommandLine& line, bool& formatGiven) {
       line.record = optarg;
       line.noRecord = false;
       return true;
-    case kNoRecord:
+    case NoRecordOption:
       line.record.reset();
       line.noRecord = true;
       return true;
-    case kRate:
+    case RateOption:
       line.rate = optarg;
       return true;
-    case kFormat:
+    case FormatOption:
       formatGiven = true;
       if (std::string_view(optarg) == "csv") {
         line.format = CommandLine::Format::Csv;
@@ -82,7 +82,7 @@ bool ReadRecordOption(int c, CommandLine& line, bool& formatGiven) {
             Refused("option '--format' takes 'report' or 'csv', not '" + std::string(optarg) + "'");
       }
       return true;
-    case kPrint:
+    case PrintOption:
       line.print = true;
       return true;
     default:

@@ -17,13 +17,13 @@ namespace {
 
 // What a handled signal does.
 enum class Role {
-  kEnds,      // its default ends the process: the terminal is given back first (where the
-              // caller ignores it, it stays ignored)
-  kCrash,     // a fault of the program itself: handled even where the caller ignored it, since
-              // it ends the process all the same
-  kStop,      // the terminal is given back, the process stops, and takes it again later
-  kContinue,  // the process goes on after any stop
-  kResize,    // the window has a new size (only with a screen)
+  Ends,      // its default ends the process: the terminal is given back first (where the
+             // caller ignores it, it stays ignored)
+  Crash,     // a fault of the program itself: handled even where the caller ignored it, since
+             // it ends the process all the same
+  Stop,      // the terminal is given back, the process stops, and takes it again later
+  Continue,  // the process goes on after any stop
+  Resize,    // the window has a new size (only with a screen)
 };
 
 struct Handled {
@@ -34,37 +34,37 @@ struct Handled {
 // Every signal whose action the terminal changes, and all are put back as they were at the end;
 // the real-time signals, which end the process too, come on top.
 constexpr Handled kHandled[] = {
-    {SIGTERM, Role::kEnds},     {SIGHUP, Role::kEnds},     {SIGINT, Role::kEnds},
-    {SIGQUIT, Role::kEnds},     {SIGALRM, Role::kEnds},    {SIGUSR1, Role::kEnds},
-    {SIGUSR2, Role::kEnds},     {SIGPIPE, Role::kEnds},    {SIGXCPU, Role::kEnds},
-    {SIGXFSZ, Role::kEnds},     {SIGVTALRM, Role::kEnds},  {SIGPROF, Role::kEnds},
-    {SIGSYS, Role::kEnds},      {SIGTRAP, Role::kEnds},
+    {SIGTERM, Role::Ends},     {SIGHUP, Role::Ends},     {SIGINT, Role::Ends},
+    {SIGQUIT, Role::Ends},     {SIGALRM, Role::Ends},    {SIGUSR1, Role::Ends},
+    {SIGUSR2, Role::Ends},     {SIGPIPE, Role::Ends},    {SIGXCPU, Role::Ends},
+    {SIGXFSZ, Role::Ends},     {SIGVTALRM, Role::Ends},  {SIGPROF, Role::Ends},
+    {SIGSYS, Role::Ends},      {SIGTRAP, Role::Ends},
 #ifdef SIGPWR
-    {SIGPWR, Role::kEnds},
+    {SIGPWR, Role::Ends},
 #endif
 #ifdef SIGSTKFLT
-    {SIGSTKFLT, Role::kEnds},
+    {SIGSTKFLT, Role::Ends},
 #endif
 #ifdef SIGIO
-    {SIGIO, Role::kEnds},
+    {SIGIO, Role::Ends},
 #elif defined(SIGPOLL)
-    {SIGPOLL, Role::kEnds},
+    {SIGPOLL, Role::Ends},
 #endif
 #ifdef SIGLOST
-    {SIGLOST, Role::kEnds},
+    {SIGLOST, Role::Ends},
 #endif
 #ifdef SIGEMT
-    {SIGEMT, Role::kEnds},
+    {SIGEMT, Role::Ends},
 #endif
-    {SIGSEGV, Role::kCrash},    {SIGBUS, Role::kCrash},    {SIGFPE, Role::kCrash},
-    {SIGILL, Role::kCrash},     {SIGABRT, Role::kCrash},   {SIGTSTP, Role::kStop},
-    {SIGCONT, Role::kContinue}, {SIGWINCH, Role::kResize},
+    {SIGSEGV, Role::Crash},    {SIGBUS, Role::Crash},    {SIGFPE, Role::Crash},
+    {SIGILL, Role::Crash},     {SIGABRT, Role::Crash},   {SIGTSTP, Role::Stop},
+    {SIGCONT, Role::Continue}, {SIGWINCH, Role::Resize},
 };
 
 template <typename Each>
 void ForEachHandled(Each each) {
   for (const Handled& handled : kHandled) each(handled.signal, handled.role);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal, Role::kEnds);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal, Role::Ends);
 }
 
 // A fixed-size text the signal handlers can write without allocating.
@@ -220,21 +220,21 @@ bool InstallHandlers(bool resize) {
   bool installed = true;
   ForEachHandled([&installed, resize](int signal, Role role) {
     switch (role) {
-      case Role::kEnds:
+      case Role::Ends:
         // A signal the caller chose to ignore (nohup, say) stays ignored.
         if (!PreviouslyIgnored(signal)) installed = Install(signal, OnEndingSignal) && installed;
         break;
-      case Role::kCrash:
+      case Role::Crash:
         installed = InstallWithInfo(signal, OnCrash) && installed;
         break;
-      case Role::kStop:
+      case Role::Stop:
         gState.stopCaught = !PreviouslyIgnored(signal);
         if (gState.stopCaught) installed = Install(signal, OnStop) && installed;
         break;
-      case Role::kContinue:
+      case Role::Continue:
         installed = Install(signal, OnContinue) && installed;
         break;
-      case Role::kResize:
+      case Role::Resize:
         if (resize) installed = Install(signal, OnResize) && installed;
         break;
     }

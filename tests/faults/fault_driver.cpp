@@ -52,7 +52,7 @@ constexpr Reach kScriptReach{300, 30};
 constexpr Reach kTerminalReach{24, 16};
 
 const char* ModeName(Mode mode) {
-  return mode == Mode::kScript ? "script" : "terminal";
+  return mode == Mode::Script ? "script" : "terminal";
 }
 
 struct Case {
@@ -74,7 +74,7 @@ std::vector<unsigned long> CallsToFail(unsigned long count, Reach reach) {
 }
 
 std::vector<Case> Cases(Mode mode, const Outcome& clean) {
-  const Reach reach = mode == Mode::kScript ? kScriptReach : kTerminalReach;
+  const Reach reach = mode == Mode::Script ? kScriptReach : kTerminalReach;
   std::vector<Case> cases;
   for (const Failing& failing : kFailing) {
     const auto counted = clean.counts.find(failing.function);
@@ -159,8 +159,8 @@ void PrintTable(const std::vector<Case>& cases, const std::vector<Verdict>& verd
         return std::to_string(runs) +
                (failed > 0 ? " (" + std::to_string(failed) + " FAILED)" : "");
       };
-      std::printf("%-18s %18s %18s\n", key.c_str(), cell(Mode::kScript).c_str(),
-                  cell(Mode::kTerminal).c_str());
+      std::printf("%-18s %18s %18s\n", key.c_str(), cell(Mode::Script).c_str(),
+                  cell(Mode::Terminal).c_str());
     }
   }
   for (const auto& [ending, count] : endings) std::printf("ended %s: %d\n", ending.c_str(), count);
@@ -190,7 +190,7 @@ int RunOne(const Setup& setup, const Case& c) {
 int RunEvery(const Setup& setup) {
   std::map<Mode, Outcome> clean;
   std::vector<Case> cases;
-  for (const Mode mode : {Mode::kTerminal, Mode::kScript}) {
+  for (const Mode mode : {Mode::Terminal, Mode::Script}) {
     clean[mode] = Run(setup, mode, {});
     const Outcome& run = clean[mode];
     if (run.status != 0 || !run.errors.empty() || run.printed.empty()) {
@@ -237,6 +237,6 @@ int main(int argc, char** argv) {
   }
   const Setup setup{argv[1], argv[2], argv[3]};
   if (argc == 4) return RunEvery(setup);
-  const Mode mode = std::string(argv[4]) == "script" ? Mode::kScript : Mode::kTerminal;
+  const Mode mode = std::string(argv[4]) == "script" ? Mode::Script : Mode::Terminal;
   return RunOne(setup, {mode, {argv[5], std::stoul(argv[6]), std::stoi(argv[7])}});
 }

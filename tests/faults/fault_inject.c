@@ -37,23 +37,23 @@
 #include <unistd.h>
 
 enum Function {
-  kWrite,
-  kRead,
-  kPoll,
-  kOpen,
-  kClose,
-  kIoctl,
-  kTcsetattr,
-  kMalloc,
-  kCalloc,
-  kRealloc,
-  kFunctions
+  Write,
+  Read,
+  Poll,
+  Open,
+  Close,
+  Ioctl,
+  Tcsetattr,
+  Malloc,
+  Calloc,
+  Realloc,
+  FunctionCount
 };
 
-static const char* const kNames[kFunctions] = {"write", "read",      "poll",   "open",   "close",
-                                               "ioctl", "tcsetattr", "malloc", "calloc", "realloc"};
+static const char* const kNames[FunctionCount] = {
+    "write", "read", "poll", "open", "close", "ioctl", "tcsetattr", "malloc", "calloc", "realloc"};
 
-static unsigned long counts[kFunctions];
+static unsigned long counts[FunctionCount];
 static int counting;
 static int faultFunction = -1;
 static unsigned long faultCall;
@@ -167,7 +167,7 @@ static void ReadSetting(void) {
   if (report != NULL && strlen(report) < sizeof reportPath) strcpy(reportPath, report);
   if (waits != NULL) waitsFd = atoi(waits);
   if (fault == NULL) return;
-  for (int function = 0; function < kFunctions; ++function) {
+  for (int function = 0; function < FunctionCount; ++function) {
     const size_t length = strlen(kNames[function]);
     if (strncmp(fault, kNames[function], length) != 0 || fault[length] != ':') continue;
     char* end = NULL;
@@ -202,7 +202,7 @@ __attribute__((constructor)) static void Prepare(void) {
 __attribute__((destructor)) static void ReportCounts(void) {
   counting = 0;
   char line[128];
-  for (int function = 0; function < kFunctions; ++function) {
+  for (int function = 0; function < FunctionCount; ++function) {
     size_t length = 0;
     Append(line, &length, kNames[function]);
     Append(line, &length, " ");
@@ -232,7 +232,7 @@ int __libc_start_main(MainFunction main, int argc, char** argv, void (*init)(voi
 }
 
 ssize_t write(int fd, const void* bytes, size_t count) {
-  if (Fails(kWrite, __builtin_return_address(0), fd)) {
+  if (Fails(Write, __builtin_return_address(0), fd)) {
     errno = faultError;
     return -1;
   }
@@ -240,7 +240,7 @@ ssize_t write(int fd, const void* bytes, size_t count) {
 }
 
 ssize_t read(int fd, void* bytes, size_t count) {
-  if (Fails(kRead, __builtin_return_address(0), fd)) {
+  if (Fails(Read, __builtin_return_address(0), fd)) {
     errno = faultError;
     return -1;
   }
@@ -248,7 +248,7 @@ ssize_t read(int fd, void* bytes, size_t count) {
 }
 
 int poll(struct pollfd* fds, nfds_t count, int timeout) {
-  if (Fails(kPoll, __builtin_return_address(0), -1)) {
+  if (Fails(Poll, __builtin_return_address(0), -1)) {
     errno = faultError;
     return -1;
   }
@@ -264,7 +264,7 @@ int open(const char* path, int flags, ...) {
     mode = va_arg(arguments, mode_t);
     va_end(arguments);
   }
-  if (Fails(kOpen, __builtin_return_address(0), -1)) {
+  if (Fails(Open, __builtin_return_address(0), -1)) {
     errno = faultError;
     return -1;
   }
@@ -274,7 +274,7 @@ int open(const char* path, int flags, ...) {
 /* As on Linux, a close that fails has released the descriptor all the same, unless it was no
    descriptor at all. */
 int close(int fd) {
-  if (Fails(kClose, __builtin_return_address(0), fd)) {
+  if (Fails(Close, __builtin_return_address(0), fd)) {
     if (faultError != EBADF) realClose(fd);
     errno = faultError;
     return -1;
@@ -287,7 +287,7 @@ int ioctl(int fd, unsigned long request, ...) {
   va_start(arguments, request);
   void* argument = va_arg(arguments, void*);
   va_end(arguments);
-  if (Fails(kIoctl, __builtin_return_address(0), fd)) {
+  if (Fails(Ioctl, __builtin_return_address(0), fd)) {
     errno = faultError;
     return -1;
   }
@@ -295,7 +295,7 @@ int ioctl(int fd, unsigned long request, ...) {
 }
 
 int tcsetattr(int fd, int when, const struct termios* modes) {
-  if (Fails(kTcsetattr, __builtin_return_address(0), fd)) {
+  if (Fails(Tcsetattr, __builtin_return_address(0), fd)) {
     errno = faultError;
     return -1;
   }
@@ -303,7 +303,7 @@ int tcsetattr(int fd, int when, const struct termios* modes) {
 }
 
 void* malloc(size_t size) {
-  if (Fails(kMalloc, __builtin_return_address(0), -1)) {
+  if (Fails(Malloc, __builtin_return_address(0), -1)) {
     errno = ENOMEM;
     return NULL;
   }
@@ -311,7 +311,7 @@ void* malloc(size_t size) {
 }
 
 void* calloc(size_t count, size_t size) {
-  if (Fails(kCalloc, __builtin_return_address(0), -1)) {
+  if (Fails(Calloc, __builtin_return_address(0), -1)) {
     errno = ENOMEM;
     return NULL;
   }
@@ -319,7 +319,7 @@ void* calloc(size_t count, size_t size) {
 }
 
 void* realloc(void* block, size_t size) {
-  if (Fails(kRealloc, __builtin_return_address(0), -1)) {
+  if (Fails(Realloc, __builtin_return_address(0), -1)) {
     errno = ENOMEM;
     return NULL;
   }

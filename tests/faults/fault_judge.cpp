@@ -43,7 +43,7 @@ bool TellsWhy(const Outcome& run, Mode mode, const Fault& fault) {
   const bool stream = run.failedOn == STDIN_FILENO || run.failedOn == STDOUT_FILENO;
   if (fault.function == "malloc" || fault.function == "calloc" || fault.function == "realloc") {
     expected = "stridequillary: out of memory";
-  } else if (stream && mode == Mode::kTerminal &&
+  } else if (stream && mode == Mode::Terminal &&
              (fault.function == "write" || fault.function == "read")) {
     expected = "stridequillary: the terminal was lost";
   } else if (stream && fault.function == "write") {

@@ -237,7 +237,7 @@ void RunTerminal(const Setup& setup, const Fault& fault, const WorkDirectory& wo
 Outcome Run(const Setup& setup, Mode mode, const Fault& fault) {
   Outcome outcome;
   const WorkDirectory work;
-  if (mode == Mode::kScript) {
+  if (mode == Mode::Script) {
     RunScript(setup, fault, work, outcome);
   } else {
     RunTerminal(setup, fault, work, outcome);

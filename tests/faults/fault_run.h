@@ -7,8 +7,8 @@
 namespace sqfaults {
 
 enum class Mode {
-  kScript,    // keys from a file, the transcript to a file
-  kTerminal,  // on a pseudo-terminal, the keys typed on it
+  Script,    // keys from a file, the transcript to a file
+  Terminal,  // on a pseudo-terminal, the keys typed on it
 };
 
 // The call to fail: the Nth of the function, with the error number. No function: none fails.

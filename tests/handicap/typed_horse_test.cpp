@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "tests/handicap/typed_horses.h"
+
 namespace sq {
 namespace {
 
@@ -44,17 +46,7 @@ TEST(HandicapTypedHorse, RacesAndWinsFollowTheFormsRule) {
 }
 
 TEST(HandicapTypedHorse, AnswersOfCarriesTheAnswersToTheArithmetic) {
-  TypedHorse horse;
-  horse.postThisRace = 3;
-  horse.postLastRace = 5;
-  horse.finalTime = "2024";
-  horse.classMove = ClassMove::Up;
-  horse.stretchGain = 2;
-  horse.driverChoice = 3;
-  horse.parkedOutSigns = 1;
-  horse.racesThisYear = 20;
-  horse.wins = 3;
-  horse.variantChoice = 2;
+  TypedHorse horse = testing::WorkedExample();
   const RatingResult result = ComputeRating(AnswersOf(horse));
   EXPECT_EQ(result.rating, 605);
   EXPECT_EQ(result.rawSpeed, 609);

@@ -60,9 +60,12 @@ check_includes() {
 
 for folder in "${!may_include[@]}"; do
   check_includes "$folder" "$folder" " $folder ${may_include[$folder]} "
-  # A folder's tests may include what the folder may, the folder, the shared test support and
-  # the other tests of the folder.
-  check_includes "tests/$folder" "$folder" " $folder ${may_include[$folder]} tests/support tests/$folder "
+  # A folder's tests may include what the folder may, the folder, the shared test support, the
+  # other tests of the folder and the test helpers of the folders below it.
+  below=""
+  for under in ${may_include[$folder]}; do below+=" tests/$under"; done
+  check_includes "tests/$folder" "$folder" \
+    " $folder ${may_include[$folder]} tests/support tests/$folder$below "
 done
 check_includes tests/support console " numbers console tests/support "
 

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "tests/records/record_files.h"
-#include "tests/records/typed_horses.h"
+#include "tests/handicap/typed_horses.h"
 
 namespace sq::testing {
 namespace {
