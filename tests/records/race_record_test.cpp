@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "tests/records/record_files.h"
 #include "tests/handicap/typed_horses.h"
+#include "tests/records/record_files.h"
 
 namespace sq::testing {
 namespace {

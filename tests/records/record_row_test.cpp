@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "tests/records/record_files.h"
 #include "tests/handicap/typed_horses.h"
+#include "tests/records/record_files.h"
 
 namespace sq::testing {
 namespace {
