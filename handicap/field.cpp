@@ -3,7 +3,7 @@
 namespace sq {
 
 bool IsExitMarker(std::string_view name) {
-  return name == "XXX" || name == "xxx";
+  return name == kExitMarker || name == "xxx";
 }
 
 void RaceField::StoreEntry(int n, float rating, float rawSpeed) {

@@ -7,6 +7,9 @@
 
 namespace sq {
 
+// The exit marker as the help line names it.
+inline constexpr std::string_view kExitMarker = "XXX";
+
 // "XXX" or "xxx", exactly: typed as a name it ends entry; met in a listing it ends the list.
 bool IsExitMarker(std::string_view name);
 

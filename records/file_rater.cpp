@@ -13,7 +13,6 @@ namespace sq {
 namespace {
 
 constexpr std::size_t kMissing = kColumnCount;
-constexpr std::string_view kExitMarker = "XXX";
 
 // A cell the form would refuse, or a row that cannot be read.
 struct Refusal {

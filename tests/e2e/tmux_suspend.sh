@@ -75,6 +75,20 @@ wait_screen() {
 start_shell 80 25
 TTY=$(tm display-message -p -t j '#{pane_tty}')
 
+# The program back in raw mode with the name half typed: the cursor after it, the name
+# finished and taken, then the program ended.
+finish_the_name() {
+  wait_modes "$WORK/raw" "$1"
+  expect_cursor 5 17
+  expect_cursor_shown "the name is being typed"
+  type_text ' Dancer'
+  key Enter
+  wait_row 7 'Post Pos. this race >?'
+  expect_row 5 'No.& Name >Quill Dancer'
+  kill -TERM "$PID"
+  expect_clean_exit 143
+}
+
 step "SIGTSTP from outside while a name is typed, then SIGCONT"
 run_with_pid
 open_entry_form
@@ -90,15 +104,7 @@ expect_given_back "stopped by SIGTSTP"
 scribble
 kill -CONT "$PID"
 wait_screen "$WORK/screen_before"
-wait_modes "$WORK/raw" "after SIGCONT"
-expect_cursor 5 17
-expect_cursor_shown "the name is being typed"
-type_text ' Dancer'
-key Enter
-wait_row 7 'Post Pos. this race >?'
-expect_row 5 'No.& Name >Quill Dancer'
-kill -TERM "$PID"
-expect_clean_exit 143
+finish_the_name "after SIGCONT"
 
 step "Ctrl+Z while a name is typed: the shell has the terminal; fg brings the name back"
 run_with_pid
@@ -116,15 +122,7 @@ answer 'echo the-shell-has-it'
 wait_for '^the-shell-has-it$'
 answer fg
 wait_screen "$WORK/screen_before"
-wait_modes "$WORK/raw" "after fg"
-expect_cursor 5 17
-expect_cursor_shown "the name is being typed"
-type_text ' Dancer'
-key Enter
-wait_row 7 'Post Pos. this race >?'
-expect_row 5 'No.& Name >Quill Dancer'
-kill -TERM "$PID"
-expect_clean_exit 143
+finish_the_name "after fg"
 
 step "SIGSTOP, the settings put back and the screen written over, then SIGCONT"
 run_with_pid
