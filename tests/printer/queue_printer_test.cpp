@@ -1,11 +1,8 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -53,16 +50,6 @@ TEST(QueueText, EachCodeAsItsCodePageGlyphInUtf8) {
     AppendQueueText(out, static_cast<std::uint8_t>(code));
     for (unsigned char byte : out) EXPECT_TRUE(byte >= 32 && byte != 127) << code;
   }
-}
-
-TEST(QueueJobMessage, AJobEndedWithoutPrintingIsAFault) {
-  EXPECT_EQ(QueueJobMessage(IPP_JSTATE_PENDING), nullptr);
-  EXPECT_EQ(QueueJobMessage(IPP_JSTATE_HELD), nullptr);
-  EXPECT_EQ(QueueJobMessage(IPP_JSTATE_PROCESSING), nullptr);
-  EXPECT_EQ(QueueJobMessage(IPP_JSTATE_STOPPED), nullptr);
-  EXPECT_EQ(QueueJobMessage(IPP_JSTATE_COMPLETED), nullptr);
-  EXPECT_STREQ(QueueJobMessage(IPP_JSTATE_ABORTED), "Device fault");
-  EXPECT_STREQ(QueueJobMessage(IPP_JSTATE_CANCELED), "Device fault");
 }
 
 // With no scheduler to reach, a queue is an unavailable printer, and nothing is left open.
@@ -188,8 +175,12 @@ TEST(QueuePrinter, SchedulerAnswersGiveThePrinterMessages) {
        false},
       {"job aborted", job(IPP_JSTATE_ABORTED, IPP_STATUS_OK), "Device fault", false},
       {"job cancelled at once", job(IPP_JSTATE_CANCELED, IPP_STATUS_OK), "Device fault", false},
-      // The job's state is watched through the wait: the break key ends the watch, the report sent.
+      // A job on its way is watched through the wait: the break key ends the watch, the report
+      // sent.
       {"job printing", job(IPP_JSTATE_PROCESSING, IPP_STATUS_OK), "", true},
+      {"job pending", job(IPP_JSTATE_PENDING, IPP_STATUS_OK), "", true},
+      {"job held", job(IPP_JSTATE_HELD, IPP_STATUS_OK), "", true},
+      {"job stopped", job(IPP_JSTATE_STOPPED, IPP_STATUS_OK), "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
