@@ -47,8 +47,7 @@ PayoffCell ParseWinPayoff(std::string_view cell) {
     fraction = text.substr(point + 1);
     if (fraction.empty() || fraction.size() > 2) return {};
   }
-  const std::optional<std::int64_t> units =
-      WholeNumber(text.substr(0, point), kMaxPayoffCents / 100);
+  const std::optional<std::int64_t> units = WholeNumber(text.substr(0, point), kMaxPayoffCents);
   const std::optional<std::int64_t> hundredths =
       fraction.empty() ? std::optional<std::int64_t>(0) : WholeNumber(fraction, 99);
   if (!units || !hundredths) return {};

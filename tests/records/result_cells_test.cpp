@@ -72,6 +72,7 @@ TEST(ResultCells, APayoffIsReadExactlyIntoCents) {
       {"-3", false, std::nullopt},
       {"+3", false, std::nullopt},
       {"12.405", false, std::nullopt},
+      {"12.005", false, std::nullopt},
       {"12.", false, std::nullopt},
       {".40", false, std::nullopt},
       {".", false, std::nullopt},
