@@ -22,20 +22,30 @@ std::int64_t Scaled(std::int64_t numerator, std::int64_t denominator, std::int64
 
 // A value of tenths or hundredths, not negative, with its decimals: 600 tenths are 60.0.
 std::string WithDecimals(std::int64_t value, int decimals) {
-  std::string digits = std::to_string(value);
-  if (digits.size() <= static_cast<std::size_t>(decimals)) {
-    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+  const std::string digits = std::to_string(value);
+  const std::size_t after = static_cast<std::size_t>(decimals);
+  // Built by appending alone: at least one digit before the point, zeros after it as needed.
+  std::string text;
+  if (digits.size() <= after) {
+    text.append("0.");
+    text.append(after - digits.size(), '0');
+    text.append(digits);
+  } else {
+    text.append(digits, 0, digits.size() - after);
+    text.push_back('.');
+    text.append(digits, digits.size() - after, after);
   }
-  digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
-  return digits;
+  return text;
 }
 
 // A percentage from its tenths, signed on request: 24.0%, +24.0%, -100.0%, 0.0%.
 std::string Percent(std::int64_t tenths, bool signed_) {
-  std::string sign;
-  if (signed_ && tenths > 0) sign = "+";
-  if (tenths < 0) sign = "-";
-  return sign + WithDecimals(tenths < 0 ? -tenths : tenths, 1) + "%";
+  std::string text;
+  if (signed_ && tenths > 0) text.push_back('+');
+  if (tenths < 0) text.push_back('-');
+  text.append(WithDecimals(tenths < 0 ? -tenths : tenths, 1));
+  text.push_back('%');
+  return text;
 }
 
 // The cells of a table row: the place or post, races, wins, unpaid, win %, stake, returned,
