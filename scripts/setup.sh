@@ -15,7 +15,7 @@ case ${1:-} in
       clang clang-format libclang-rt-dev # the clang build, the fuzzers, the format check
       libgtest-dev libgmock-dev libbenchmark-dev # the unit tests and the benchmarks
       tmux ncurses-term # the journeys in a terminal emulator, and its terminal types
-      cups-daemon cups-client # printing through a private CUPS server
+      cups-daemon cups-client python3 # printing through a private CUPS server and its listener
       dpkg-dev file binutils xz-utils lintian man-db # making, reading and checking the package
     )
     ;;
