@@ -194,10 +194,11 @@ KeyDecoder::KeyDecoder(Mode mode, std::uint8_t breakCode)
 void KeyDecoder::AddSequences(const std::vector<KeySequence>& sequences) {
   auto table = std::make_shared<SequenceTable>(*table_);
   for (const KeySequence& sequence : sequences) {
+    // The table is read at an Esc, for two bytes or more: a sequence that is a character (or Esc
+    // alone) is never reached. Esc [ or Esc O alone would end every sequence of its kind there.
     const std::string& bytes = sequence.bytes;
     const bool introducerOnly = bytes.size() == 2 && (bytes[1] == '[' || bytes[1] == 'O');
-    if (bytes.size() < 2 || bytes[0] != kEsc || introducerOnly) continue;
-    table->Add(bytes, ScanCodeOf(sequence.key, sequence.modifiers));
+    if (!introducerOnly) table->Add(bytes, ScanCodeOf(sequence.key, sequence.modifiers));
   }
   table_ = std::move(table);
 }

@@ -127,8 +127,8 @@ class KeyDecoder {
 
   // Adds a terminal's own sequences to the table. The built-in forms keep their keys: a
   // sequence the table has already is not taken again, so a key that decodes today decodes the
-  // same. Only sequences that start with Esc and go beyond Esc, Esc [ or Esc O are taken (a
-  // key that sends a character, DEL say, stays that character). Where one sequence is the
+  // same. A sequence counts only where it starts with Esc and goes beyond Esc, Esc [ or Esc O
+  // (a key that sends a character, DEL say, stays that character). Where one sequence is the
   // start of another, the decoder waits for the longer one while the bytes may still become it,
   // and takes the longest one they hold once they cannot (or once the wait is over).
   void AddSequences(const std::vector<KeySequence>& sequences);
