@@ -1,6 +1,7 @@
 #include "console/keys.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "console/cp437.h"
@@ -29,34 +30,25 @@ struct KeyForms {
   std::uint8_t plain, shift, ctrl, alt;
 };
 
+// The forms of the keys before F1, in the order of SequenceKey.
+constexpr KeyForms kEditingForms[] = {
+    {scan::kUp, scan::kUp, 141, 152},                              // Up
+    {scan::kDown, scan::kDown, 145, 160},                          // Down
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, 155},              // Left
+    {scan::kRight, scan::kRight, scan::kCtrlRight, 157},           // Right
+    {scan::kHome, scan::kHome, scan::kCtrlHome, 151},              // Home
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, 159},                 // End
+    {scan::kInsert, scan::kInsert, 146, 162},                      // Insert
+    {scan::kDelete, scan::kDelete, 147, 163},                      // Delete
+    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, 153},        // PageUp
+    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, 161},  // PageDown
+    {scan::kShiftTab, scan::kShiftTab, 0, 0},                      // BackTab
+};
+static_assert(std::size(kEditingForms) == static_cast<std::size_t>(SequenceKey::F1));
+
 // The forms of each key.
 constexpr KeyForms FormsOf(SequenceKey key) {
-  switch (key) {
-    case SequenceKey::Up:
-      return {scan::kUp, scan::kUp, 141, 152};
-    case SequenceKey::Down:
-      return {scan::kDown, scan::kDown, 145, 160};
-    case SequenceKey::Left:
-      return {scan::kLeft, scan::kLeft, scan::kCtrlLeft, 155};
-    case SequenceKey::Right:
-      return {scan::kRight, scan::kRight, scan::kCtrlRight, 157};
-    case SequenceKey::Home:
-      return {scan::kHome, scan::kHome, scan::kCtrlHome, 151};
-    case SequenceKey::End:
-      return {scan::kEnd, scan::kEnd, scan::kCtrlEnd, 159};
-    case SequenceKey::Insert:
-      return {scan::kInsert, scan::kInsert, 146, 162};
-    case SequenceKey::Delete:
-      return {scan::kDelete, scan::kDelete, 147, 163};
-    case SequenceKey::PageUp:
-      return {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, 153};
-    case SequenceKey::PageDown:
-      return {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, 161};
-    case SequenceKey::BackTab:
-      return {scan::kShiftTab, scan::kShiftTab, 0, 0};
-    default:
-      break;
-  }
+  if (key < SequenceKey::F1) return kEditingForms[static_cast<std::size_t>(key)];
   const int n = static_cast<int>(key) - static_cast<int>(SequenceKey::F1) + 1;
   if (n == 11) return {scan::kF11, 135, 137, 139};
   if (n == 12) return {scan::kF12, 136, 138, 140};
