@@ -27,6 +27,7 @@ declare -A may_include=(
   [results]="numbers console handicap records"
   [flow]="numbers console handicap records results"
   [main]="numbers console terminal printer script handicap records scorecard results flow sq"
+  [vt_screen]=""
 )
 # The system headers only one folder may include, and that folder.
 declare -A header_home=([curses.h]=terminal [ncurses.h]=terminal [term.h]=terminal
@@ -69,6 +70,10 @@ for folder in "${!may_include[@]}"; do
     " $folder ${may_include[$folder]} tests/support tests/$folder$below "
 done
 check_includes tests/support console " numbers console tests/support "
+# What watches the program from outside: the benchmarks and the fault test read its screen
+# through vt_screen/, and neither reaches into the other.
+check_includes bench bench " bench numbers console records vt_screen "
+check_includes tests/faults faults " tests/faults vt_screen "
 
 # The link graph: every edge "a -> b" of CMake's graph of the targets.
 rm -rf "$scratch"
