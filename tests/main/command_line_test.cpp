@@ -18,6 +18,13 @@ CommandLine Parse(std::vector<std::string> words) {
   return ParseCommandLine(static_cast<int>(words.size()), argv.data());
 }
 
+// The words as typed, for a failure's message.
+std::string Shown(const std::vector<std::string>& words) {
+  std::string shown;
+  for (const std::string& w : words) shown += w + " ";
+  return shown;
+}
+
 TEST(ParseCommandLine, Table) {
   using A = CommandLine::Action;
   struct Case {
@@ -50,9 +57,7 @@ TEST(ParseCommandLine, Table) {
       {{"--", "extra"}, A::Refuse, nullptr, "unexpected argument 'extra'"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& w : c.words) shown += w + " ";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(Shown(c.words));
     const CommandLine line = Parse(c.words);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.problem, c.problem);
@@ -87,9 +92,7 @@ TEST(ParseCommandLine, RecordAndRateOptions) {
       {{"--print", "--format", "csv", "--rate", "a"}, nullptr, false, "a", F::Csv, true},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& w : c.words) shown += w + " ";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(Shown(c.words));
     const CommandLine line = Parse(c.words);
     EXPECT_EQ(line.action, CommandLine::Action::Run);
     EXPECT_EQ(line.problem, "");
@@ -123,9 +126,7 @@ TEST(ParseCommandLine, RecordAndRateOptionsRefused) {
       {{"-r"}, "option '-r' needs a value"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& w : c.words) shown += w + " ";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(Shown(c.words));
     const CommandLine line = Parse(c.words);
     EXPECT_EQ(line.action, CommandLine::Action::Refuse);
     EXPECT_EQ(line.problem, c.problem);

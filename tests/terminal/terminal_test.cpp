@@ -248,8 +248,6 @@ TEST_F(TerminalTest, AKeyIsWaitedForWithoutSpinningWhenTheInputIsNonBlocking) {
   Pty pty(25, 80);
   auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
   ASSERT_NE(terminal, nullptr);
-  terminal->Show(GlyphScreen(), {});
-  pty.Drawn();
   ASSERT_EQ(::fcntl(pty.Slave(), F_SETFL, ::fcntl(pty.Slave(), F_GETFL) | O_NONBLOCK), 0);
   std::thread typist([&] {
     std::this_thread::sleep_for(testing::kBlockedWait);
