@@ -9,9 +9,9 @@
 
 namespace sq {
 
-// How long the scheduler is given: to connect and to answer each request (the printer's waiting
-// time when that is longer), and to end a job after its last byte, as one that cannot print it
-// does at once.
+// How long the scheduler is given: to connect and to answer each request, at least (the
+// printer's waiting time when that is longer); and after a job's last byte, to end the job as a
+// scheduler that cannot print it does at once, before the job counts as on its way.
 struct QueueTimes {
   std::chrono::milliseconds shortestAnswer{5000};
   std::chrono::milliseconds jobWatch{1000};
