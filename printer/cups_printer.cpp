@@ -22,12 +22,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The shortest time the scheduler gets to connect and to answer each request.
-constexpr milliseconds kShortestAnswerTime{5000};
-// How often a queue that takes no jobs is asked again.
+// How often a queue that takes no jobs is asked again, and a job's state after its last byte.
 constexpr milliseconds kQueuePoll{200};
-// How long the job's state is watched after its last byte, for a scheduler that ends it at once.
-constexpr milliseconds kJobWatch{1000};
 constexpr milliseconds kJobPoll{50};
 
 // The print client library, once a queue printer has found it loaded.
@@ -56,8 +52,10 @@ bool Accepted(int status) {
 class QueuePrinter final : public PrinterSink {
  public:
   QueuePrinter(const std::string& queue, const std::string& title, milliseconds waitLimit,
-               PrinterWait& wait)
-      : answerTime_(std::max(waitLimit, kShortestAnswerTime)), wait_(wait) {
+               PrinterWait& wait, QueueTimes times)
+      : answerTime_(std::max(waitLimit, times.shortestAnswer)),
+        jobWatch_(times.jobWatch),
+        wait_(wait) {
     // Without the print client there is no way to a print queue.
     if (LoadCups() == nullptr) Fail(kDeviceUnavailable);
     Connect();
@@ -168,7 +166,7 @@ class QueuePrinter final : public PrinterSink {
   // A job the scheduler ends without printing fails the report; one still waiting or printing
   // when the watch is over is on its way.
   void WatchJob() {
-    const auto deadline = Clock::now() + kJobWatch;
+    const auto deadline = Clock::now() + jobWatch_;
     for (;;) {
       const Response response = Request(IPP_OP_GET_JOB_ATTRIBUTES, {"job-state"});
       ipp_attribute_t* attribute =
@@ -190,6 +188,7 @@ class QueuePrinter final : public PrinterSink {
   }
 
   milliseconds answerTime_;
+  milliseconds jobWatch_;
   PrinterWait& wait_;
   std::unique_ptr<http_t, HttpClose> http_;
   std::string queue_;
@@ -241,8 +240,9 @@ void AppendQueueText(std::string& out, std::uint8_t code) {
 }
 
 std::unique_ptr<PrinterSink> OpenQueuePrinter(const std::string& queue, const std::string& title,
-                                              milliseconds waitLimit, PrinterWait& wait) {
-  return std::make_unique<QueuePrinter>(queue, title, waitLimit, wait);
+                                              milliseconds waitLimit, PrinterWait& wait,
+                                              QueueTimes times) {
+  return std::make_unique<QueuePrinter>(queue, title, waitLimit, wait, times);
 }
 
 }  // namespace sq

@@ -9,11 +9,19 @@
 
 namespace sq {
 
+// How long the scheduler is given: to connect and to answer each request, at least (the
+// printer's waiting time when that is longer); and after a job's last byte, to end the job as a
+// scheduler that cannot print it does at once, before the job counts as on its way.
+struct QueueTimes {
+  std::chrono::milliseconds shortestAnswer{5000};
+  std::chrono::milliseconds jobWatch{1000};
+};
+
 // One job on a print queue of the scheduler (its default when the name is empty), sent as UTF-8
 // text under the given job name.
 std::unique_ptr<PrinterSink> OpenQueuePrinter(const std::string& queue, const std::string& title,
                                               std::chrono::milliseconds waitLimit,
-                                              PrinterWait& wait);
+                                              PrinterWait& wait, QueueTimes times = {});
 
 // The printer's message for the scheduler's answer to a request (an IPP status code), or null
 // when the request was accepted.

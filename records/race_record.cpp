@@ -60,6 +60,14 @@ bool MakeFolders(const std::string& path, std::string& problem) {
   return true;
 }
 
+// The record file opened, again after an interruption; -1 with errno when it cannot be.
+int OpenRecordFile(const std::string& path) {
+  int fd = -1;
+  while ((fd = ::open(path.c_str(), kOpenFlags, kFileMode)) < 0 && errno == EINTR) {
+  }
+  return fd;
+}
+
 // Holds the advisory lock on the record while a number is chosen and rows go out.
 class RecordLock {
  public:
@@ -97,7 +105,7 @@ RaceRecord::~RaceRecord() {
 
 std::unique_ptr<RaceRecord> RaceRecord::Open(const std::string& path, std::string& problem) {
   if (!MakeFolders(path, problem)) return nullptr;
-  const int fd = ::open(path.c_str(), kOpenFlags, kFileMode);
+  const int fd = OpenRecordFile(path);
   if (fd < 0) {
     problem = std::string("cannot open: ") + std::strerror(errno);
     return nullptr;
@@ -145,7 +153,7 @@ std::optional<std::string> RaceRecord::Reopen() {
   }
   // The folders are not made again: a folder removed while the program runs is a fault to be
   // told, not one to be mended out of sight.
-  const int fd = ::open(path_.c_str(), kOpenFlags, kFileMode);
+  const int fd = OpenRecordFile(path_);
   if (fd < 0) return ShortReason(errno);
   ::close(fd_);
   fd_ = fd;

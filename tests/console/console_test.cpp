@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
+#include <vector>
 
 #include "console/layout.h"
 #include "console/line_input.h"
@@ -120,14 +122,6 @@ TEST(Console, FailRunNearTheBottomScrollsAllRows) {
   EXPECT_EQ(Row(s, 24), "Hit any key to return to system");
 }
 
-TEST(Console, FailRunDiscardsTypeAheadAndEndsAtEndOfInput) {
-  // Keys typed before the report are dropped; with the script at its end the wait ends at once.
-  ScriptedConsole sc("abc");
-  EXPECT_EQ(sc.Run([](Console& c) { c.FailRun("Device fault", ReportForm::Located); }),
-            kExitFailed);
-  EXPECT_NE(sc.display.finalScreen.find("Device fault in module"), std::string::npos);
-}
-
 TEST(Console, InputPastEndOfFileIsLocatedFailure) {
   ScriptedConsole sc("a");
   std::string first;
@@ -157,6 +151,38 @@ class QueueKeys : public KeySource {
   std::deque<KeyEvent> keys;
   int awaits = 0;
 };
+
+// Keys typed ahead, then perhaps one typed once the report is on the screen, then the end of
+// input; every key taken is kept.
+class TypedLate : public QueueKeys {
+ public:
+  std::optional<KeyEvent> Take(bool wait) override {
+    std::optional<KeyEvent> key = QueueKeys::Take(wait);
+    if (!key) key = std::exchange(late, KeyEvent::End());
+    taken.push_back(*key);
+    return key;
+  }
+  KeyEvent late = KeyEvent::End();
+  std::vector<KeyEvent> taken;
+};
+
+TEST(Console, FailRunDiscardsTypeAheadAndEndsAtTheNextKeyOrTheEndOfInput) {
+  for (const KeyEvent& late : {KeyEvent::Char('z'), KeyEvent::End()}) {
+    TypedLate keys;
+    keys.keys = {KeyEvent::Char('a'), KeyEvent::Char('b'), KeyEvent::Char('c')};
+    keys.late = late;
+    testing::RecordingDisplay display;
+    testing::MemoryPrinter paper;
+    Printer printer(paper.Opener());
+    Console c(display, keys, printer);
+    EXPECT_EQ(
+        RunToEnd(c, [](Console& console) { console.FailRun("Device fault", ReportForm::Located); }),
+        kExitFailed);
+    EXPECT_NE(Flat(display.finalScreen).find("Device fault in module"), std::string::npos);
+    // The keys typed before the report are gone: the report takes the one after it.
+    EXPECT_EQ(keys.taken, std::vector<KeyEvent>{late});
+  }
+}
 
 TEST(Console, PollKeyTexts) {
   QueueKeys keys;

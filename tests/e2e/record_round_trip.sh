@@ -3,7 +3,8 @@
 # each run, so that a failure can be repeated) are typed in scripted use with --record and each
 # race printed to a file under its record number; then the record rated again must give, byte
 # for byte, the same printed reports: with --print on a printer file of its own (CR LF), and on
-# standard output (LF). --format csv must give back every row of the record, figures included.
+# standard output (LF). --format csv must give back every row of the record, figures included,
+# and with --print the reports go to the printer as well.
 # The answers take in fractions, negatives, 999 races, posts 9 and 10 on both tiers, refused
 # answers typed again, and names with commas, quotes, blanks kept in quotes and accented letters.
 #   record_round_trip.sh [SEED...]
@@ -119,6 +120,13 @@ run_seed() {
     fault "--format csv does not start with the record's header"
   diff <(sort "$record") <(sort "$work/$seed/rated.csv") >&2 ||
     fault "--format csv does not give back the record's rows"
+  # Both at once: the rows on standard output, the reports on the printer.
+  STRIDEQUILLARY_PRINTER=$work/$seed/both.prn "$SQ_BIN" --rate "$record" --format csv --print \
+    </dev/null >"$work/$seed/both.csv" || fault "--rate --format csv --print failed"
+  cmp "$work/$seed/rated.csv" "$work/$seed/both.csv" >&2 ||
+    fault "--format csv --print writes other rows than --format csv"
+  cmp "$printed" "$work/$seed/both.prn" >&2 ||
+    fault "--format csv --print prints other reports than the typed run"
   grep -q '^1,[-0-9T:]*,Fixed Star,9,2,10,1,2024,U,2.5,1.5,0.5,20,-2,4.5,606,611$' \
     <(sed 's/\r$//' "$record") || fault "the fixed horse is not in the record as typed"
   # The names as typed, in UTF-8, quoted where CSV needs it.

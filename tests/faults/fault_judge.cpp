@@ -72,6 +72,13 @@ bool ScreenLostWithTheLastWrite(const Outcome& run, const Fault& fault) {
          run.errors.find("the terminal was lost") != std::string::npos;
 }
 
+// How the run ended, in a few words, for one that should have been the same as the clean run.
+std::string Ending(const Outcome& run) {
+  std::string ending = "status " + std::to_string(run.status);
+  if (!run.errors.empty()) ending += ", " + run.errors.substr(0, run.errors.find('\n'));
+  return ending;
+}
+
 bool TerminalLibrary(std::string_view object) {
   return StartsWith(object, "libtinfo") || StartsWith(object, "libncurses");
 }
@@ -99,6 +106,8 @@ Verdict Judge(const Outcome& clean, const Outcome& run, Mode mode, const Fault& 
   }
   if (Same(clean, run)) return {true, "the same"};
   if (!run.failedCall) return {false, "no call was failed, yet the run differs"};
+  // An interrupted call is made again: nothing of the run may change, not even to a clear end.
+  if (fault.error == EINTR) return {false, "an interrupted call not made again: " + Ending(run)};
   if (!StartsWith(clean.printed, run.printed)) {
     return {false, "the printed report is not a beginning of the whole one"};
   }

@@ -18,6 +18,13 @@ CommandLine Parse(std::vector<std::string> words) {
   return ParseCommandLine(static_cast<int>(words.size()), argv.data());
 }
 
+// The words as typed, for a failure's message.
+std::string Shown(const std::vector<std::string>& words) {
+  std::string shown;
+  for (const std::string& w : words) shown += w + " ";
+  return shown;
+}
+
 TEST(ParseCommandLine, Table) {
   using A = CommandLine::Action;
   struct Case {
@@ -50,9 +57,7 @@ TEST(ParseCommandLine, Table) {
       {{"--", "extra"}, A::Refuse, nullptr, "unexpected argument 'extra'"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& w : c.words) shown += w + " ";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(Shown(c.words));
     const CommandLine line = Parse(c.words);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.problem, c.problem);
@@ -74,65 +79,57 @@ TEST(ParseCommandLine, RecordAndRateOptions) {
     const char* rate;
     F format;
     bool print;
-    const char* problem;
   };
   const Case cases[] = {
-      {{"--record", "day.csv"}, "day.csv", false, nullptr, F::Report, false, ""},
-      {{"-r", "day.csv"}, "day.csv", false, nullptr, F::Report, false, ""},
-      {{"--no-record"}, nullptr, true, nullptr, F::Report, false, ""},
-      {{"-r", "a", "--no-record"}, nullptr, true, nullptr, F::Report, false, ""},
-      {{"--no-record", "-r", "a"}, "a", false, nullptr, F::Report, false, ""},
-      {{"--rate", "-"}, nullptr, false, "-", F::Report, false, ""},
-      {{"--rate=day.csv", "--format", "csv"}, nullptr, false, "day.csv", F::Csv, false, ""},
-      {{"--rate", "a", "--format=report", "--print"}, nullptr, false, "a", F::Report, true, ""},
-      {{"--print"},
-       nullptr,
-       false,
-       nullptr,
-       F::Report,
-       true,
-       "option '--print' goes only with '--rate'"},
-      {{"--format", "csv"},
-       nullptr,
-       false,
-       nullptr,
-       F::Csv,
-       false,
-       "option '--format' goes only with '--rate'"},
-      {{"--rate", "a", "--format", "xls"},
-       nullptr,
-       false,
-       nullptr,
-       F::Report,
-       false,
-       "option '--format' takes 'report' or 'csv', not 'xls'"},
-      {{"--rate", "a", "-r", "b"},
-       nullptr,
-       false,
-       nullptr,
-       F::Report,
-       false,
-       "option '--rate' records nothing: leave out '--record' and '--no-record'"},
-      {{"--record="}, nullptr, false, nullptr, F::Report, false, "option '--record' needs a value"},
-      {{"--rate="}, nullptr, false, nullptr, F::Report, false, "option '--rate' needs a value"},
-      {{"-r"}, nullptr, false, nullptr, F::Report, false, "option '-r' needs a value"},
+      {{"--record", "day.csv"}, "day.csv", false, nullptr, F::Report, false},
+      {{"-r", "day.csv"}, "day.csv", false, nullptr, F::Report, false},
+      {{"--no-record"}, nullptr, true, nullptr, F::Report, false},
+      {{"-r", "a", "--no-record"}, nullptr, true, nullptr, F::Report, false},
+      {{"--no-record", "-r", "a"}, "a", false, nullptr, F::Report, false},
+      {{"--rate", "-"}, nullptr, false, "-", F::Report, false},
+      {{"--rate=day.csv", "--format", "csv"}, nullptr, false, "day.csv", F::Csv, false},
+      {{"--rate", "a", "--format=report", "--print"}, nullptr, false, "a", F::Report, true},
+      {{"--print", "--format", "csv", "--rate", "a"}, nullptr, false, "a", F::Csv, true},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& w : c.words) shown += w + " ";
-    SCOPED_TRACE(shown);
+    SCOPED_TRACE(Shown(c.words));
     const CommandLine line = Parse(c.words);
-    EXPECT_EQ(line.problem, c.problem);
-    if (*c.problem != '\0') {
-      EXPECT_EQ(line.action, CommandLine::Action::Refuse);
-      continue;
-    }
     EXPECT_EQ(line.action, CommandLine::Action::Run);
+    EXPECT_EQ(line.problem, "");
     EXPECT_EQ(line.record.value_or("(none)"), c.record ? c.record : "(none)");
     EXPECT_EQ(line.noRecord, c.noRecord);
     EXPECT_EQ(line.rate.value_or("(none)"), c.rate ? c.rate : "(none)");
     EXPECT_EQ(line.format, c.format);
     EXPECT_EQ(line.print, c.print);
+  }
+}
+
+TEST(ParseCommandLine, RecordAndRateOptionsRefused) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* problem;
+  };
+  const char* const recordsNothing =
+      "option '--rate' records nothing: leave out '--record' and '--no-record'";
+  const Case cases[] = {
+      {{"--print"}, "option '--print' goes only with '--rate'"},
+      {{"--no-record", "--print"}, "option '--print' goes only with '--rate'"},
+      {{"--format", "csv"}, "option '--format' goes only with '--rate'"},
+      {{"-r", "a", "--format=report"}, "option '--format' goes only with '--rate'"},
+      {{"--rate", "a", "--format", "xls"}, "option '--format' takes 'report' or 'csv', not 'xls'"},
+      {{"--rate", "a", "-r", "b"}, recordsNothing},
+      {{"--record", "b", "--rate", "a"}, recordsNothing},
+      {{"--rate", "a", "--no-record"}, recordsNothing},
+      {{"--no-record", "--rate", "a", "--format", "csv"}, recordsNothing},
+      {{"--record="}, "option '--record' needs a value"},
+      {{"--rate="}, "option '--rate' needs a value"},
+      {{"-r"}, "option '-r' needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.words));
+    const CommandLine line = Parse(c.words);
+    EXPECT_EQ(line.action, CommandLine::Action::Refuse);
+    EXPECT_EQ(line.problem, c.problem);
   }
 }
 

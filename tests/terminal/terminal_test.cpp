@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/cpu_time.h"
 #include "tests/terminal/terminal_pty.h"
 
 namespace sq {
@@ -224,6 +225,41 @@ TEST_F(TerminalTest, PauseHoldsWhileTheWindowIsTooSmall) {
   EXPECT_TRUE(done);
 }
 
+// Ctrl+C while the window is too small ends the run at once: the keyboard is done with, and the
+// terminal counts as lost, with nothing to tell once it is given back.
+TEST_F(TerminalTest, CtrlCWhileTheWindowIsTooSmallEndsTheRun) {
+  Pty pty(23, 80);
+  auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+  ASSERT_NE(terminal, nullptr);
+  terminal->Show(GlyphScreen(), {});
+  EXPECT_NE(pty.Drawn().find("This screen needs 40 x 24"), std::string::npos);
+  pty.Type("x\x03");
+  EXPECT_EQ(terminal->Take(true), KeyEvent::End());
+  EXPECT_TRUE(terminal->Lost());
+  testing::StandardErrorCapture errors;
+  terminal->Finish(GlyphScreen());
+  EXPECT_EQ(errors.Taken(), "");
+  EXPECT_TRUE(terminal->Lost()) << "the run ends as failed";
+}
+
+// Keys not typed yet are waited for in poll, the terminal's descriptor left non-blocking by
+// another program or not: next to no time used meanwhile.
+TEST_F(TerminalTest, AKeyIsWaitedForWithoutSpinningWhenTheInputIsNonBlocking) {
+  Pty pty(25, 80);
+  auto terminal = Terminal::Open(pty.Slave(), pty.Slave(), true);
+  ASSERT_NE(terminal, nullptr);
+  ASSERT_EQ(::fcntl(pty.Slave(), F_SETFL, ::fcntl(pty.Slave(), F_GETFL) | O_NONBLOCK), 0);
+  std::thread typist([&] {
+    std::this_thread::sleep_for(testing::kBlockedWait);
+    pty.Type("k");
+  });
+  const auto before = testing::ProcessCpuTime();
+  EXPECT_EQ(terminal->Take(true), KeyEvent::Char('k'));
+  EXPECT_LT(testing::ProcessCpuTime() - before, testing::kMostCpuOverTheWait);
+  typist.join();
+  terminal->Finish(GlyphScreen());
+}
+
 // A terminal that takes nothing for now (its descriptor made non-blocking by another program,
 // and full) is waited for, not lost; what is typed meanwhile is read and kept for later.
 TEST_F(TerminalTest, AFullTerminalIsWaitedForAndTheKeysTypedMeanwhileKept) {
@@ -249,7 +285,10 @@ TEST_F(TerminalTest, AFullTerminalIsWaitedForAndTheKeysTypedMeanwhileKept) {
     shown = true;
   });
   pty.Type("ab");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Waiting in poll: next to no time used meanwhile.
+  const auto before = testing::ProcessCpuTime();
+  std::this_thread::sleep_for(testing::kBlockedWait);
+  EXPECT_LT(testing::ProcessCpuTime() - before, testing::kMostCpuOverTheWait);
   EXPECT_FALSE(shown) << "the drawing waits for room";
   EXPECT_NE(pty.ReadUntil("\u00a5").find("\u00a5"), std::string::npos) << "drawn once read";
   show.join();
