@@ -2,8 +2,9 @@
 # The race record when things go wrong, through the real program in scripted use. A record that
 # cannot be opened, or holds something else, ends the run before anything is drawn (status 1,
 # the reason on standard error). Scripted keys with no record named write none. A record whose
-# folder goes away during the run is told once, on row 24 of the next screen, the race goes on,
-# and the rows not written go out with the first horse after the folder is back. --rate refuses
+# folder goes away during the run is told for each horse not written, on row 24 of the next
+# screen with the count of rows that wait, the race goes on, and the rows not written go out
+# with the first horse after the folder is back. --rate refuses
 # a row with its file, line, column and reason, after writing the races before it.
 set -euo pipefail
 
@@ -88,16 +89,21 @@ keeper=
 [ "$status" = 0 ] || fault "the run ended with status $status: $(cat "$work/err")"
 # The screens of the transcript, one a line, rows joined by '|'.
 awk 'BEGIN { RS = "\f\n" } NR > 1 { gsub(/\n/, "|"); print }' "$work/transcript" >"$work/screens"
-note='Record not written - folder missing'
-noted=$(grep -n "$note" "$work/screens" | cut -d: -f1 | tr '\n' ' ')
-[ -n "$noted" ] || fault "the failure was never shown"
-# Every screen showing it is the first page after Bravo, before Charlie's second page.
-while read -r n; do
-  screen=$(sed -n "${n}p" "$work/screens")
-  [[ $screen == *"No.& Name >"* && $screen != *"(Charlie)"* && $screen != *"(Delta)"* ]] ||
-    fault "the note shows on screen $n: $screen"
-  [ "$(cut -d'|' -f24 <<<"$screen")" = "$note" ] || fault "the note is not row 24 of screen $n"
-done < <(tr ' ' '\n' <<<"$noted" | sed '/^$/d')
+# Each horse not written is told on row 24 of the first page after it, with the count of the
+# rows that wait: Bravo's before Charlie's second page, Charlie's before Delta's.
+expect_note() {
+  local note=$1 next=$2 noted n screen
+  noted=$(grep -n -F "$note" "$work/screens" | cut -d: -f1 | tr '\n' ' ')
+  [ -n "$noted" ] || fault "never shown: $note"
+  for n in $noted; do
+    screen=$(sed -n "${n}p" "$work/screens")
+    [[ $screen == *"No.& Name >"* && $screen != *"($next)"* ]] ||
+      fault "$note shows on screen $n: $screen"
+    [ "$(cut -d'|' -f24 <<<"$screen")" = "$note" ] || fault "$note is not row 24 of screen $n"
+  done
+}
+expect_note 'Record not written - no folder (1 wait)' Charlie
+expect_note 'Record not written - no folder (2 wait)' Delta
 rows=$(sed 's/\r$//' "$work/day/races.csv" | cut -d, -f1,3 | tr '\n' ' ')
 [ "$rows" = "race,name 1,Bravo 1,Charlie 1,Delta " ] || fault "the record after the folder came back: $rows"
 
