@@ -4,8 +4,9 @@
 # the reason on standard error). Scripted keys with no record named write none. A record whose
 # folder goes away during the run is told for each horse not written, on row 24 of the next
 # screen with the count of rows that wait, the race goes on, and the rows not written go out
-# with the first horse after the folder is back. --rate refuses
-# a row with its file, line, column and reason, after writing the races before it.
+# with the first horse after the folder is back. --rate refuses a row with its file, line,
+# column and reason, after writing the races before it; names a printer that fails, with the
+# system's reason; and writes names on standard output as the screen shows them, in UTF-8.
 set -euo pipefail
 
 SQ_BIN=${SQ_BIN:?the program to run}
@@ -121,6 +122,27 @@ status=0
   fault "--rate of a bad row said: $(cat "$work/err")"
 grep -q '^Race Number:  1 $' "$work/rated.txt" || fault "race 1 was not written before the fault"
 ! grep -q 'Bravo' "$work/rated.txt" || fault "a part of race 2 was written"
+
+echo "-- --rate --print to a printer that fails: where and why"
+status=0
+(cd "$work" && "$SQ_BIN" --rate bad.csv --print --printer ./missing/x.prn >"$work/out" 2>"$work/err") ||
+  status=$?
+[ "$status" = 1 ] && [ ! -s "$work/out" ] && [ "$(cat "$work/err")" = \
+  'stridequillary: printer ./missing/x.prn: Device unavailable (No such file or directory)' ] ||
+  fault "--rate --print to a missing folder: status $status, $(cat "$work/err")"
+
+echo "-- --rate on standard output: the names as the screen shows them, no control code"
+{
+  echo "$header"
+  echo "1,,←]0;pwned•,3,,5,,2024,U,2,3,1,20,3,2,,"
+  echo "1,,Café Noir,3,,5,,2010,U,2,3,1,20,3,2,,"
+} >"$work/glyphs.csv"
+"$SQ_BIN" --rate "$work/glyphs.csv" >"$work/glyphs.txt" || fault "--rate of names with glyphs failed"
+grep -qx 'Café Noir                     600     596 ' "$work/glyphs.txt" &&
+  grep -qx '←]0;pwned•                      609     605 ' "$work/glyphs.txt" ||
+  fault "--rate does not show the names as typed: $(cat -A "$work/glyphs.txt")"
+! LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$work/glyphs.txt" ||
+  fault "--rate wrote a control code: $(cat -A "$work/glyphs.txt")"
 
 if [ -w /dev/full ]; then
   status=0
