@@ -7,26 +7,8 @@
 # with the first horse after the folder is back. --rate refuses a row with its file, line,
 # column and reason, after writing the races before it; names a printer that fails, with the
 # system's reason; and writes names on standard output as the screen shows them, in UTF-8.
-set -euo pipefail
-
-SQ_BIN=${SQ_BIN:?the program to run}
-work=$(mktemp -d /tmp/sq-record-failures.XXXXXX)
-keeper=
-cleanup() {
-  [ -z "$keeper" ] || kill "$keeper" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-unset STRIDEQUILLARY_RECORD
-export XDG_DATA_HOME=$work/data STRIDEQUILLARY_PRINTER=$work/printer.prn
+source "$(dirname "$0")/record_lib.sh" record-failures
 journeys=$(cd "$(dirname "$0")/journeys" && pwd)
-failed=0
-fault() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
-
-header=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed
 
 echo "-- a record that cannot be opened ends the run before it starts"
 printf 'text' >"$work/plain"
@@ -151,5 +133,4 @@ if [ -w /dev/full ]; then
     fault "--rate to a full device: status $status, $(cat "$work/err")"
 fi
 
-[ "$failed" = 0 ] || { trap - EXIT; echo "outputs kept in $work" >&2; exit 1; }
-echo "record failures passed"
+finish "record failures passed"

@@ -5,25 +5,7 @@
 # and why, then the rows themselves: appended to the record, they give the reports of a run on a
 # disk with room. A run ended by its input, or by a signal, writes them too, and a signal still
 # ends the run with 128 + N.
-set -euo pipefail
-
-SQ_BIN=${SQ_BIN:?the program to run}
-work=$(mktemp -d /tmp/sq-record-full.XXXXXX)
-keeper=
-cleanup() {
-  [ -z "$keeper" ] || kill "$keeper" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-unset STRIDEQUILLARY_RECORD
-export XDG_DATA_HOME=$work/data STRIDEQUILLARY_PRINTER=$work/printer.prn
-failed=0
-fault() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
-
-header=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed
+source "$(dirname "$0")/record_lib.sh" record-full
 horse() { printf '%s\n3\n5\n20%s0\nU\n2\n3\n1\n20\n3\n2\n' "$1" "$2"; }
 # Three races of ten horses (each race's entry ends at its tenth), no hard copy.
 {
@@ -119,5 +101,4 @@ if [ -w /dev/full ]; then
     fault "SIGTERM with a row waiting: the row is not told: $(cat -A "$work/signal.err")"
 fi
 
-[ "$failed" = 0 ] || { trap - EXIT; echo "outputs kept in $work" >&2; exit 1; }
-echo "full disk passed"
+finish "full disk passed"

@@ -4,24 +4,14 @@
 # interleave in the file, and then runs left to race each other freely. Every row is whole,
 # every race keeps its own number, and --rate gives back exactly the races each program typed,
 # each whole, however its rows stand among the others'.
-set -euo pipefail
-
-SQ_BIN=${SQ_BIN:?the program to run}
-work=$(mktemp -d /tmp/sq-record-together.XXXXXX)
+source "$(dirname "$0")/record_lib.sh" record-together
+# The programs of a round, ended by their process ids with the journey.
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
-trap cleanup EXIT
-unset STRIDEQUILLARY_RECORD
-export XDG_DATA_HOME=$work/data STRIDEQUILLARY_PRINTER=$work/printer.prn
 record=$work/races.csv
-failed=0
-fault() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 
 programs=4 rounds=3 races=2 horses=3
 horse() { printf '%s\n3\n5\n20%s0\nU\n2\n3\n1\n20\n3\n2\n' "$1" "$2"; }
@@ -121,5 +111,4 @@ reports=$("$SQ_BIN" --rate "$record" | grep -c '^Race Number:')
 [ "$reports" = "$(wc -l <"$work/typed")" ] || fault "$reports reports for $(wc -l <"$work/typed") races"
 grep -vq $'\r$' "$record" && fault "a row without its line end: $(grep -v $'\r$' "$record" | head -n 3)"
 
-[ "$failed" = 0 ] || { trap - EXIT; echo "outputs kept in $work" >&2; exit 1; }
-echo "$(wc -l <"$work/typed") races of programs recording at once rated as typed"
+finish "$(wc -l <"$work/typed") races of programs recording at once rated as typed"

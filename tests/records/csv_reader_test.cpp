@@ -34,12 +34,14 @@ std::vector<std::string> Rows(const std::string& text,
   return rows;
 }
 
+// A text and the rows it reads as (see Rows).
+struct RowsCase {
+  std::string text;
+  std::vector<std::string> rows;
+};
+
 TEST(CsvReader, ReadsRowsWithTheLinesTheyBeginOn) {
-  struct Case {
-    std::string text;
-    std::vector<std::string> rows;
-  };
-  const Case cases[] = {
+  const RowsCase cases[] = {
       {"a,b\nc,d\n", {"1: a|b", "2: c|d"}},
       {"a,b\r\nc,d\r\n", {"1: a|b", "2: c|d"}},
       {"a\rb\r\nc\nd\r", {"1: a", "2: b", "3: c", "4: d"}},  // CR, CR LF and LF alike
@@ -57,17 +59,13 @@ TEST(CsvReader, ReadsRowsWithTheLinesTheyBeginOn) {
       {"a\n\"b\"c\n", {"1: a", "2: not CSV: a quote out of place"}},
       {"a\n\"open,\nstill\n", {"1: a", "2: not CSV: a quoted cell is never closed"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Rows(c.text), c.rows) << c.text;
+  for (const RowsCase& c : cases) EXPECT_EQ(Rows(c.text), c.rows) << c.text;
 }
 
 // A last line without its line end is what a write cut short leaves: not a row, but where it
 // begins and how it starts. Separators alone there are a padding row that lost its line end.
 TEST(CsvReader, ALastLineWithoutItsEndIsAnUnfinishedRow) {
-  struct Case {
-    std::string text;
-    std::vector<std::string> rows;
-  };
-  const Case cases[] = {
+  const RowsCase cases[] = {
       {"a,b\r\nc,d", {"1: a|b", "2: unfinished at 5: c,d"}},
       {"a\n\"open,", {"1: a", "2: unfinished at 2: \"open,"}},
       {"a\n\"two\r\nlines", {"1: a", "2: unfinished at 2: \"two\r\nlines"}},
@@ -77,18 +75,14 @@ TEST(CsvReader, ALastLineWithoutItsEndIsAnUnfinishedRow) {
       {"a\n,,,", {"1: a"}},
       {"a\n\n", {"1: a"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Rows(c.text), c.rows) << c.text;
+  for (const RowsCase& c : cases) EXPECT_EQ(Rows(c.text), c.rows) << c.text;
   const std::string longRow(CsvReader::kKeptStart + 10, 'x');
   EXPECT_EQ(Rows("a\n" + longRow).back(),
             "2: unfinished at 2: " + longRow.substr(0, CsvReader::kKeptStart));
 }
 
 TEST(CsvReader, ASpreadsheetsSeparatorIsTakenFromTheFirstLine) {
-  struct Case {
-    std::string text;
-    std::vector<std::string> rows;
-  };
-  const Case cases[] = {
+  const RowsCase cases[] = {
       {"a;b\nc;\"d;e\"\n", {"1: a|b", "2: c|d;e"}},
       {"a\tb\nc\t d\n", {"1: a|b", "2: c| d"}},
       {"\xEF\xBB\xBF"
@@ -97,7 +91,7 @@ TEST(CsvReader, ASpreadsheetsSeparatorIsTakenFromTheFirstLine) {
       {"a,b;c\nd;e\n", {"1: a|b;c", "2: d;e"}},  // a comma first: commas
       {"a\nb;c\n", {"1: a", "2: b;c"}},
   };
-  for (const Case& c : cases) {
+  for (const RowsCase& c : cases) {
     EXPECT_EQ(Rows(c.text, CsvReader::Separator::AsTheFirstLine), c.rows) << c.text;
   }
 }
@@ -122,18 +116,14 @@ TEST(CsvReader, ALineSplitBetweenTwoReadsKeepsItsNumber) {
   constexpr std::size_t kRead = 65536;
   const std::string before(kRead - 4, '\n');  // lines 1 to 65532, the last 4 bytes to come
   const long split = static_cast<long>(before.size()) + 1;
-  struct Case {
-    std::string text;
-    std::vector<std::string> rows;
-  };
-  const Case cases[] = {
+  const RowsCase cases[] = {
       {"ab,cd,ef\nz\n", {std::to_string(split) + ": ab|cd|ef", std::to_string(split + 1) + ": z"}},
       {"ab,c\"d\nz\n", {std::to_string(split) + ": not CSV: a quote out of place"}},
       {"abc\r\nz\n", {std::to_string(split) + ": abc", std::to_string(split + 1) + ": z"}},
       {"ab,cdef",
        {std::to_string(split) + ": unfinished at " + std::to_string(kRead - 4) + ": ab,cdef"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Rows(before + c.text), c.rows) << c.text;
+  for (const RowsCase& c : cases) EXPECT_EQ(Rows(before + c.text), c.rows) << c.text;
 }
 
 }  // namespace

@@ -40,53 +40,51 @@ class FileLimit {
 // fit are taken back whole: none is ever written twice, nor in part. Once the file takes them,
 // they go out with the next horse, and a later failure is told again.
 TEST(RaceRecord, RowsThatCannotBeWrittenWaitAndGoOutOnceEach) {
-  const TempFolder folder;
-  const std::string path = folder / "races.csv";
-  const auto record = OpenRecord(path);
-  ASSERT_TRUE(record);
-  Append(*record, "A", 1);
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  RaceRecord& record = *started.record;
+  const std::string& path = started.path;
   const std::string before = ReadFile(path);
   const std::size_t row = PlainLine(1, "B").size();
   {
     const FileLimit nothingMore(before.size() + 10);
-    EXPECT_EQ(Append(*record, "B", 2), "too large");
-    EXPECT_EQ(Append(*record, "C", 3), "too large");
-    EXPECT_EQ(record->Unwritten(), 2U);
-    EXPECT_EQ(record->UnwrittenReason(), "File too large");
-    EXPECT_EQ(RecordedRows(record->UnwrittenRows()), "1 B;1 C;");
+    EXPECT_EQ(Append(record, "B", 2), "too large");
+    EXPECT_EQ(Append(record, "C", 3), "too large");
+    EXPECT_EQ(record.Unwritten(), 2U);
+    EXPECT_EQ(record.UnwrittenReason(), "File too large");
+    EXPECT_EQ(RecordedRows(record.UnwrittenRows()), "1 B;1 C;");
   }
   {
     // Room for B and a part of C, which go out and are taken back.
     const FileLimit oneMore(before.size() + row + row / 2);
-    EXPECT_EQ(Append(*record, "D", 4), "too large");
+    EXPECT_EQ(Append(record, "D", 4), "too large");
     EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(record->Unwritten(), 3U);
+    EXPECT_EQ(record.Unwritten(), 3U);
   }
-  EXPECT_EQ(Append(*record, "E", 1), std::nullopt);
-  EXPECT_EQ(record->Unwritten(), 0U);
-  EXPECT_EQ(record->UnwrittenReason(), "");
+  EXPECT_EQ(Append(record, "E", 1), std::nullopt);
+  EXPECT_EQ(record.Unwritten(), 0U);
+  EXPECT_EQ(record.UnwrittenReason(), "");
   EXPECT_EQ(Rows(path), "header;1 A;1 B;1 C;1 D;2 E;");
   {
     const FileLimit full(ReadFile(path).size());
-    EXPECT_EQ(Append(*record, "F", 2), "too large") << "told again after the recovery";
+    EXPECT_EQ(Append(record, "F", 2), "too large") << "told again after the recovery";
   }
-  EXPECT_EQ(record->Retry(), std::nullopt);
-  EXPECT_EQ(record->Retry(), std::nullopt);
+  EXPECT_EQ(record.Retry(), std::nullopt);
+  EXPECT_EQ(record.Retry(), std::nullopt);
   EXPECT_EQ(Rows(path), "header;1 A;1 B;1 C;1 D;2 E;2 F;");
 }
 
 TEST(RaceRecord, AFolderRemovedIsToldAndTheRowsWaitForIt) {
-  const TempFolder folder;
-  const std::string path = folder / "day/races.csv";
-  const auto record = OpenRecord(path);
-  ASSERT_TRUE(record);
-  Append(*record, "A", 1);
-  std::filesystem::remove_all(folder / "day");
-  EXPECT_EQ(Append(*record, "B", 2), "no folder");
-  EXPECT_EQ(record->Retry(), "no folder");
-  EXPECT_EQ(record->UnwrittenReason(), "No such file or directory");
-  std::filesystem::create_directory(folder / "day");
-  EXPECT_EQ(Append(*record, "C", 3), std::nullopt);
+  const StartedRecord started("day/races.csv");
+  ASSERT_TRUE(started.record);
+  RaceRecord& record = *started.record;
+  const std::string& path = started.path;
+  std::filesystem::remove_all(started.folder / "day");
+  EXPECT_EQ(Append(record, "B", 2), "no folder");
+  EXPECT_EQ(record.Retry(), "no folder");
+  EXPECT_EQ(record.UnwrittenReason(), "No such file or directory");
+  std::filesystem::create_directory(started.folder / "day");
+  EXPECT_EQ(Append(record, "C", 3), std::nullopt);
   EXPECT_EQ(Rows(path), "header;1 B;1 C;");
 }
 

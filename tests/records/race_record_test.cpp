@@ -90,16 +90,15 @@ bool LockAwaited(const std::string& path) {
 // While another program holds the lock, an append waits for it, and then chooses its race
 // number from what the other wrote meanwhile.
 TEST(RaceRecord, AnAppendWaitsForTheLockBeforeItChoosesTheRaceNumber) {
-  const TempFolder folder;
-  const std::string path = folder / "races.csv";
-  const auto record = OpenRecord(path);
-  ASSERT_TRUE(record);
-  Append(*record, "A", 1);
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  RaceRecord& record = *started.record;
+  const std::string& path = started.path;
   const int other = ::open(path.c_str(), O_RDWR | O_APPEND);
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_EX), 0);
   std::optional<std::string> appended = "not yet";
-  std::thread appending([&] { appended = Append(*record, "B", 1); });
+  std::thread appending([&] { appended = Append(record, "B", 1); });
   bool waited = false;
   for (int tries = 0; tries < 500 && !(waited = LockAwaited(path)); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -117,26 +116,25 @@ TEST(RaceRecord, AnAppendWaitsForTheLockBeforeItChoosesTheRaceNumber) {
 // A record cut short, or written anew in place by another hand, is read again from its start
 // for its highest race; the numbers seen before still count.
 TEST(RaceRecord, ARecordCutShortOrWrittenAnewIsReadAgain) {
-  const TempFolder folder;
-  const std::string path = folder / "races.csv";
-  const auto record = OpenRecord(path);
-  ASSERT_TRUE(record);
-  Append(*record, "A", 1);
-  Append(*record, "B", 2);
-  Append(*record, "C", 1);  // what was read now ends after B
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  RaceRecord& record = *started.record;
+  const std::string& path = started.path;
+  Append(record, "B", 2);
+  Append(record, "C", 1);  // what was read now ends after B
   std::string text = ReadFile(path);
 
   // The same length up to there, but the first race renumbered: the last rows are as before.
   text[RecordHeader().size()] = '7';
   WriteFile(path, text + PlainLine(3, "D"));
-  Append(*record, "E", 1);
+  Append(record, "E", 1);
   EXPECT_EQ(Rows(path), "header;7 A;1 B;2 C;3 D;8 E;");
 
   WriteFile(path, RecordHeader() + PlainLine(4, "F"));
-  Append(*record, "G", 1);
+  Append(record, "G", 1);
   EXPECT_EQ(Rows(path), "header;4 F;9 G;");
   WriteFile(path, RecordHeader() + PlainLine(20, "H"));
-  Append(*record, "I", 1);
+  Append(record, "I", 1);
   EXPECT_EQ(Rows(path), "header;20 H;21 I;");
 }
 
@@ -181,17 +179,16 @@ TEST(RaceRecord, AnUnfinishedLastRowIsCutOffAndTold) {
 // One left by another program between two horses is cut off as well, named by its line in the
 // whole file.
 TEST(RaceRecord, AnUnfinishedRowOfAnotherProgramIsCutOffBeforeTheNextHorse) {
-  const TempFolder folder;
-  const std::string path = folder / "races.csv";
-  const auto record = OpenRecord(path);
-  ASSERT_TRUE(record);
-  Append(*record, "A", 1);
-  Append(*record, "B", 2);
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  RaceRecord& record = *started.record;
+  const std::string& path = started.path;
+  Append(record, "B", 2);
   const std::string text = ReadFile(path);
   WriteFile(path, text + "9,2026-05-01T19:30:00,Torn");
-  EXPECT_EQ(Append(*record, "C", 3), std::nullopt);
+  EXPECT_EQ(Append(record, "C", 3), std::nullopt);
   EXPECT_EQ(Rows(path), "header;1 A;1 B;1 C;");
-  EXPECT_EQ(record->TakeCutRows(), std::vector<std::string>{"line 4: an unfinished last row cut "
+  EXPECT_EQ(record.TakeCutRows(), std::vector<std::string>{"line 4: an unfinished last row cut "
                                                             "off: \"9,2026-05-01T19:30:00,Torn\""});
 }
 

@@ -121,4 +121,15 @@ inline std::unique_ptr<RaceRecord> OpenRecord(const std::string& path) {
   return record;
 }
 
+// A record of its own, opened, with horse A of race 1 in it.
+struct StartedRecord {
+  explicit StartedRecord(const std::string& name = "races.csv")
+      : path(folder / name), record(OpenRecord(path)) {
+    if (record) Append(*record, "A", 1);
+  }
+  TempFolder folder;
+  std::string path;
+  std::unique_ptr<RaceRecord> record;
+};
+
 }  // namespace sq::testing
