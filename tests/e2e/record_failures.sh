@@ -90,6 +90,51 @@ expect_note 'Record not written - no folder (2 wait)' Delta
 rows=$(sed 's/\r$//' "$work/day/races.csv" | cut -d, -f1,3 | tr '\n' ' ')
 [ "$rows" = "race,name 1,Bravo 1,Charlie 1,Delta " ] || fault "the record after the folder came back: $rows"
 
+echo "-- the folder back only after the last horse: the rows go out at the end of the run"
+"$SQ_BIN" --record "$work/late/races.csv" <"$work/keys" >"$work/transcript" 2>"$work/err" &
+keeper=$!
+exec 3>"$work/keys"
+printf '\r4\r' >&3
+horse Alpha
+wait_lines 2 "$work/late/races.csv"
+rm -rf "$work/late"
+horse Bravo
+wait_names 3
+mkdir "$work/late"
+printf 'XXX\r\rNN' >&3
+exec 3>&-
+status=0
+wait "$keeper" || status=$?
+keeper=
+[ "$status" = 0 ] && [ ! -s "$work/err" ] || fault "the late folder: status $status, $(cat "$work/err")"
+rows=$(sed 's/\r$//' "$work/late/races.csv" | cut -d, -f1,3 | tr '\n' ' ')
+[ "$rows" = "race,name 1,Bravo " ] || fault "the record after the end of the run: $rows"
+
+echo "-- a last row a crash cut short: cut off and told, and the run records on"
+printf '%s\r\n1,,Alpha,3,,5,,2024,U,2,3,1,20,3,2,605,609\r\n1,2026-05-01T19:3' "$header" >"$work/torn.csv"
+status=0
+"$SQ_BIN" --record "$work/torn.csv" <"$journeys/race.keys" >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 0 ] || fault "the torn record: status $status"
+[ "$(cat "$work/err")" = "stridequillary: race record $work/torn.csv: line 3: an unfinished last row cut off: \"1,2026-05-01T19:3\"" ] ||
+  fault "the torn record: $(cat "$work/err")"
+[ "$(sed -n 3p "$work/torn.csv" | cut -d, -f1)" = 2 ] || fault "the torn record: $(cat "$work/torn.csv")"
+# Told at start: a run a signal ends has said it already.
+printf '1,2026-05-01T19:3' >>"$work/torn.csv"
+"$SQ_BIN" --record "$work/torn.csv" <"$work/keys" >"$work/transcript" 2>"$work/err" &
+keeper=$!
+exec 3>"$work/keys"
+for ((i = 0; i < 300; i++)); do
+  [ -s "$work/transcript" ] && break
+  sleep 0.02
+done
+kill -TERM "$keeper"
+status=0
+wait "$keeper" || status=$?
+keeper=
+exec 3>&-
+[ "$status" = 143 ] && grep -qF ": an unfinished last row cut off: \"1,2026-05-01T19:3\"" "$work/err" ||
+  fault "the torn record, then SIGTERM: status $status, $(cat "$work/err")"
+
 echo "-- --rate refuses a row with where and why, after the races before it"
 {
   echo "$header"
