@@ -24,6 +24,12 @@ namespace {
 constexpr int kRateFailed = 1;
 constexpr const char* kStandardInput = "-";
 
+// A race number as the report shows it: as the form writes a whole number typed (a sign place,
+// the digits, a blank), every digit kept past the seven the form would round it to.
+std::string ReportedRace(std::int64_t race) {
+  return (race < 0 ? "" : " ") + std::to_string(race) + " ";
+}
+
 // A printer whose failures keep the system's error of the moment they happen, before anything
 // else (closing the printer, say) can change it.
 class CauseKeepingSink final : public PrinterSink {
@@ -88,7 +94,7 @@ class RaceOutput {
     }
     if (!reports_) return;
     try {
-      PrintRaceReport(printer_, race.field, static_cast<float>(race.rows.front().race));
+      PrintRaceReport(printer_, race.field, ReportedRace(race.rows.front().race));
     } catch (const Failure& failure) {
       // The stream's failures name it already; the printer's are its message alone.
       if (!printing_) throw;

@@ -171,6 +171,16 @@ grep -qx 'Café Noir                     600     596 ' "$work/glyphs.txt" &&
 ! LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$work/glyphs.txt" ||
   fault "--rate wrote a control code: $(cat -A "$work/glyphs.txt")"
 
+echo "-- --rate of races past 16,777,216: each its own report, numbered exactly"
+fixtures=$(cd "$(dirname "$0")/../records/fixtures" && pwd)
+status=0
+(cd "$fixtures" && "$SQ_BIN" --rate race_16777216.csv >"$work/big.txt" 2>"$work/err") || status=$?
+[ "$status" = 1 ] && [ "$(grep '^Race Number:' "$work/big.txt")" = \
+  "$(printf 'Race Number:  16777216 \nRace Number:  16777217 ')" ] ||
+  fault "--rate of large race numbers: status $status, $(grep '^Race Number' "$work/big.txt")"
+[ "$(cat "$work/err")" = "$(cat "$fixtures/race_16777216.message")" ] ||
+  fault "--rate of large race numbers said: $(cat "$work/err")"
+
 if [ -w /dev/full ]; then
   status=0
   "$SQ_BIN" --rate "$work/bad.csv" >/dev/full 2>"$work/err" || status=$?
