@@ -27,7 +27,10 @@ constexpr const char* kStandardInput = "-";
 // A race number as the report shows it: as the form writes a whole number typed (a sign place,
 // the digits, a blank), every digit kept past the seven the form would round it to.
 std::string ReportedRace(std::int64_t race) {
-  return (race < 0 ? "" : " ") + std::to_string(race) + " ";
+  std::string text(race < 0 ? 0 : 1, ' ');
+  text += std::to_string(race);
+  text += ' ';
+  return text;
 }
 
 // A printer whose failures keep the system's error of the moment they happen, before anything
@@ -113,9 +116,9 @@ class RaceOutput {
   // The printer's message with where the report was going and, for a device or a file, the
   // system's reason: "printer ./x.prn: Device unavailable (No such file or directory)".
   std::string PrinterFailure(const std::string& message) const {
-    std::string text = "printer " +
-                       (setting_.path.empty() ? "(the default print queue)" : setting_.path) +
-                       ": " + message;
+    std::string text = "printer ";
+    text += setting_.path.empty() ? "(the default print queue)" : setting_.path;
+    text += ": " + message;
     if (!setting_.queue && cause_ != 0) text += std::string(" (") + std::strerror(cause_) + ")";
     return text;
   }

@@ -199,8 +199,7 @@ TEST(FileRater, AFileThatIsNoRecordIsRefusedWithItsLine) {
       {allButWins + ",wins,horse\n", "races.csv:1: unknown column \"horse\""},
       {allButWins + ",wins,race\n", "races.csv:1: column \"race\" given twice"},
       {kHeader + "\n\n1,2,3\n", "races.csv:4: 3 cells where the header has 17"},
-      {kHeader + PlainRow("1", "A", "2000").insert(0, ","),
-       "races.csv:2: 18 cells where the header has 17"},
+      {kHeader + PlainRow(",1", "A", "2000"), "races.csv:2: 18 cells where the header has 17"},
       {kHeader + "1,,\"A\"B,3,,3,,2000,D,0,1,0,999,,1,,\n",
        "races.csv:2: not CSV: a quote out of place"},
       {"\x7f"

@@ -31,7 +31,8 @@ TEST(QuotedCell, NothingThatActsOnATerminalAndNoMoreThan40Characters) {
   for (const Case& c : cases) EXPECT_EQ(QuotedCell(c.cell), c.quoted) << c.cell;
   std::string wide;
   for (int n = 0; n < 41; ++n) wide += "\xC3\xA9";
-  EXPECT_EQ(QuotedCell(wide), "\"" + wide.substr(0, 80) + "\"...") << "characters, not bytes";
+  EXPECT_EQ(QuotedCell(wide), std::string("\"").append(wide, 0, 80).append("\"..."))
+      << "characters, not bytes";
 }
 
 TEST(QuotedCell, Utf8IsReadStrictly) {

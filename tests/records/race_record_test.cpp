@@ -189,7 +189,7 @@ TEST(RaceRecord, AnUnfinishedRowOfAnotherProgramIsCutOffBeforeTheNextHorse) {
   EXPECT_EQ(Append(record, "C", 3), std::nullopt);
   EXPECT_EQ(Rows(path), "header;1 A;1 B;1 C;");
   EXPECT_EQ(record.TakeCutRows(), std::vector<std::string>{"line 4: an unfinished last row cut "
-                                                            "off: \"9,2026-05-01T19:30:00,Torn\""});
+                                                           "off: \"9,2026-05-01T19:30:00,Torn\""});
 }
 
 TEST(RaceRecord, AFileThatCannotBeARecordIsRefusedAtOpen) {
