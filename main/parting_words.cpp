@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 #include <string>
 
 #include "console/write_all.h"
@@ -17,10 +19,10 @@ namespace {
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the handlers read the words through lock-free atomics");
 
-// The signals whose default ends the process, and, after them, those of a crash.
+// The signals whose default ends the process, and those of a crash.
 constexpr int kEnding[] = {
-    SIGTERM,   SIGHUP,  SIGINT, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
-    SIGPROF,   SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT, SIGSYS,  SIGTRAP,
+    SIGTERM,   SIGHUP,    SIGINT,  SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
+    SIGXCPU,   SIGVTALRM, SIGPROF, SIGABRT, SIGSYS,  SIGTRAP,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -31,9 +33,10 @@ constexpr int kEnding[] = {
     SIGIO,
 #endif
 };
+constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 bool IsCrash(int signal) {
-  return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+  return std::find(std::begin(kCrash), std::end(kCrash), signal) != std::end(kCrash);
 }
 
 std::array<std::string, 2> gWords;
@@ -42,10 +45,14 @@ std::atomic<bool> gWritten{false};
 std::array<bool, NSIG> gTaken{};
 std::array<struct sigaction, NSIG> gPrevious{};
 
+// The signals that end the process from outside; with the crash signals too when asked.
 template <typename Each>
-void ForEachSignal(Each each) {
+void ForEachSignal(Each each, bool crashes = true) {
   for (const int signal : kEnding) each(signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+  if (crashes) {
+    for (const int signal : kCrash) each(signal);
+  }
 }
 
 // Writes the words once, then lets the signal take its course under the action it had. A fault
@@ -114,6 +121,17 @@ void Disarm() {
     if (gTaken[at]) ::sigaction(signal, &gPrevious[at], nullptr);
     gTaken[at] = false;
   }
+}
+
+Held::Held() {
+  sigset_t held;
+  sigemptyset(&held);
+  ForEachSignal([&held](int signal) { sigaddset(&held, signal); }, false);
+  ::sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+Held::~Held() {
+  ::sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
 }  // namespace sq::parting

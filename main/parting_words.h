@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <string_view>
 
 // What the run still has to say on standard error when it ends, however it ends: at its normal
@@ -24,5 +26,19 @@ bool Write(int fd);
 bool Arm();
 // Puts every signal's action back as it was before Arm.
 void Disarm();
+
+// Holds back the signals that end the process from outside while it lives: one that comes
+// meanwhile is handled once what the words tell and the words agree again (the rows written
+// and the words that list those still waiting, say).
+class Held {
+ public:
+  Held();
+  ~Held();
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+ private:
+  sigset_t before_{};
+};
 
 }  // namespace sq::parting

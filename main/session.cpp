@@ -85,6 +85,8 @@ RaceSteps RecordingSteps(RaceRecord& record) {
   steps.enterRace = [&record](Console& console, RaceField& field) {
     const HorseStored recordHorse = RecordEachHorse(record, console);
     RunRaceEntryWith(console, field, [&record, &recordHorse](const EnteredHorse& entered) {
+      // A signal while the rows go out waits for the words to say which still wait.
+      const parting::Held held;
       recordHorse(entered);
       parting::Set(UnwrittenWords(record));
     });
@@ -93,16 +95,17 @@ RaceSteps RecordingSteps(RaceRecord& record) {
 }
 
 // The waiting rows tried a last time once the terminal is given back; those still waiting are
-// told on standard error and end the run as failed.
+// told on standard error and end the run as failed. A signal meanwhile ends the run once they
+// are told.
 int SettleRecord(RaceRecord& record, int status) {
+  const parting::Held held;
   record.Retry();
   TellCutRows(record);
   const std::string words = UnwrittenWords(record);
-  parting::Disarm();
-  parting::Set({});
-  if (words.empty()) return status;
   std::fwrite(words.data(), 1, words.size(), stderr);
-  return kExitFailed;
+  parting::Set({});
+  parting::Disarm();
+  return words.empty() ? status : kExitFailed;
 }
 
 // The terminal is given back before the run counts as ended: one that was lost, or whose modes

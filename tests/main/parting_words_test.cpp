@@ -53,6 +53,22 @@ TEST(PartingWords, ASignalWritesTheLatestWordsAndStillEndsTheProcess) {
   EXPECT_TRUE(EndedBy(ending, SIGTERM)) << ending.status;
 }
 
+// A signal that comes while the words are being brought up to date waits for them.
+TEST(PartingWords, ASignalWhileHeldIsHandledWithTheWordsAfterIt) {
+  const Ending ending = InChild([] {
+    Set("two rows wait\n");
+    Arm();
+    {
+      const Held held;
+      ::raise(SIGTERM);
+      Set("one row waits\n");
+    }
+    ::_exit(7);
+  });
+  EXPECT_EQ(ending.standardError, "one row waits\n");
+  EXPECT_TRUE(EndedBy(ending, SIGTERM)) << ending.status;
+}
+
 // A handler installed later over the same signal (the terminal's, which gives the terminal
 // back) runs first and hands the signal on.
 TEST(PartingWords, AHandlerInstalledAfterThemRunsFirstAndHandsOn) {
