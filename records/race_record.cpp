@@ -190,7 +190,8 @@ std::optional<std::string> RaceRecord::ReadNewRows() {
       return CutOff(headed ? looked_ + unfinished->offset : 0, lines_ + unfinished->line,
                     unfinished->start);
     }
-    Looked(size, lines_ + reader.LinesRead());
+    // As far as the reading went: the file may have grown since its size was taken.
+    Looked(::lseek(fd_, 0, SEEK_CUR), lines_ + reader.LinesRead());
   } catch (const CsvProblem& problem) {
     return "line " + std::to_string(lines_ + problem.line) + ": " + problem.reason;
   }
