@@ -123,15 +123,7 @@ printf '1,2026-05-01T19:3' >>"$work/torn.csv"
 "$SQ_BIN" --record "$work/torn.csv" <"$work/keys" >"$work/transcript" 2>"$work/err" &
 keeper=$!
 exec 3>"$work/keys"
-for ((i = 0; i < 300; i++)); do
-  [ -s "$work/transcript" ] && break
-  sleep 0.02
-done
-kill -TERM "$keeper"
-status=0
-wait "$keeper" || status=$?
-keeper=
-exec 3>&-
+terminate_when "$work/transcript" .
 [ "$status" = 143 ] && grep -qF ": an unfinished last row cut off: \"1,2026-05-01T19:3\"" "$work/err" ||
   fault "the torn record, then SIGTERM: status $status, $(cat "$work/err")"
 

@@ -84,15 +84,7 @@ if [ -w /dev/full ]; then
   keeper=$!
   exec 3>"$work/fifo"
   head -c 40 "$work/keys" >&3
-  for ((i = 0; i < 300; i++)); do
-    grep -q 'disk full (1 wait)' "$work/signal.transcript" && break
-    sleep 0.02
-  done
-  kill -TERM "$keeper"
-  status=0
-  wait "$keeper" || status=$?
-  keeper=
-  exec 3>&-
+  terminate_when "$work/signal.transcript" 'disk full \(1 wait\)'
   [ "$status" = 143 ] || fault "SIGTERM with a row waiting: status $status"
   [ "$(head -n 1 "$work/signal.err")" = \
     "stridequillary: race record /dev/full: 1 horses not written: No space left on device" ] ||

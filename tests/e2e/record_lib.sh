@@ -22,6 +22,21 @@ fault() {
 }
 header=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed
 
+# Waits until the file shows the pattern (an extended regular expression), then ends the program
+# kept in the background with SIGTERM, and closes its keys (descriptor 3); its status in $status.
+terminate_when() {
+  local file=$1 pattern=$2
+  for ((i = 0; i < 300; i++)); do
+    grep -Eq -- "$pattern" "$file" 2>/dev/null && break
+    sleep 0.02
+  done
+  kill -TERM "$keeper"
+  status=0
+  wait "$keeper" || status=$?
+  keeper=
+  exec 3>&-
+}
+
 # Ends the journey: with its outputs kept when a check failed, else with the message.
 finish() {
   [ "$failed" = 0 ] || {
