@@ -67,8 +67,8 @@ void WriteRecord(const std::string& path) {
   out << sq::RecordHeader();
   for (int n = 0; n < kHorses; ++n) {
     const sq::TypedHorse horse = Horse(n);
-    out << sq::RecordLine({static_cast<float>(n / 10 + 1), "2026-05-01T19:30:00", horse,
-                           sq::ComputeRating(sq::AnswersOf(horse))});
+    out << sq::RecordLine(
+        {n / 10 + 1, "2026-05-01T19:30:00", horse, sq::ComputeRating(sq::AnswersOf(horse))});
   }
 }
 

@@ -166,8 +166,8 @@ std::string UsageText() {
          "                      STRIDEQUILLARY_RECORD is written\n"
          "      --no-record     keep no race record\n"
          "      --rate FILE     rate the races of a record again ('-': standard input)\n"
-         "                      and write each race's printed report, with LF line\n"
-         "                      ends; the terminal is not used\n"
+         "                      and write each race's printed report in UTF-8, with\n"
+         "                      LF line ends; the terminal is not used\n"
          "      --format FMT    with --rate: 'report' (the default) or 'csv', the rows\n"
          "                      with rating and raw_speed filled, in rating order\n"
          "      --print         with --rate: each race's report to the printer, one job\n"
@@ -187,8 +187,9 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 after a normal end; 1 after a fatal report (the break key, the\n"
          "end of scripted input), when the terminal cannot be set up or the race record\n"
-         "cannot be opened, or when --rate refuses a row; 2 for a bad command line;\n"
-         "128+N when ended by signal N.\n"
+         "cannot be opened, when horses could not be written to the race record, or\n"
+         "when --rate refuses a row; 2 for a bad command line; 128+N when ended by\n"
+         "signal N.\n"
          "\n"
          "More: man stridequillary\n";
 }

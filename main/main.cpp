@@ -1,9 +1,12 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <new>
 #include <string>
 
 #include "flow/program.h"
 #include "main/command_line.h"
+#include "main/parting_words.h"
 #include "main/rate_command.h"
 #include "main/session.h"
 
@@ -34,6 +37,8 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // The terminal, if it was set up, has been given back while the stack unwound.
     std::fputs("stridequillary: out of memory\n", stderr);
+    // The rows of the race record that wait, made ready before the memory ran out.
+    sq::parting::Write(STDERR_FILENO);
     return sq::kExitFailed;
   }
 }

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "console/printer.h"
 #include "numbers/failure.h"
@@ -22,14 +24,69 @@ namespace {
 constexpr int kRateFailed = 1;
 constexpr const char* kStandardInput = "-";
 
+// A race number as the report shows it: as the form writes a whole number typed (a sign place,
+// the digits, a blank), every digit kept past the seven the form would round it to.
+std::string ReportedRace(std::int64_t race) {
+  std::string text(race < 0 ? 0 : 1, ' ');
+  text += std::to_string(race);
+  text += ' ';
+  return text;
+}
+
+// A printer whose failures keep the system's error of the moment they happen, before anything
+// else (closing the printer, say) can change it.
+class CauseKeepingSink final : public PrinterSink {
+ public:
+  CauseKeepingSink(std::unique_ptr<PrinterSink> sink, int& cause)
+      : sink_(std::move(sink)), cause_(cause) {}
+  void PutCode(std::uint8_t code) override {
+    Keep([&] { sink_->PutCode(code); });
+  }
+  void PutCodes(std::string_view codes) override {
+    Keep([&] { sink_->PutCodes(codes); });
+  }
+  void LineEnd() override {
+    Keep([&] { sink_->LineEnd(); });
+  }
+  void Finish() override {
+    Keep([&] { sink_->Finish(); });
+  }
+
+ private:
+  template <typename Call>
+  void Keep(Call call) {
+    try {
+      call();
+    } catch (const Failure&) {
+      cause_ = errno;
+      throw;
+    }
+  }
+
+  std::unique_ptr<PrinterSink> sink_;
+  int& cause_;
+};
+
+PrinterOpener KeepingCauses(PrinterOpener open, int& cause) {
+  return [open = std::move(open), &cause](const std::string& title,
+                                          PrinterWait& wait) -> std::unique_ptr<PrinterSink> {
+    try {
+      return std::make_unique<CauseKeepingSink>(open(title, wait), cause);
+    } catch (const Failure&) {
+      cause = errno;
+      throw;
+    }
+  };
+}
+
 // Where each race goes, as the options say.
 class RaceOutput {
  public:
   explicit RaceOutput(const CommandLine& line)
       : rows_(line.format == CommandLine::Format::Csv),
         printing_(line.print),
-        printer_(line.print ? OpenerFor(PrinterSetting::Resolve(line.printer))
-                            : StreamOpener(output_)),
+        setting_(line.print ? PrinterSetting::Resolve(line.printer) : PrinterSetting{}),
+        printer_(line.print ? KeepingCauses(OpenerFor(setting_), cause_) : StreamOpener(output_)),
         reports_(line.print || !rows_) {}
 
   void Write(const RatedRace& race) {
@@ -40,11 +97,11 @@ class RaceOutput {
     }
     if (!reports_) return;
     try {
-      PrintRaceReport(printer_, race.field, race.rows.front().race);
+      PrintRaceReport(printer_, race.field, ReportedRace(race.rows.front().race));
     } catch (const Failure& failure) {
       // The stream's failures name it already; the printer's are its message alone.
       if (!printing_) throw;
-      Fail("printer: " + failure.message, ReportForm::Bare);
+      Fail(PrinterFailure(failure.message), ReportForm::Bare);
     }
   }
 
@@ -56,16 +113,30 @@ class RaceOutput {
   }
 
  private:
+  // The printer's message with where the report was going and, for a device or a file, the
+  // system's reason: "printer ./x.prn: Device unavailable (No such file or directory)".
+  std::string PrinterFailure(const std::string& message) const {
+    std::string text = "printer ";
+    text += setting_.path.empty() ? "(the default print queue)" : setting_.path;
+    text += ": " + message;
+    if (!setting_.queue && cause_ != 0) text += std::string(" (") + std::strerror(cause_) + ")";
+    return text;
+  }
+
   StreamOutput output_{STDOUT_FILENO, "standard output"};
   bool rows_;
   bool printing_;
+  PrinterSetting setting_;
+  int cause_ = 0;
   Printer printer_;
   bool reports_;
   bool headerWritten_ = false;
 };
 
+// A message on standard error, whatever bytes it holds.
 int Failed(const std::string& message) {
-  std::fprintf(stderr, "stridequillary: %s\n", message.c_str());
+  const std::string line = message + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   return kRateFailed;
 }
 
@@ -78,7 +149,7 @@ int RunRateCommand(const CommandLine& line) {
   const std::string& file = *line.rate;
   const bool fromStandardInput = file == kStandardInput;
   const int fd = fromStandardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failed(file + ": " + std::strerror(errno));
+  if (fd < 0) return Failed("stridequillary: " + file + ": " + std::strerror(errno));
   const std::string name = fromStandardInput ? "(standard input)" : file;
 
   std::optional<std::string> problem;
@@ -87,14 +158,10 @@ int RunRateCommand(const CommandLine& line) {
     problem = RateRecord(fd, name, [&output](const RatedRace& race) { output.Write(race); });
     output.Finish();
   } catch (const Failure& failure) {
-    return Failed(failure.message);
+    return Failed("stridequillary: " + failure.message);
   }
   if (!fromStandardInput) ::close(fd);
-  if (problem) {
-    std::fprintf(stderr, "%s\n", problem->c_str());
-    return kRateFailed;
-  }
-  return 0;
+  return problem ? Failed(*problem) : 0;
 }
 
 }  // namespace sq

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "main/parting_words.h"
 #include "main/record_place.h"
 #include "printer/printer_setting.h"
 #include "records/race_record.h"
@@ -58,6 +59,55 @@ std::unique_ptr<RaceRecord> OpenRecord(const RunOptions& options, bool keysFromT
   return record;
 }
 
+void Tell(const std::string& line) {
+  const std::string told = "stridequillary: " + line + "\n";
+  std::fwrite(told.data(), 1, told.size(), stderr);
+}
+
+// What was cut off the record since the last look.
+void TellCutRows(RaceRecord& record) {
+  for (const std::string& cut : record.TakeCutRows())
+    Tell("race record " + record.Path() + ": " + cut);
+}
+
+// The words the run ends with while rows wait: why, then the rows as the record would hold
+// them, ready to be pasted into it.
+std::string UnwrittenWords(const RaceRecord& record) {
+  if (record.Unwritten() == 0) return {};
+  return "stridequillary: race record " + record.Path() + ": " +
+         std::to_string(record.Unwritten()) + " horses not written: " + record.UnwrittenReason() +
+         "\n" + record.UnwrittenRows();
+}
+
+// Records each horse the entry form stores, the words for the end of the run kept up to date.
+RaceSteps RecordingSteps(RaceRecord& record) {
+  RaceSteps steps;
+  steps.enterRace = [&record](Console& console, RaceField& field) {
+    const HorseStored recordHorse = RecordEachHorse(record, console);
+    RunRaceEntryWith(console, field, [&record, &recordHorse](const EnteredHorse& entered) {
+      // A signal while the rows go out waits for the words to say which still wait.
+      const parting::Held held;
+      recordHorse(entered);
+      parting::Set(UnwrittenWords(record));
+    });
+  };
+  return steps;
+}
+
+// The waiting rows tried a last time once the terminal is given back; those still waiting are
+// told on standard error and end the run as failed. A signal meanwhile ends the run once they
+// are told.
+int SettleRecord(RaceRecord& record, int status) {
+  const parting::Held held;
+  record.Retry();
+  TellCutRows(record);
+  const std::string words = UnwrittenWords(record);
+  std::fwrite(words.data(), 1, words.size(), stderr);
+  parting::Set({});
+  parting::Disarm();
+  return words.empty() ? status : kExitFailed;
+}
+
 // The terminal is given back before the run counts as ended: one that was lost, or whose modes
 // could not be put back, ends it as failed.
 int GiveBack(Terminal& terminal, const Console& console, int status) {
@@ -79,14 +129,15 @@ int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& 
   std::string recordProblem;
   const std::unique_ptr<RaceRecord> record = OpenRecord(options, keysFromTerminal, recordProblem);
   if (!recordProblem.empty()) {
-    std::fprintf(stderr, "stridequillary: %s\n", recordProblem.c_str());
+    Tell(recordProblem);
     return kExitFailed;
   }
   RaceSteps steps;
   if (record) {
-    steps.enterRace = [&record](Console& console, RaceField& field) {
-      RunRaceEntryWith(console, field, RecordEachHorse(*record, console));
-    };
+    TellCutRows(*record);
+    // Before the terminal's own handlers, which give the terminal back and hand the signal on.
+    parting::Arm();
+    steps = RecordingSteps(*record);
   }
 
   std::unique_ptr<Terminal> terminal;
@@ -110,8 +161,9 @@ int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& 
   KeySource& keys = keysFromTerminal ? static_cast<KeySource&>(*terminal) : *script;
   Printer printer(OpenerFor(PrinterSetting::Resolve(options.printer)));
   Console console(display, keys, printer);
-  const int status = RunToEnd(console, [&](Console& run) { body(run, steps); });
-  return terminal ? GiveBack(*terminal, console, status) : status;
+  int status = RunToEnd(console, [&](Console& run) { body(run, steps); });
+  if (terminal) status = GiveBack(*terminal, console, status);
+  return record ? SettleRecord(*record, status) : status;
 }
 
 }  // namespace sq

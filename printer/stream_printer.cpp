@@ -6,21 +6,32 @@
 
 #include "console/write_all.h"
 #include "numbers/failure.h"
+#include "printer/cups_printer.h"
 
 namespace sq {
 
 namespace {
 
+// Each code as the UTF-8 text of its glyph, as a print queue gets it.
 class StreamSink final : public PrinterSink {
  public:
   explicit StreamSink(StreamOutput& output) : output_(output) {}
-  void PutCode(std::uint8_t code) override { output_.Add(static_cast<char>(code)); }
-  void PutCodes(std::string_view codes) override { output_.Add(codes); }
+  void PutCode(std::uint8_t code) override {
+    text_.clear();
+    AppendQueueText(text_, code);
+    output_.Add(text_);
+  }
+  void PutCodes(std::string_view codes) override {
+    text_.clear();
+    for (const char code : codes) AppendQueueText(text_, static_cast<std::uint8_t>(code));
+    output_.Add(text_);
+  }
   void LineEnd() override { output_.Add('\n'); }
   void Finish() override {}
 
  private:
   StreamOutput& output_;
+  std::string text_;
 };
 
 }  // namespace

@@ -34,8 +34,8 @@ class StreamOutput {
   std::string gathered_;
 };
 
-// Reports added to the output as the printer would receive them, but with LF line ends: the
-// bytes of a printer file with each CR LF made LF.
+// Reports added to the output as a terminal shows them: each code as the UTF-8 text of its code
+// page 437 glyph (never a control code), lines ended with LF.
 PrinterOpener StreamOpener(StreamOutput& output);
 
 }  // namespace sq

@@ -2,190 +2,230 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
-#include "console/cp437.h"
-#include "console/line_input.h"
-#include "numbers/answers.h"
 #include "records/csv_reader.h"
+#include "records/quoted_cell.h"
+#include "records/row_answers.h"
 
 namespace sq {
 
 namespace {
 
-constexpr std::size_t kMissing = kColumnCount;
+// A race stays open while fewer rows than this of other races have come since its last one.
+constexpr long kRowsApart = 1000;
+// The closed races kept unsorted, before they are merged into the sorted ones.
+constexpr std::size_t kRecentClosed = 1024;
 
-// A cell the form would refuse, or a row that cannot be read.
-struct Refusal {
-  long line;
-  std::string text;
+// A race that takes no more rows: where its last row was, and why it closed.
+struct ClosedRace {
+  std::int64_t race;
+  long lastLine;
+  bool full;  // its tenth horse came; otherwise, other races' rows for too long
 };
 
-// Where each column stands in the file's rows.
-using ColumnPlaces = std::array<std::size_t, kColumnCount>;
-
-[[noreturn]] void RefuseAt(long line, std::string text) {
-  throw Refusal{line, std::move(text)};
-}
-
-ColumnPlaces ReadHeader(const CsvRow& header) {
-  ColumnPlaces places;
-  places.fill(kMissing);
-  for (std::size_t at = 0; at < header.cells.size(); ++at) {
-    const std::string& name = header.cells[at];
-    const auto known = std::find(kColumnNames.begin(), kColumnNames.end(), name);
-    if (known == kColumnNames.end()) RefuseAt(header.line, "unknown column \"" + name + "\"");
-    std::size_t& place = places[static_cast<std::size_t>(known - kColumnNames.begin())];
-    if (place != kMissing) RefuseAt(header.line, "column \"" + name + "\" given twice");
-    place = at;
-  }
-  for (std::size_t column = 0; column < kColumnCount; ++column) {
-    if (places[column] == kMissing) {
-      RefuseAt(header.line, "no column \"" + std::string(kColumnNames[column]) + "\"");
-    }
-  }
-  return places;
-}
-
-// The cells of one row read as the entry form reads its answers.
-class RowAnswers {
+// Every race closed so far, to refuse one that comes back. A record numbers its races upward,
+// so a new race is above every closed one and is told apart without a search.
+class ClosedRaces {
  public:
-  RowAnswers(const CsvRow& row, const ColumnPlaces& places) : row_(row), places_(places) {}
-
-  std::string_view Cell(Column column) const {
-    return row_.cells[places_[static_cast<std::size_t>(column)]];
+  void Add(const ClosedRace& race) {
+    highest_ = std::max(highest_, race.race);
+    recent_.push_back(race);
+    if (recent_.size() < kRecentClosed) return;
+    std::sort(recent_.begin(), recent_.end(), ByRace);
+    const std::ptrdiff_t before = static_cast<std::ptrdiff_t>(sorted_.size());
+    sorted_.insert(sorted_.end(), recent_.begin(), recent_.end());
+    std::inplace_merge(sorted_.begin(), sorted_.begin() + before, sorted_.end(), ByRace);
+    recent_.clear();
   }
 
-  [[noreturn]] void Refuse(Column column, std::string_view reason) const {
-    RefuseAt(row_.line, std::string(ColumnName(column)) + " \"" + std::string(Cell(column)) +
-                            "\": " + std::string(reason));
-  }
-
-  float Number(Column column) const {
-    const NumberAnswer answer = ParseNumberAnswer(Cell(column));
-    if (answer.accepted) return answer.value;
-    if (answer.message == nullptr) Refuse(column, "not a number");
-    Refuse(column, std::string("not a number (") + answer.message + ")");
-  }
-
-  float Within(Column column, const AnswerRange& range) const {
-    const float answer = Number(column);
-    if (!range.Accepts(answer)) Refuse(column, range.refusal);
-    return answer;
-  }
-
-  // The cell's characters as the codes the form keeps.
-  std::string Codes(Column column) const {
-    std::optional<std::string> codes = Utf8ToCodes(Cell(column));
-    if (!codes) Refuse(column, "not UTF-8 text of code page 437 characters");
-    return std::move(*codes);
-  }
-
-  std::string Text(Column column) const {
-    TextAnswer answer = ParseTextAnswer(Codes(column));
-    if (!answer.accepted) Refuse(column, "refused as typed (Redo from start)");
-    return std::move(answer.value);
-  }
-
-  void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const {
-    typed = Within(post, kPostRange);
-    tierTyped.reset();
-    if (!AsksTier(typed)) return;
-    if (Cell(tier).empty()) Refuse(tier, "needed for posts 9 and 10");
-    tierTyped = Within(tier, kTierRange);
-  }
-
-  // The horse's answers in the order the form asks them, each through the form's rules.
-  void Read(TypedHorse& horse) const {
-    horse.name = Codes(Column::Name);
-    if (horse.name.size() > kMaxAnswerLength) Refuse(Column::Name, "longer than 255 characters");
-    if (IsExitMarker(horse.name)) Refuse(Column::Name, "the exit marker, not a horse's name");
-    Post(Column::PostThisRace, Column::TierThisRace, horse.postThisRace, horse.tierThisRace);
-    Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
-    horse.finalTime = Text(Column::FinalTime);
-    if (!ParseFinalTime(horse.finalTime)) Refuse(Column::FinalTime, kNotAFinalTime);
-    const std::optional<ClassMove> move = ClassOf(Text(Column::Class));
-    if (!move) Refuse(Column::Class, kNotAClass);
-    horse.classMove = *move;
-    horse.stretchGain = Within(Column::StretchGain, kStretchGainRange);
-    horse.driverChoice = Within(Column::DriverChoice, kDriverChoiceRange);
-    horse.parkedOutSigns = Within(Column::ParkedOutSigns, kParkedOutRange);
-    horse.racesThisYear = Number(Column::RacesThisYear);
-    if (!AcceptsRaces(horse.racesThisYear)) Refuse(Column::RacesThisYear, kTooFewRaces);
-    horse.wins.reset();
-    if (AsksWins(horse.racesThisYear)) {
-      horse.wins = Number(Column::Wins);
-      if (!AcceptsWins(horse.racesThisYear, *horse.wins)) Refuse(Column::Wins, kMoreWinsThanRaces);
-    }
-    horse.variantChoice = Within(Column::VariantChoice, kVariantChoiceRange);
+  const ClosedRace* Find(std::int64_t race) const {
+    if (race > highest_) return nullptr;
+    const auto at =
+        std::lower_bound(sorted_.begin(), sorted_.end(), ClosedRace{race, 0, false}, ByRace);
+    if (at != sorted_.end() && at->race == race) return &*at;
+    const auto recent =
+        std::find_if(recent_.begin(), recent_.end(),
+                     [race](const ClosedRace& closed) { return closed.race == race; });
+    return recent == recent_.end() ? nullptr : &*recent;
   }
 
  private:
-  const CsvRow& row_;
-  const ColumnPlaces& places_;
+  static bool ByRace(const ClosedRace& a, const ClosedRace& b) { return a.race < b.race; }
+
+  std::vector<ClosedRace> sorted_;
+  std::vector<ClosedRace> recent_;
+  std::int64_t highest_ = std::numeric_limits<std::int64_t>::min();
 };
 
-// The horses of the race being read, entered into the field one after another as the form
-// enters them, and kept beside it in the same order.
-class RaceInProgress {
- public:
-  explicit RaceInProgress(const std::function<void(const RatedRace&)>& onRace) : onRace_(onRace) {}
+// A race being read: its rows in the order of the file, each checked and rated.
+struct OpenRace {
+  std::int64_t race = 0;
+  long lastLine = 0;
+  long lastRow = 0;
+  bool closed = false;
+  std::vector<RecordRow> rows;
+  std::list<OpenRace*>::iterator byLastRow;
+};
 
-  // Reads a row: the end of the race before it when its race number differs.
-  void Add(const CsvRow& row, const ColumnPlaces& places) {
+// The races of a file, gathered from rows that may stand apart, in bounded memory: a race
+// closes at its tenth horse, once kRowsApart rows of other races have come since its last row,
+// or at the end of the file. Closed races are handed on whole, in the order of their first rows.
+class RaceGroups {
+ public:
+  explicit RaceGroups(const std::function<void(const RatedRace&)>& onRace) : onRace_(onRace) {}
+
+  // One more row read: the races it leaves too far behind close.
+  void Pass() {
+    ++rows_;
+    while (!byLastRow_.empty() && byLastRow_.front()->lastRow + kRowsApart < rows_) {
+      Close(*byLastRow_.front(), false);
+    }
+    HandOnClosed();
+  }
+
+  // Refuses a row of a race that has closed.
+  void CheckOpen(std::int64_t race, const RowAnswers& answers) const {
+    const ClosedRace* closed = open_.count(race) ? nullptr : closed_.Find(race);
+    if (closed == nullptr) return;
+    const std::string line = std::to_string(closed->lastLine);
+    answers.Refuse(Column::Race,
+                   closed->full ? "more than 10 horses in one race (the tenth at line " + line + ")"
+                                : "back after its race closed at line " + line +
+                                      " (a race's rows stand at most " +
+                                      std::to_string(kRowsApart) + " rows apart)");
+  }
+
+  void Add(RecordRow entry, long line) {
+    OpenRace* race = nullptr;
+    if (const auto found = open_.find(entry.race); found != open_.end()) {
+      race = found->second;
+      byLastRow_.splice(byLastRow_.end(), byLastRow_, race->byLastRow);
+    } else {
+      race = order_.emplace_back(std::make_unique<OpenRace>()).get();
+      race->race = entry.race;
+      open_.emplace(race->race, race);
+      race->byLastRow = byLastRow_.insert(byLastRow_.end(), race);
+    }
+    race->rows.push_back(std::move(entry));
+    race->lastLine = line;
+    race->lastRow = rows_;
+    if (race->rows.size() == static_cast<std::size_t>(RaceField::kSlots)) Close(*race, true);
+    HandOnClosed();
+  }
+
+  // The end of the file: every race goes.
+  void Finish() { HandOnAllBut(std::nullopt); }
+
+  // A refused row ends the reading: every race goes but the refused row's own.
+  void HandOnAllBut(std::optional<std::int64_t> refused) {
+    for (const std::unique_ptr<OpenRace>& race : order_) {
+      if (race->race != refused) HandOn(*race);
+    }
+    order_.clear();
+    byLastRow_.clear();
+    open_.clear();
+  }
+
+ private:
+  void Close(OpenRace& race, bool full) {
+    race.closed = true;
+    byLastRow_.erase(race.byLastRow);
+    open_.erase(race.race);
+    closed_.Add({race.race, race.lastLine, full});
+  }
+
+  void HandOnClosed() {
+    while (!order_.empty() && order_.front()->closed) {
+      HandOn(*order_.front());
+      order_.pop_front();
+    }
+  }
+
+  // Enters the horses into the field one after another as the form enters them, the rows kept
+  // beside it in the same order, and hands the race on with the exit marker after its last
+  // horse as the form leaves it.
+  void HandOn(OpenRace& race) {
+    int count = 0;
+    for (RecordRow& row : race.rows) {
+      ++count;
+      slots_[static_cast<std::size_t>(count)] = std::move(row);
+      const RecordRow& entry = slots_[static_cast<std::size_t>(count)];
+      field_.Slot(count).name = entry.horse.name;
+      field_.StoreEntry(count, entry.result.rating, entry.result.rawSpeed);
+      ReorderByRating(slots_, count, [](const RecordRow& r) { return r.result.rating; });
+    }
+    if (count == 0) return;
+    if (count < RaceField::kSlots) field_.Slot(count + 1).name = kExitMarker;
+    onRace_(
+        {std::span<const RecordRow>(slots_).subspan(1, static_cast<std::size_t>(count)), field_});
+  }
+
+  const std::function<void(const RatedRace&)>& onRace_;
+  long rows_ = 0;
+  std::deque<std::unique_ptr<OpenRace>> order_;  // by first row
+  std::list<OpenRace*> byLastRow_;               // the open races, the longest left first
+  std::unordered_map<std::int64_t, OpenRace*> open_;
+  ClosedRaces closed_;
+  std::array<RecordRow, RaceField::kSlots + 1> slots_{};  // slot 0 unused, as in the field
+  RaceField field_;
+};
+
+// Reads the rows after the header into the races.
+void ReadRows(CsvReader& reader, const ColumnPlaces& places, RaceGroups& races,
+              std::optional<std::int64_t>& rowRace) {
+  CsvRow row;
+  while (reader.Next(row)) {
+    rowRace = RaceOfRow(row, places);
+    if (row.cells.size() != kColumnCount) {
+      RefuseAt(row.line, std::to_string(row.cells.size()) + " cells where the header has " +
+                             std::to_string(kColumnCount));
+    }
     const RowAnswers answers(row, places);
-    const float race = answers.Number(Column::Race);
-    if (count_ > 0 && race != rows_[1].race) Finish();
-    if (count_ == RaceField::kSlots)
-      answers.Refuse(Column::Race, "more than 10 horses in one race");
-    RecordRow& entry = rows_[static_cast<std::size_t>(count_ + 1)];
-    entry.race = race;
+    answers.CheckText();
+    races.Pass();
+    RecordRow entry;
+    entry.race = answers.Race();
+    races.CheckOpen(entry.race, answers);
     entry.entered = answers.Cell(Column::Entered);
     answers.Read(entry.horse);
-    ++count_;
     entry.result = ComputeRating(AnswersOf(entry.horse));
-    field_.Slot(count_).name = entry.horse.name;
-    field_.StoreEntry(count_, entry.result.rating, entry.result.rawSpeed);
-    ReorderByRating(rows_, count_, [](const RecordRow& r) { return r.result.rating; });
+    races.Add(std::move(entry), row.line);
   }
-
-  // Hands the race on, with the exit marker after its last horse as the form leaves it.
-  void Finish() {
-    if (count_ == 0) return;
-    if (count_ < RaceField::kSlots) field_.Slot(count_ + 1).name = kExitMarker;
-    onRace_(
-        {std::span<const RecordRow>(rows_).subspan(1, static_cast<std::size_t>(count_)), field_});
-    count_ = 0;
-  }
-
- private:
-  const std::function<void(const RatedRace&)>& onRace_;
-  std::array<RecordRow, RaceField::kSlots + 1> rows_{};  // slot 0 unused, as in the field
-  RaceField field_;
-  int count_ = 0;
-};
+  rowRace.reset();
+}
 
 }  // namespace
 
 std::optional<std::string> RateRecord(int fd, std::string_view fileName,
                                       const std::function<void(const RatedRace&)>& onRace) {
+  const auto at = [fileName](long line) {
+    return std::string(fileName) + ":" + std::to_string(line) + ": ";
+  };
+  RaceGroups races(onRace);
+  std::optional<std::int64_t> rowRace;  // the race of the row being read, when it reads
   try {
-    CsvReader reader(fd);
-    CsvRow row;
-    if (!reader.Next(row)) RefuseAt(1, "no header row: not a race record");
-    const ColumnPlaces places = ReadHeader(row);
-    RaceInProgress race(onRace);
-    while (reader.Next(row)) {
-      if (row.cells.size() != kColumnCount) {
-        RefuseAt(row.line, std::to_string(row.cells.size()) + " cells where the header has " +
-                               std::to_string(kColumnCount));
-      }
-      race.Add(row, places);
+    CsvReader reader(fd, CsvReader::Separator::AsTheFirstLine);
+    CsvRow header;
+    if (reader.Next(header)) ReadRows(reader, ReadHeader(header), races, rowRace);
+    races.Finish();
+    if (const std::optional<UnfinishedRow>& unfinished = reader.Unfinished()) {
+      return at(unfinished->line) +
+             "an unfinished last row, not rated: " + QuotedCell(unfinished->start);
     }
-    race.Finish();
+    if (header.line == 0) RefuseAt(1, "no header row: not a race record");
   } catch (const Refusal& refusal) {
-    return std::string(fileName) + ":" + std::to_string(refusal.line) + ": " + refusal.text;
+    races.HandOnAllBut(rowRace);
+    return at(refusal.line) + refusal.text;
   } catch (const CsvProblem& problem) {
-    return std::string(fileName) + ":" + std::to_string(problem.line) + ": " + problem.reason;
+    races.HandOnAllBut(std::nullopt);
+    return at(problem.line) + problem.reason;
   }
   return std::nullopt;
 }

@@ -11,8 +11,8 @@
 
 #include "console/console.h"
 #include "console/write_all.h"
-#include "numbers/answers.h"
 #include "records/csv_reader.h"
+#include "records/quoted_cell.h"
 #include "records/record_row.h"
 
 namespace sq {
@@ -23,28 +23,36 @@ constexpr int kOpenFlags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY;
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kFolderMode = 0700;
 constexpr const char* kNotARecord = "not a race record";
+constexpr const char* kNoteStart = "Record not written - ";
+constexpr std::size_t kNoteWidth = 40;
+// The bytes before the end of what was read that must stay in place for the rest to be new.
+constexpr std::size_t kTail = 512;
 
-// A reason short enough for a row of the narrow screen after "Record not written - ".
+// A reason short enough for the screen's note, with room for the count of waiting rows.
 const char* ShortReason(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
       return "disk full";
     case EFBIG:
-      return "file too large";
+      return "too large";
     case ENOENT:
     case ENOTDIR:
-      return "folder missing";
+      return "no folder";
     case EACCES:
     case EPERM:
-      return "no permission";
+      return "no access";
     case EROFS:
-      return "read-only disk";
+      return "read-only";
     case EIO:
-      return "disk error";
+      return "I/O error";
     default:
-      return "write error";
+      return "error";
   }
+}
+
+std::string Unreadable() {
+  return std::string("cannot be read: ") + std::strerror(errno);
 }
 
 // Every folder on the way to the file, made when missing.
@@ -90,6 +98,20 @@ off_t SizeOf(int fd) {
   return ::fstat(fd, &info) == 0 ? info.st_size : -1;
 }
 
+bool CutAt(int fd, off_t size) {
+  while (::ftruncate(fd, size) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Whether an unfinished first row is the start of the record's header, which a crash cut short
+// as it went out with the first horse.
+bool StartsTheHeader(std::string_view start) {
+  const std::string header = RecordHeader();
+  return start.size() < header.size() && header.compare(0, start.size(), start) == 0;
+}
+
 }  // namespace
 
 RaceRecord::RaceRecord(std::string path, int fd) : path_(std::move(path)), fd_(fd) {
@@ -119,34 +141,72 @@ std::unique_ptr<RaceRecord> RaceRecord::Open(const std::string& path, std::strin
   return record;
 }
 
+bool RaceRecord::TailUnchanged() const {
+  if (tail_.empty()) return true;
+  std::string now(tail_.size(), '\0');
+  const off_t from = looked_ - static_cast<off_t>(tail_.size());
+  return ::pread(fd_, now.data(), now.size(), from) == static_cast<ssize_t>(now.size()) &&
+         now == tail_;
+}
+
+void RaceRecord::Looked(off_t at, long lines) {
+  looked_ = at;
+  lines_ = lines;
+  tail_.resize(std::min(static_cast<std::size_t>(at), kTail));
+  const off_t from = at - static_cast<off_t>(tail_.size());
+  if (::pread(fd_, tail_.data(), tail_.size(), from) != static_cast<ssize_t>(tail_.size())) {
+    tail_.clear();
+  }
+}
+
+std::optional<std::string> RaceRecord::CutOff(off_t at, long line, std::string_view start) {
+  if (!CutAt(fd_, at)) {
+    return std::string("cannot cut off its unfinished last row: ") + std::strerror(errno);
+  }
+  cutRows_.push_back("line " + std::to_string(line) +
+                     ": an unfinished last row cut off: " + QuotedCell(start));
+  Looked(at, line - 1);
+  return std::nullopt;
+}
+
 std::optional<std::string> RaceRecord::ReadNewRows() {
   const off_t size = SizeOf(fd_);
-  if (size < 0) return std::string("cannot be read: ") + std::strerror(errno);
-  if (size < looked_) looked_ = 0;  // cut short or written anew: read it again
+  if (size < 0) return Unreadable();
+  // Cut short, or written anew in place: read again from the start.
+  if (size < looked_ || !TailUnchanged()) Looked(0, 0);
   if (size == looked_) return std::nullopt;
-  if (::lseek(fd_, looked_, SEEK_SET) < 0) {
-    return std::string("cannot be read: ") + std::strerror(errno);
-  }
+  if (::lseek(fd_, looked_, SEEK_SET) < 0) return Unreadable();
   const bool fromStart = looked_ == 0;
   try {
     CsvReader reader(fd_);
     CsvRow row;
-    if (fromStart && reader.Next(row) &&
+    const bool headed = !fromStart || reader.Next(row);
+    if (fromStart && headed &&
         !std::equal(row.cells.begin(), row.cells.end(), kColumnNames.begin(), kColumnNames.end())) {
       return std::string(kNotARecord) + " (its first line is not the record's header)";
     }
     while (reader.Next(row)) {
-      const NumberAnswer race = ParseNumberAnswer(row.cells.front());
-      if (race.accepted) highest_ = std::max(highest_.value_or(race.value), race.value);
+      if (const std::optional<std::int64_t> race = ReadRaceNumber(row.cells.front())) {
+        highest_ = std::max(highest_.value_or(*race), *race);
+      }
     }
+    if (const std::optional<UnfinishedRow>& unfinished = reader.Unfinished()) {
+      if (!headed && !StartsTheHeader(unfinished->start)) {
+        return std::string(kNotARecord) + " (its first line is not the record's header)";
+      }
+      // A first row is cut with whatever came before it (a byte-order mark).
+      return CutOff(headed ? looked_ + unfinished->offset : 0, lines_ + unfinished->line,
+                    unfinished->start);
+    }
+    // As far as the reading went: the file may have grown since its size was taken.
+    Looked(::lseek(fd_, 0, SEEK_CUR), lines_ + reader.LinesRead());
   } catch (const CsvProblem& problem) {
-    return "line " + std::to_string(problem.line) + ": " + problem.reason;
+    return "line " + std::to_string(lines_ + problem.line) + ": " + problem.reason;
   }
-  looked_ = ::lseek(fd_, 0, SEEK_CUR);
   return std::nullopt;
 }
 
-std::optional<std::string> RaceRecord::Reopen() {
+std::optional<RaceRecord::Unwritable> RaceRecord::Reopen() {
   struct stat atPath {};
   if (::stat(path_.c_str(), &atPath) == 0 && atPath.st_dev == device_ && atPath.st_ino == inode_) {
     return std::nullopt;
@@ -154,82 +214,88 @@ std::optional<std::string> RaceRecord::Reopen() {
   // The folders are not made again: a folder removed while the program runs is a fault to be
   // told, not one to be mended out of sight.
   const int fd = OpenRecordFile(path_);
-  if (fd < 0) return ShortReason(errno);
+  if (fd < 0) return Unwritable{ShortReason(errno), std::strerror(errno)};
   ::close(fd_);
   fd_ = fd;
   ::fstat(fd_, &atPath);
   device_ = atPath.st_dev;
   inode_ = atPath.st_ino;
-  looked_ = 0;
+  Looked(0, 0);
   return std::nullopt;
 }
 
-std::optional<std::string> RaceRecord::AppendLine(std::string line) {
-  const off_t size = SizeOf(fd_);
-  if (size < 0) return ShortReason(errno);
-  std::string out;
-  if (size == 0) {
-    out = RecordHeader();
-  } else {
-    // A last line left without its end by another hand is ended first.
-    char last = '\n';
-    if (::pread(fd_, &last, 1, size - 1) == 1 && last != '\n') out = "\r\n";
-  }
-  out += line;
-  if (!WriteAll(fd_, out)) {
-    const int error = errno;
-    // Whatever part went out is taken back: no half row stays in the record.
-    while (::ftruncate(fd_, size) != 0 && errno == EINTR) {
-    }
-    return ShortReason(error);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> RaceRecord::WriteUnwritten() {
+std::optional<RaceRecord::Unwritable> RaceRecord::WriteUnwritten() {
   const off_t start = SizeOf(fd_);
-  if (start < 0) return ShortReason(errno);
-  std::optional<std::string> reason;
-  for (const std::string& line : unwritten_) {
-    if ((reason = AppendLine(line))) break;
-  }
-  if (!reason && ::fsync(fd_) != 0) reason = ShortReason(errno);
-  if (reason) {
-    // The rows go out together or not at all, so that none is written twice when tried again.
-    while (::ftruncate(fd_, start) != 0 && errno == EINTR) {
-    }
-    return reason;
+  if (start < 0) return Unwritable{ShortReason(errno), std::strerror(errno)};
+  std::string out = start == 0 ? RecordHeader() : std::string();
+  for (const std::string& line : unwritten_) out += line;
+  if (!WriteAll(fd_, out) || ::fsync(fd_) != 0) {
+    const int error = errno;
+    // Whatever part went out is taken back: no half row stays in the record, and no row is
+    // written twice when they are all tried again.
+    CutAt(fd_, start);
+    return Unwritable{ShortReason(error), std::strerror(error)};
   }
   unwritten_.clear();
-  looked_ = SizeOf(fd_);
   return std::nullopt;
+}
+
+std::optional<std::string> RaceRecord::Attempt(const EnteredHorse* entered) {
+  std::optional<Unwritable> problem = Reopen();
+  {
+    const RecordLock lock(problem ? -1 : fd_);
+    if (!problem) {
+      if (std::optional<std::string> unread = ReadNewRows()) {
+        problem = Unwritable{"bad file", std::move(*unread)};
+      }
+    }
+    if (entered != nullptr) {
+      if (entered->entryCursor == 1) {
+        race_ = highest_.value_or(0) + 1;
+        highest_ = race_;
+      }
+      unwritten_.push_back(RecordLine({race_, EnteredNow(), entered->horse, entered->result}));
+    }
+    if (!problem) problem = WriteUnwritten();
+  }
+  if (!problem) {
+    reason_.clear();
+    return std::nullopt;
+  }
+  reason_ = std::move(problem->reason);
+  return std::move(problem->note);
 }
 
 std::optional<std::string> RaceRecord::Append(const EnteredHorse& entered) {
-  std::optional<std::string> reason = Reopen();
-  {
-    const RecordLock lock(reason ? -1 : fd_);
-    if (!reason && ReadNewRows()) reason = kNotARecord;
-    if (entered.entryCursor == 1) {
-      race_ = highest_.value_or(0) + 1;
-      highest_ = race_;
-    }
-    unwritten_.push_back(RecordLine({race_, EnteredNow(), entered.horse, entered.result}));
-    if (!reason) reason = WriteUnwritten();
-  }
-  if (!reason) {
-    failing_ = false;
-    return std::nullopt;
-  }
-  if (failing_) return std::nullopt;
-  failing_ = true;
-  return reason;
+  return Attempt(&entered);
+}
+
+std::optional<std::string> RaceRecord::Retry() {
+  if (unwritten_.empty()) return std::nullopt;
+  return Attempt(nullptr);
+}
+
+std::string RaceRecord::UnwrittenRows() const {
+  std::string rows;
+  for (const std::string& line : unwritten_) rows += line;
+  return rows;
+}
+
+std::vector<std::string> RaceRecord::TakeCutRows() {
+  std::vector<std::string> taken;
+  taken.swap(cutRows_);
+  return taken;
+}
+
+std::string UnwrittenNote(std::string_view reason, std::size_t waiting) {
+  const std::string note = kNoteStart + std::string(reason) + " (" + std::to_string(waiting);
+  return note.size() + 6 <= kNoteWidth ? note + " wait)" : note + ")";
 }
 
 HorseStored RecordEachHorse(RaceRecord& record, Console& console) {
   return [&record, &console](const EnteredHorse& entered) {
     if (std::optional<std::string> reason = record.Append(entered)) {
-      console.PostNote("Record not written - " + *reason);
+      console.PostNote(UnwrittenNote(*reason, record.Unwritten()));
     }
   };
 }

@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
 
 #include "console/cp437.h"
@@ -50,7 +51,7 @@ std::string RecordHeader() {
 std::string RecordLine(const RecordRow& row) {
   const TypedHorse& horse = row.horse;
   const std::string cells[] = {
-      ExactText(row.race),
+      RaceText(row.race),
       row.entered,
       CodesToUtf8(horse.name),
       ExactText(horse.postThisRace),
@@ -71,6 +72,20 @@ std::string RecordLine(const RecordRow& row) {
   std::string line;
   for (const std::string& cell : cells) AppendCell(line, cell);
   return line + "\r\n";
+}
+
+std::string RaceText(std::int64_t race) {
+  return std::to_string(race);
+}
+
+std::optional<std::int64_t> ReadRaceNumber(std::string_view cell) {
+  constexpr std::size_t kLongestRace = 18;
+  const std::size_t digits = cell.size() - (!cell.empty() && cell.front() == '-' ? 1 : 0);
+  if (digits == 0 || digits > kLongestRace) return std::nullopt;
+  std::int64_t race = 0;
+  const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), race);
+  if (error != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
+  return race;
 }
 
 std::string TypedText(std::string_view answer) {

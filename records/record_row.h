@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,7 +59,7 @@ inline std::string_view ColumnName(Column column) {
 
 // One horse of a record: the race it ran in, when it was entered, its answers and its figures.
 struct RecordRow {
-  float race = 0;
+  std::int64_t race = 0;
   std::string entered;  // local date and time, 2026-05-01T19:30:00
   TypedHorse horse;
   RatingResult result;
@@ -67,6 +69,13 @@ struct RecordRow {
 // read back as the same value; texts go out as UTF-8, quoted where CSV needs it.
 std::string RecordHeader();
 std::string RecordLine(const RecordRow& row);
+
+// A race number as the record writes it, and as a `race` cell reads: a whole number of at most
+// 18 digits, so that one more than the highest is always a number too. Nothing for any other
+// cell.
+std::string RaceText(std::int64_t race);
+std::optional<std::int64_t> ReadRaceNumber(std::string_view cell);
+inline constexpr const char* kNotARaceNumber = "not a whole number (up to 18 digits)";
 
 // A text answer as it would be typed to give back the same text: as it is, or in quotes when
 // the form would otherwise drop its blanks or refuse its comma.

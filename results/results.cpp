@@ -147,11 +147,11 @@ bool AwaitPaperAligned(Console& console) {
   return console.AwaitKey(kAlignmentKeys) == kReturnKey;
 }
 
-void SendReport(Printer& printer, const RaceField& field, float raceNumber) {
+void SendReport(Printer& printer, const RaceField& field, std::string_view raceNumber) {
   printer.PutLine(kStars);
   printer.PutLine("");
   printer.PutText(kRaceNumberLabel);
-  printer.PutLine(FormatNumber(raceNumber));
+  printer.PutLine(raceNumber);
   printer.PutLine("");
   for (const PrintedLine& line : kReportHeadings) {
     if (line.tab > 0) printer.TabTo(line.tab);
@@ -165,8 +165,8 @@ void SendReport(Printer& printer, const RaceField& field, float raceNumber) {
 }
 
 // The job name of a race's report: the race number as typed, without the blanks around it.
-std::string ReportTitle(float raceNumber) {
-  std::string number = FormatNumber(raceNumber);
+std::string ReportTitle(std::string_view raceNumber) {
+  std::string number(raceNumber);
   number.erase(0, number.find_first_not_of(' '));
   number.erase(number.find_last_not_of(' ') + 1);
   return "STRIDEQUILLARY race " + number;
@@ -219,6 +219,10 @@ AfterResults AskAnotherRace(Console& console) {
 }  // namespace
 
 void PrintRaceReport(Printer& printer, const RaceField& field, float raceNumber) {
+  PrintRaceReport(printer, field, FormatNumber(raceNumber));
+}
+
+void PrintRaceReport(Printer& printer, const RaceField& field, std::string_view raceNumber) {
   printer.BeginReport(ReportTitle(raceNumber));
   SendReport(printer, field, raceNumber);
   printer.Close();

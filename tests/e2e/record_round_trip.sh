@@ -3,8 +3,8 @@
 # each run, so that a failure can be repeated) are typed in scripted use with --record and each
 # race printed to a file under its record number; then the record rated again must give, byte
 # for byte, the same printed reports: with --print on a printer file of its own (CR LF), and on
-# standard output (LF). --format csv must give back every row of the record, figures included,
-# and with --print the reports go to the printer as well.
+# standard output (in UTF-8, LF). --format csv must give back every row of the record, figures
+# included, and with --print the reports go to the printer as well.
 # The answers take in fractions, negatives, 999 races, posts 9 and 10 on both tiers, refused
 # answers typed again, and names with commas, quotes, blanks kept in quotes and accented letters.
 #   record_round_trip.sh [SEED...]
@@ -108,8 +108,8 @@ run_seed() {
     fault "the reports printed again differ from those of the typed run"
 
   "$SQ_BIN" --rate "$record" </dev/null >"$work/$seed/rated.txt" || fault "--rate failed"
-  sed 's/\r$//' "$printed" | cmp - "$work/$seed/rated.txt" >&2 ||
-    fault "the reports of --rate differ from the printed ones with LF line ends"
+  sed 's/\r$//' "$printed" | iconv -f IBM437 -t UTF-8 | cmp - "$work/$seed/rated.txt" >&2 ||
+    fault "the reports of --rate differ from the printed ones in UTF-8 with LF line ends"
   # Standard input, named '-', reads the same.
   "$SQ_BIN" --rate - <"$record" | cmp - "$work/$seed/rated.txt" >&2 ||
     fault "--rate - differs from --rate FILE"

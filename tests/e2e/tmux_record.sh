@@ -4,7 +4,9 @@
 # the next page, with a bell, and the race goes on; the rows go out again once the folder is
 # back. A race typed with no record named goes to the default place under XDG_DATA_HOME, every
 # answer in it; a window closed in the middle of the next race keeps the horses stored before;
-# and --rate on the record prints the ratings the screen showed.
+# and --rate on the record prints the ratings the screen showed, as the screen showed the names.
+# A last row a crash cut short is cut off at start and told, and the card goes on; rows on a
+# full disk, when SIGTERM ends the run, are told on standard error once the terminal is back.
 source "$(dirname "$0")/tmux_lib.sh"
 record=$WORK/data/stridequillary/races.csv
 header=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed
@@ -36,7 +38,7 @@ wait_lines 2 "$WORK/day/races.csv"
 rm -rf "$WORK/day"
 bells_reset
 enter_horse Bravo 3 5 2024 U 2 3 1 20 3 2
-wait_at 24 1 'Record not written - folder missing'
+wait_at 24 1 'Record not written - no folder (1 wait)'
 expect_row 5 'No.& Name >'
 expect_bell "for the record not written"
 mkdir "$WORK/day"
@@ -91,8 +93,51 @@ step "the record rated again"
 "$SQ_BIN" --rate "$record" >"$WORK/rated.txt" </dev/null || fail "--rate failed"
 grep -q '^Race Number:  1 $' "$WORK/rated.txt" || fail "no report of race 1"
 grep -q '^Race Number:  2 $' "$WORK/rated.txt" || fail "no report of race 2"
-grep -qx "Caf$(printf '\202') Noir, Jr                 597     585 " "$WORK/rated.txt" ||
+grep -qx "Café Noir, Jr                 597     585 " "$WORK/rated.txt" ||
   fail "race 1 rated again: $(cat -A "$WORK/rated.txt")"
 grep -qx '1 Night Pacer                 609     605 ' "$WORK/rated.txt" || fail "Night Pacer"
 grep -qx 'Stride Home                   600     602 ' "$WORK/rated.txt" || fail "Stride Home"
+
+step "a last row cut short by a crash: cut off and told, a race typed after it, every race rated"
+start_shell 80 25
+torn=$WORK/torn/races.csv
+mkdir -p "$WORK/torn"
+printf '%s\r\n%s\r\n%s' "$header" '1,2026-05-01T19:30:12,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609' \
+  '2,2026-05-01T19:31:40,"Caf' >"$torn"
+run_program "STRIDEQUILLARY_RECORD=$torn" "STRIDEQUILLARY_PRINTER=$WORK/never.prn"
+open_entry_form
+enter_horse 'Stride Home' 1 1 2000 S 0 1 0 999 1
+wait_lines 3 "$torn"
+end_entry
+key n
+wait_at 25 12 'ANOTHER RACE (Y/N)'
+key n
+expect_clean_exit 0 "stridequillary: race record $torn: line 3: an unfinished last row cut off: \"2,2026-05-01T19:31:40,\"Caf\""
+[ "$(rows "$torn")" = "$(printf '%s\n' "$header" '1,,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609' \
+  '2,,Stride Home,1,,1,,2000,S,0,1,0,999,,1,602,600')" ] || fail "the record after the cut: $(rows "$torn")"
+"$SQ_BIN" --rate "$torn" >"$WORK/torn.txt" </dev/null || fail "--rate after the cut failed"
+[ "$(grep -c '^Race Number:' "$WORK/torn.txt")" = 2 ] || fail "not every race rated: $(cat "$WORK/torn.txt")"
+grep -qx '1 Night Pacer                 609     605 ' "$WORK/torn.txt" &&
+  grep -qx 'Stride Home                   600     602 ' "$WORK/torn.txt" || fail "--rate after the cut"
+
+if [ -w /dev/full ]; then
+  step "a full disk, then SIGTERM: the terminal given back, then the row not written"
+  run_program "STRIDEQUILLARY_RECORD=/dev/full" "STRIDEQUILLARY_PRINTER=$WORK/never.prn"
+  open_entry_form
+  bells_reset
+  enter_horse 'Blue Chip' 3 5 2024 U 2 3 1 20 3 2
+  wait_at 24 1 'Record not written - disk full (1 wait)'
+  expect_bell "for the row not written"
+  kill -TERM "$(program_pid)"
+  for ((i = 0; i < PATIENCE; i++)); do
+    [ -s "$WORK/after" ] && break
+    sleep 0.1
+  done
+  [ "$(head -n 1 "$WORK/stderr")" = \
+    "stridequillary: race record /dev/full: 1 horses not written: No space left on device" ] ||
+    fail "standard error after SIGTERM: $(cat "$WORK/stderr")"
+  tail -n +2 "$WORK/stderr" | grep -qx $'1,[-0-9T:]*,Blue Chip,3,,5,,2024,U,2,3,1,20,3,2,605,609\r' ||
+    fail "the row not told after SIGTERM: $(cat -A "$WORK/stderr")"
+  expect_clean_exit 143 "$(cat "$WORK/stderr")"
+fi
 echo "journey passed"

@@ -38,7 +38,7 @@ std::vector<std::string> RatedRaces(std::string_view text, sq::Printer& printer,
     std::string lines;
     for (const sq::RecordRow& row : race.rows) lines += sq::RecordLine(row);
     races.push_back(lines);
-    sq::PrintRaceReport(printer, race.field, race.rows.front().race);
+    sq::PrintRaceReport(printer, race.field, static_cast<float>(race.rows.front().race));
   });
   ::close(fd);
   return races;

@@ -10,10 +10,12 @@
 namespace sq::testing {
 namespace {
 
-// Each row as "line: cell|cell|...", or the problem as "line: reason".
-std::vector<std::string> Rows(const std::string& text) {
+// Each row as "line: cell|cell|...", then the problem as "line: reason" or an unfinished last
+// row as "line: unfinished at offset: its start".
+std::vector<std::string> Rows(const std::string& text,
+                              CsvReader::Separator separator = CsvReader::Separator::Comma) {
   const TextInput input(text);
-  CsvReader reader(input.fd());
+  CsvReader reader(input.fd(), separator);
   std::vector<std::string> rows;
   try {
     CsvRow row;
@@ -25,30 +27,73 @@ std::vector<std::string> Rows(const std::string& text) {
   } catch (const CsvProblem& problem) {
     rows.push_back(std::to_string(problem.line) + ": " + problem.reason);
   }
+  if (const std::optional<UnfinishedRow>& unfinished = reader.Unfinished()) {
+    rows.push_back(std::to_string(unfinished->line) + ": unfinished at " +
+                   std::to_string(unfinished->offset) + ": " + unfinished->start);
+  }
   return rows;
 }
 
+// A text and the rows it reads as (see Rows).
+struct RowsCase {
+  std::string text;
+  std::vector<std::string> rows;
+};
+
 TEST(CsvReader, ReadsRowsWithTheLinesTheyBeginOn) {
-  struct Case {
-    std::string text;
-    std::vector<std::string> rows;
-  };
-  const Case cases[] = {
+  const RowsCase cases[] = {
       {"a,b\nc,d\n", {"1: a|b", "2: c|d"}},
-      {"a,b\r\nc,d", {"1: a|b", "2: c|d"}},  // CR LF, and no end to the last line
+      {"a,b\r\nc,d\r\n", {"1: a|b", "2: c|d"}},
+      {"a\rb\r\nc\nd\r", {"1: a", "2: b", "3: c", "4: d"}},  // CR, CR LF and LF alike
       {"\xEF\xBB\xBF"
        "a,b\n",
        {"1: a|b"}},                                 // a byte-order mark
-      {"a\n\n\r\nb\n", {"1: a", "4: b"}},           // empty lines passed over
+      {"a\n\n\r\n\rb\n", {"1: a", "5: b"}},         // empty lines passed over
+      {"a\n,,\n\"\",\nb\n", {"1: a", "4: b"}},      // and rows of empty cells
       {"\"x, \"\"y\"\"\",z\n", {"1: x, \"y\"|z"}},  // separators and quotes in quotes
       {"\"two\nlines\",z\nnext\n", {"1: two\nlines|z", "3: next"}},
+      {"\"two\rlines\",z\rnext\r", {"1: two\rlines|z", "3: next"}},
       {" a , b \n", {"1:  a | b "}},  // blanks belong to their cells
-      {",,\n", {"1: ||"}},
+      {"a;b\n", {"1: a;b"}},          // a record is separated by commas only
       {"a,b\nc\"d,e\n", {"1: a|b", "2: not CSV: a quote out of place"}},
       {"a\n\"b\"c\n", {"1: a", "2: not CSV: a quote out of place"}},
       {"a\n\"open,\nstill\n", {"1: a", "2: not CSV: a quoted cell is never closed"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Rows(c.text), c.rows) << c.text;
+  for (const RowsCase& c : cases) EXPECT_EQ(Rows(c.text), c.rows) << c.text;
+}
+
+// A last line without its line end is what a write cut short leaves: not a row, but where it
+// begins and how it starts. Separators alone there are a padding row that lost its line end.
+TEST(CsvReader, ALastLineWithoutItsEndIsAnUnfinishedRow) {
+  const RowsCase cases[] = {
+      {"a,b\r\nc,d", {"1: a|b", "2: unfinished at 5: c,d"}},
+      {"a\n\"open,", {"1: a", "2: unfinished at 2: \"open,"}},
+      {"a\n\"two\r\nlines", {"1: a", "2: unfinished at 2: \"two\r\nlines"}},
+      {"\xEF\xBB\xBF"
+       "ab",
+       {"1: unfinished at 3: ab"}},
+      {"a\n,,,", {"1: a"}},
+      {"a\n\n", {"1: a"}},
+  };
+  for (const RowsCase& c : cases) EXPECT_EQ(Rows(c.text), c.rows) << c.text;
+  const std::string longRow(CsvReader::kKeptStart + 10, 'x');
+  EXPECT_EQ(Rows("a\n" + longRow).back(),
+            "2: unfinished at 2: " + longRow.substr(0, CsvReader::kKeptStart));
+}
+
+TEST(CsvReader, ASpreadsheetsSeparatorIsTakenFromTheFirstLine) {
+  const RowsCase cases[] = {
+      {"a;b\nc;\"d;e\"\n", {"1: a|b", "2: c|d;e"}},
+      {"a\tb\nc\t d\n", {"1: a|b", "2: c| d"}},
+      {"\xEF\xBB\xBF"
+       "a;b\nc;d\n",
+       {"1: a|b", "2: c|d"}},
+      {"a,b;c\nd;e\n", {"1: a|b;c", "2: d;e"}},  // a comma first: commas
+      {"a\nb;c\n", {"1: a", "2: b;c"}},
+  };
+  for (const RowsCase& c : cases) {
+    EXPECT_EQ(Rows(c.text, CsvReader::Separator::AsTheFirstLine), c.rows) << c.text;
+  }
 }
 
 TEST(CsvReader, ARowPastItsLengthIsRefusedWithItsLine) {
@@ -63,6 +108,22 @@ TEST(CsvReader, ARowOverManyReadsComesWhole) {
   ASSERT_EQ(rows.size(), 2U);
   EXPECT_EQ(rows[0], "1: a|" + cell);
   EXPECT_EQ(rows[1], "2: b");
+}
+
+// The input is read 64 KiB at a time: a row, a fault or a CR LF that one read ends inside is
+// on the line it begins on, and the lines after it count on from there.
+TEST(CsvReader, ALineSplitBetweenTwoReadsKeepsItsNumber) {
+  constexpr std::size_t kRead = 65536;
+  const std::string before(kRead - 4, '\n');  // lines 1 to 65532, the last 4 bytes to come
+  const long split = static_cast<long>(before.size()) + 1;
+  const RowsCase cases[] = {
+      {"ab,cd,ef\nz\n", {std::to_string(split) + ": ab|cd|ef", std::to_string(split + 1) + ": z"}},
+      {"ab,c\"d\nz\n", {std::to_string(split) + ": not CSV: a quote out of place"}},
+      {"abc\r\nz\n", {std::to_string(split) + ": abc", std::to_string(split + 1) + ": z"}},
+      {"ab,cdef",
+       {std::to_string(split) + ": unfinished at " + std::to_string(kRead - 4) + ": ab,cdef"}},
+  };
+  for (const RowsCase& c : cases) EXPECT_EQ(Rows(before + c.text), c.rows) << c.text;
 }
 
 }  // namespace

@@ -69,10 +69,11 @@ TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
     std::string message;
   };
   const Case cases[] = {
-      {Column::Race, "first", "race \"first\": not a number"},
+      {Column::Race, "first", "race \"first\": not a whole number (up to 18 digits)"},
+      {Column::Race, "1.5", "race \"1.5\": not a whole number (up to 18 digits)"},
       {Column::Name, "XXX", "name \"XXX\": the exit marker, not a horse's name"},
       {Column::Name, std::string(256, 'n'),
-       "name \"" + std::string(256, 'n') + "\": longer than 255 characters"},
+       "name \"" + std::string(40, 'n') + "\"...: longer than 255 characters"},
       {Column::Name, "\xE2\x82\xAC",
        "name \"\xE2\x82\xAC\": not UTF-8 text of code page 437 characters"},
       {Column::PostThisRace, "11", "post_this_race \"11\": not a post position (1 to 10)"},
@@ -102,8 +103,21 @@ TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
     for (const std::string& cell : cells) row += (row.empty() ? "" : ",") + cell;
     const RatedText rated = RateText(kHeader + PlainRow("1", "Before", "2000") + row + "\r\n");
     EXPECT_EQ(rated.problem, "races.csv:3: " + c.message);
-    EXPECT_TRUE(rated.races.empty()) << "a race is checked whole before it is written";
+    // The row's race, when it reads, is not written without it: a race is checked whole.
+    EXPECT_EQ(rated.races.size(), c.column == Column::Race ? 1U : 0U) << c.message;
   }
+}
+
+// The form takes a name of 255 characters: so does the file, counted in characters, not bytes.
+TEST(FileRater, ANameOf255CharactersIsTakenAsTheFormTakesIt) {
+  std::string name;
+  for (int n = 0; n < 255; ++n) name += "\xC3\xA9";  // é, two bytes
+  const RatedText rated = RateText(kHeader + PlainRow("1", name, "2000"));
+  EXPECT_EQ(rated.problem, "");
+  ASSERT_EQ(rated.races.size(), 1U);
+  EXPECT_EQ(rated.races[0], "1,," + name + ",3,,3,,2000,D,0,1,0,999,,1,600,600\r\n");
+  EXPECT_EQ(RateText(kHeader + PlainRow("1", name + "x", "2000")).problem,
+            "races.csv:2: name \"" + name.substr(0, 80) + "\"...: longer than 255 characters");
 }
 
 TEST(FileRater, TiersAreNeededForPostsNineAndTenAndWinsNotReadFor999) {
@@ -124,7 +138,50 @@ TEST(FileRater, TheRacesBeforeAFaultAreHandedOn) {
   for (char horse = 'a'; horse <= 'k'; ++horse) text += PlainRow("2", {horse}, "2000");
   const RatedText rated = RateText(text);
   ASSERT_EQ(rated.races.size(), 1U);
-  EXPECT_EQ(rated.problem, "races.csv:13: race \"2\": more than 10 horses in one race");
+  EXPECT_EQ(rated.problem,
+            "races.csv:13: race \"2\": more than 10 horses in one race (the tenth at line 12)");
+}
+
+// Rows of other races between two of a race's rows: up to 999 of them the race is still open,
+// from 1000 on it has closed. Races come out in the order of their first rows, a race that
+// closed early (its tenth horse) waiting for one opened before it.
+TEST(FileRater, ARaceIsWholeWithOtherRacesRowsBetweenItsOwn) {
+  const auto between = [](int rows, int firstRace = 2) {
+    std::string text;
+    for (int n = 0; n < rows; ++n)
+      text += PlainRow(std::to_string(firstRace + n / 10), "B", "2000");
+    return text;
+  };
+  const std::string first = PlainRow("1", "A1", "1580");
+  const std::string again = PlainRow("1", "A2", "2000");
+  const RatedText joined = RateText(kHeader + first + between(999) + again);
+  ASSERT_EQ(joined.problem, "");
+  ASSERT_EQ(joined.races.size(), 101U);
+  EXPECT_EQ(
+      joined.races[0],
+      "1,,A1,3,,3,,1580,D,0,1,0,999,,1,590,590\r\n1,,A2,3,,3,,2000,D,0,1,0,999,,1,600,600\r\n");
+
+  const RatedText apart = RateText(kHeader + first + between(1000) + again);
+  EXPECT_EQ(apart.problem,
+            "races.csv:1003: race \"1\": back after its race closed at line 2 (a race's rows "
+            "stand at most 1000 rows apart)");
+  ASSERT_EQ(apart.races.size(), 101U);
+  EXPECT_EQ(apart.races[0], "1,,A1,3,,3,,1580,D,0,1,0,999,,1,590,590\r\n");
+
+  // Race 2's last row is 1000 rows back, though race 1's, after it, is not yet.
+  const RatedText left = RateText(kHeader + first + PlainRow("2", "C1", "2000") + again +
+                                  between(999, 3) + PlainRow("2", "C2", "2000"));
+  EXPECT_EQ(left.problem,
+            "races.csv:1004: race \"2\": back after its race closed at line 3 (a race's rows "
+            "stand at most 1000 rows apart)");
+
+  std::vector<std::string> order;
+  const TextInput input(kHeader + first + between(10) + again);
+  RateRecord(input.fd(), "races.csv", [&](const RatedRace& race) {
+    order.push_back(std::to_string(race.rows.front().race) + "x" +
+                    std::to_string(race.rows.size()));
+  });
+  EXPECT_EQ(order, (std::vector<std::string>{"1x2", "2x10"}));
 }
 
 TEST(FileRater, AFileThatIsNoRecordIsRefusedWithItsLine) {
@@ -142,12 +199,15 @@ TEST(FileRater, AFileThatIsNoRecordIsRefusedWithItsLine) {
       {allButWins + ",wins,horse\n", "races.csv:1: unknown column \"horse\""},
       {allButWins + ",wins,race\n", "races.csv:1: column \"race\" given twice"},
       {kHeader + "\n\n1,2,3\n", "races.csv:4: 3 cells where the header has 17"},
+      {kHeader + PlainRow(",1", "A", "2000"), "races.csv:2: 18 cells where the header has 17"},
       {kHeader + "1,,\"A\"B,3,,3,,2000,D,0,1,0,999,,1,,\n",
        "races.csv:2: not CSV: a quote out of place"},
       {"\x7f"
        "ELF\x02\x01\x01\n",
-       "races.csv:1: unknown column \"\x7f"
-       "ELF\x02\x01\x01\""},
+       "races.csv:1: unknown column \"\\x7fELF\\x02\\x01\\x01\""},
+      {"race\xE9\n",
+       "races.csv:1: column \"race\\xe9\": not UTF-8 text (save the file as \"CSV UTF-8\")"},
+      {"race,ent", "races.csv:1: an unfinished last row, not rated: \"race,ent\""},
   };
   for (const Case& c : cases) EXPECT_EQ(RateText(c.text).problem, c.problem) << c.text;
 }

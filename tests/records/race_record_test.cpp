@@ -1,51 +1,21 @@
 #include "records/race_record.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <csignal>
-#include <filesystem>
-#include <regex>
+#include <chrono>
+#include <thread>
 
-#include "tests/handicap/typed_horses.h"
 #include "tests/records/record_files.h"
 
 namespace sq::testing {
 namespace {
 
-// Appends a horse as the entry form hands it over from the given slot.
-std::optional<std::string> Append(RaceRecord& record, const std::string& name, int slot) {
-  const TypedHorse horse = PlainTypedHorse(name);
-  return record.Append({horse, ComputeRating(AnswersOf(horse)), slot});
-}
-
-// The race number and the name of each row, after the header; "header" for the header line.
 std::string Rows(const std::string& path) {
-  const std::string text = ReadFile(path);
-  std::string rows;
-  const std::regex line(
-      R"((\d+),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,([^,]*),3,,3,,2000,D,0,1,0,999,,1,600,600)");
-  std::size_t at = 0;
-  for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    const std::string one = text.substr(at, end - at);
-    std::smatch match;
-    if (one + "\r\n" == RecordHeader()) {
-      rows += "header;";
-    } else if (std::regex_match(one, match, line)) {
-      rows += match[1].str() + " " + match[2].str() + ";";
-    } else {
-      rows += "?" + one + ";";
-    }
-  }
-  return at == text.size() ? rows : rows + "partial " + text.substr(at);
-}
-
-std::unique_ptr<RaceRecord> OpenRecord(const std::string& path) {
-  std::string problem;
-  std::unique_ptr<RaceRecord> record = RaceRecord::Open(path, problem);
-  EXPECT_EQ(problem, "");
-  return record;
+  return RecordedRows(ReadFile(path));
 }
 
 TEST(RaceRecord, MakesItsFoldersAndWritesTheHeaderWithTheFirstRow) {
@@ -65,16 +35,29 @@ TEST(RaceRecord, MakesItsFoldersAndWritesTheHeaderWithTheFirstRow) {
   EXPECT_EQ(info.st_mode & 0777, 0700U);
 }
 
+// Race numbers are whole numbers of 64 bits: past 16,777,216, where a float would give the
+// same number again, one more is still one more.
 TEST(RaceRecord, ARaceTakesOneMoreThanTheHighestNumberInTheFile) {
-  const TempFolder folder;
-  const std::string path = folder / "races.csv";
-  // Written by another hand: the numbers out of order, the last line without its end.
-  WriteFile(path, RecordHeader() + "7,,X\r\n3,,Y");
-  const auto record = OpenRecord(path);
-  ASSERT_TRUE(record);
-  EXPECT_EQ(Append(*record, "A", 1), std::nullopt);
-  EXPECT_EQ(ReadFile(path).substr(0, RecordHeader().size() + 13),
-            RecordHeader() + "7,,X\r\n3,,Y\r\n8");
+  struct Case {
+    std::string rows;
+    std::string next;
+  };
+  const Case cases[] = {
+      {"7,,X\r\n3,,Y\r\n", "8"},  // written by another hand, out of order
+      {"16777216,,X\r\n", "16777217"},
+      {"999999999999999998,,X\r\n", "999999999999999999"},
+      {"5,,X\r\n1e3,,Y\r\n2.5,,Z\r\n1000000000000000000,,W\r\n", "6"},  // not race numbers
+  };
+  for (const Case& c : cases) {
+    const TempFolder folder;
+    const std::string path = folder / "races.csv";
+    WriteFile(path, RecordHeader() + c.rows);
+    const auto record = OpenRecord(path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(Append(*record, "A", 1), std::nullopt);
+    EXPECT_EQ(ReadFile(path).substr(RecordHeader().size() + c.rows.size(), c.next.size() + 1),
+              c.next + ",");
+  }
 }
 
 TEST(RaceRecord, TwoProgramsOnOneFileKeepTheirRacesApart) {
@@ -91,17 +74,137 @@ TEST(RaceRecord, TwoProgramsOnOneFileKeepTheirRacesApart) {
   EXPECT_EQ(Rows(path), "header;1 A1;2 B1;1 A2;2 B2;3 C1;");
 }
 
+// Whether another program's lock on the file has a waiter: the kernel lists it in /proc/locks
+// with "->" before it.
+bool LockAwaited(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+  std::istringstream locks(ReadFile("/proc/locks"));
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// While another program holds the lock, an append waits for it, and then chooses its race
+// number from what the other wrote meanwhile.
+TEST(RaceRecord, AnAppendWaitsForTheLockBeforeItChoosesTheRaceNumber) {
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  RaceRecord& record = *started.record;
+  const std::string& path = started.path;
+  const int other = ::open(path.c_str(), O_RDWR | O_APPEND);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  std::optional<std::string> appended = "not yet";
+  std::thread appending([&] { appended = Append(record, "B", 1); });
+  bool waited = false;
+  for (int tries = 0; tries < 500 && !(waited = LockAwaited(path)); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::string line = PlainLine(5, "X");
+  EXPECT_EQ(::write(other, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ::flock(other, LOCK_UN);
+  ::close(other);
+  appending.join();
+  EXPECT_TRUE(waited) << "the append did not wait for the lock";
+  EXPECT_EQ(appended, std::nullopt);
+  EXPECT_EQ(Rows(path), "header;1 A;5 X;6 B;");
+}
+
+// A record cut short, or written anew in place by another hand, is read again from its start
+// for its highest race; the numbers seen before still count.
+TEST(RaceRecord, ARecordCutShortOrWrittenAnewIsReadAgain) {
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  RaceRecord& record = *started.record;
+  const std::string& path = started.path;
+  Append(record, "B", 2);
+  Append(record, "C", 1);  // what was read now ends after B
+  std::string text = ReadFile(path);
+
+  // The same length up to there, but the first race renumbered: the last rows are as before.
+  text[RecordHeader().size()] = '7';
+  WriteFile(path, text + PlainLine(3, "D"));
+  Append(record, "E", 1);
+  EXPECT_EQ(Rows(path), "header;7 A;1 B;2 C;3 D;8 E;");
+
+  WriteFile(path, RecordHeader() + PlainLine(4, "F"));
+  Append(record, "G", 1);
+  EXPECT_EQ(Rows(path), "header;4 F;9 G;");
+  WriteFile(path, RecordHeader() + PlainLine(20, "H"));
+  Append(record, "I", 1);
+  EXPECT_EQ(Rows(path), "header;20 H;21 I;");
+}
+
+// A last line without its end is a row a crash cut short: cut off at start, and said. Only the
+// start of the header may be cut from a record without rows; any other file is left alone.
+TEST(RaceRecord, AnUnfinishedLastRowIsCutOffAndTold) {
+  struct Case {
+    std::string text;
+    std::string kept;
+    std::string told;
+  };
+  const std::string header = RecordHeader();
+  const std::string row = PlainLine(2, "B");
+  const Case cases[] = {
+      {header + row + "3,2026-05-01T19:31:40,Stri", header + row,
+       "line 3: an unfinished last row cut off: \"3,2026-05-01T19:31:40,Stri\""},
+      {header + "3,2026-05-01T19:31:40,\"Caf\xC3\xA9 Noir, Jr\",9,2,10,1,2010,D,4,4,0,999,,1",
+       header,
+       "line 2: an unfinished last row cut off: \"3,2026-05-01T19:31:40,\"Caf\xC3\xA9 Noir, Jr\","
+       "9,\"..."},
+      {header.substr(0, 30), "",
+       "line 1: an unfinished last row cut off: \"" + header.substr(0, 30) + "\""},
+  };
+  for (const Case& c : cases) {
+    const TempFolder folder;
+    const std::string path = folder / "races.csv";
+    WriteFile(path, c.text);
+    const auto record = OpenRecord(path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(ReadFile(path), c.kept);
+    EXPECT_EQ(record->TakeCutRows(), std::vector<std::string>{c.told});
+    EXPECT_TRUE(record->TakeCutRows().empty());
+  }
+  const TempFolder folder;
+  WriteFile(folder / "notes.txt", "buy milk");
+  std::string problem;
+  EXPECT_EQ(RaceRecord::Open(folder / "notes.txt", problem), nullptr);
+  EXPECT_EQ(problem, "not a race record (its first line is not the record's header)");
+  EXPECT_EQ(ReadFile(folder / "notes.txt"), "buy milk");
+}
+
+// One left by another program between two horses is cut off as well, named by its line in the
+// whole file.
+TEST(RaceRecord, AnUnfinishedRowOfAnotherProgramIsCutOffBeforeTheNextHorse) {
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  RaceRecord& record = *started.record;
+  const std::string& path = started.path;
+  Append(record, "B", 2);
+  const std::string text = ReadFile(path);
+  WriteFile(path, text + "9,2026-05-01T19:30:00,Torn");
+  EXPECT_EQ(Append(record, "C", 3), std::nullopt);
+  EXPECT_EQ(Rows(path), "header;1 A;1 B;1 C;");
+  EXPECT_EQ(record.TakeCutRows(), std::vector<std::string>{"line 4: an unfinished last row cut "
+                                                           "off: \"9,2026-05-01T19:30:00,Torn\""});
+}
+
 TEST(RaceRecord, AFileThatCannotBeARecordIsRefusedAtOpen) {
   const TempFolder folder;
   WriteFile(folder / "other.csv", "name,price\r\nbread,2\r\n");
   WriteFile(folder / "plain", "text");
   WriteFile(folder / "broken.csv", RecordHeader() + "1,\"open\r\n");
+  WriteFile(folder / "semicolons.csv", "race;entered;name\r\n");
   struct Case {
     std::string path;
     std::string problem;
   };
   const Case cases[] = {
       {folder / "other.csv", "not a race record (its first line is not the record's header)"},
+      {folder / "semicolons.csv", "not a race record (its first line is not the record's header)"},
       {folder / "plain/races.csv", "cannot open: Not a directory"},
       {folder / "broken.csv", "line 2: not CSV: a quoted cell is never closed"},
       {folder / "", "cannot open: Is a directory"},
@@ -111,47 +214,6 @@ TEST(RaceRecord, AFileThatCannotBeARecordIsRefusedAtOpen) {
     EXPECT_EQ(RaceRecord::Open(c.path, problem), nullptr) << c.path;
     EXPECT_EQ(problem, c.problem);
   }
-}
-
-// The file may grow only a few bytes more: the row that does not fit is taken back whole, the
-// failure is told once, and the rows kept go out with the first horse that fits again.
-TEST(RaceRecord, AFailedWriteLeavesNoHalfRowAndIsToldOnce) {
-  const TempFolder folder;
-  const std::string path = folder / "races.csv";
-  const auto record = OpenRecord(path);
-  ASSERT_TRUE(record);
-  Append(*record, "A", 1);
-  const std::string before = ReadFile(path);
-
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-  const rlimit saved = limit;
-  limit.rlim_cur = before.size() + 10;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  EXPECT_EQ(Append(*record, "B", 2), "file too large");
-  EXPECT_EQ(Append(*record, "C", 3), std::nullopt) << "told once";
-  EXPECT_EQ(ReadFile(path), before);
-  EXPECT_EQ(record->Unwritten(), 2U);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-  std::signal(SIGXFSZ, SIG_DFL);
-
-  EXPECT_EQ(Append(*record, "D", 1), std::nullopt);
-  EXPECT_EQ(record->Unwritten(), 0U);
-  EXPECT_EQ(Rows(path), "header;1 A;1 B;1 C;2 D;");
-}
-
-TEST(RaceRecord, AFolderRemovedIsToldAndTheRowsWaitForIt) {
-  const TempFolder folder;
-  const std::string path = folder / "day/races.csv";
-  const auto record = OpenRecord(path);
-  ASSERT_TRUE(record);
-  Append(*record, "A", 1);
-  std::filesystem::remove_all(folder / "day");
-  EXPECT_EQ(Append(*record, "B", 2), "folder missing");
-  std::filesystem::create_directory(folder / "day");
-  EXPECT_EQ(Append(*record, "C", 3), std::nullopt);
-  EXPECT_EQ(Rows(path), "header;1 B;1 C;");
 }
 
 }  // namespace

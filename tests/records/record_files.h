@@ -1,14 +1,19 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "records/file_rater.h"
+#include "records/race_record.h"
+#include "tests/handicap/typed_horses.h"
 
 namespace sq::testing {
 
@@ -63,11 +68,11 @@ struct RatedText {
   std::string problem;
 };
 
-inline RatedText RateText(const std::string& text) {
+inline RatedText RateText(const std::string& text, const std::string& fileName = "races.csv") {
   RatedText rated;
   const TextInput input(text);
   const std::optional<std::string> problem =
-      RateRecord(input.fd(), "races.csv", [&](const RatedRace& race) {
+      RateRecord(input.fd(), fileName, [&](const RatedRace& race) {
         std::string lines;
         for (const RecordRow& row : race.rows) lines += RecordLine(row);
         rated.races.push_back(lines);
@@ -75,5 +80,56 @@ inline RatedText RateText(const std::string& text) {
   if (problem) rated.problem = *problem;
   return rated;
 }
+
+// Appends a plain horse (PlainTypedHorse) as the entry form hands it over from the given slot.
+inline std::optional<std::string> Append(RaceRecord& record, const std::string& name, int slot) {
+  const TypedHorse horse = PlainTypedHorse(name);
+  return record.Append({horse, ComputeRating(AnswersOf(horse)), slot});
+}
+
+// A plain horse's line as the record holds it.
+inline std::string PlainLine(std::int64_t race, const std::string& name) {
+  const TypedHorse horse = PlainTypedHorse(name);
+  return RecordLine({race, EnteredNow(), horse, ComputeRating(AnswersOf(horse))});
+}
+
+// The race number and the name of each plain horse's row of a record, "header" for the header
+// line, each followed by ';'.
+inline std::string RecordedRows(const std::string& text) {
+  std::string rows;
+  const std::regex line(
+      R"((\d+),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,([^,]*),3,,3,,2000,D,0,1,0,999,,1,600,600)");
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    const std::string one = text.substr(at, end - at);
+    std::smatch match;
+    if (one + "\r\n" == RecordHeader()) {
+      rows += "header;";
+    } else if (std::regex_match(one, match, line)) {
+      rows += match[1].str() + " " + match[2].str() + ";";
+    } else {
+      rows += "?" + one + ";";
+    }
+  }
+  return at == text.size() ? rows : rows + "partial " + text.substr(at);
+}
+
+inline std::unique_ptr<RaceRecord> OpenRecord(const std::string& path) {
+  std::string problem;
+  std::unique_ptr<RaceRecord> record = RaceRecord::Open(path, problem);
+  EXPECT_EQ(problem, "");
+  return record;
+}
+
+// A record of its own, opened, with horse A of race 1 in it.
+struct StartedRecord {
+  explicit StartedRecord(const std::string& name = "races.csv")
+      : path(folder / name), record(OpenRecord(path)) {
+    if (record) Append(*record, "A", 1);
+  }
+  TempFolder folder;
+  std::string path;
+  std::unique_ptr<RaceRecord> record;
+};
 
 }  // namespace sq::testing

@@ -10,7 +10,7 @@
 namespace sq::testing {
 namespace {
 
-RecordRow Rated(float race, const TypedHorse& horse) {
+RecordRow Rated(std::int64_t race, const TypedHorse& horse) {
   return {race, "2026-05-01T19:30:00", horse, ComputeRating(AnswersOf(horse))};
 }
 

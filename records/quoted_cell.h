@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace sq {
+
+// How many characters of a cell a message shows.
+inline constexpr std::size_t kQuotedLength = 40;
+
+// A cell from outside as a message shows it, in double quotes: every control code, and every
+// byte that is no part of a UTF-8 character, written as \x1b, a backslash as \\, and the cell
+// cut after 40 characters with "..." after it. The message so holds no code that could act on a
+// terminal, and none that would end it early (a NUL).
+std::string QuotedCell(std::string_view cell);
+
+// Whether the text is UTF-8 throughout, read strictly.
+bool IsUtf8(std::string_view text);
+
+}  // namespace sq

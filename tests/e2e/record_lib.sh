@@ -1,0 +1,48 @@
+# Sourced by the race record's scripted journeys: the program, a work folder of the journey's own
+# (removed at the end, and with it the program the journey keeps running in the background, as
+# $keeper, ended by its process id), no race record in the home of whoever runs it, the faults
+# counted, and the record's header.
+#   source record_lib.sh NAME
+set -euo pipefail
+
+SQ_BIN=${SQ_BIN:?the program to run}
+work=$(mktemp -d "/tmp/sq-$1.XXXXXX")
+keeper=
+cleanup() {
+  [ -z "$keeper" ] || kill "$keeper" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+unset STRIDEQUILLARY_RECORD
+export XDG_DATA_HOME=$work/data STRIDEQUILLARY_PRINTER=$work/printer.prn
+failed=0
+fault() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+header=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed
+
+# Waits until the file shows the pattern (an extended regular expression), then ends the program
+# kept in the background with SIGTERM, and closes its keys (descriptor 3); its status in $status.
+terminate_when() {
+  local file=$1 pattern=$2
+  for ((i = 0; i < 300; i++)); do
+    grep -Eq -- "$pattern" "$file" 2>/dev/null && break
+    sleep 0.02
+  done
+  kill -TERM "$keeper"
+  status=0
+  wait "$keeper" || status=$?
+  keeper=
+  exec 3>&-
+}
+
+# Ends the journey: with its outputs kept when a check failed, else with the message.
+finish() {
+  [ "$failed" = 0 ] || {
+    trap - EXIT
+    echo "outputs kept in $work" >&2
+    exit 1
+  }
+  echo "$1"
+}

@@ -1,0 +1,121 @@
+#include "main/parting_words.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace sq::parting {
+namespace {
+
+struct Ending {
+  std::string standardError;
+  int status;  // as waitpid gives it
+};
+
+// Runs the body in a child process whose standard error is kept, until the child ends.
+Ending InChild(const std::function<void()>& body) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {"no pipe", -1};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeFds[1], STDERR_FILENO);
+    ::close(pipeFds[0]);
+    body();
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  Ending ending{{}, -1};
+  char buffer[256];
+  for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    ending.standardError.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipeFds[0]);
+  ::waitpid(pid, &ending.status, 0);
+  return ending;
+}
+
+bool EndedBy(const Ending& ending, int signal) {
+  return WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == signal;
+}
+
+TEST(PartingWords, ASignalWritesTheLatestWordsAndStillEndsTheProcess) {
+  const Ending ending = InChild([] {
+    Set("the first words\n");
+    Arm();
+    Set("rows not written\n1,2026-05-01T19:30:12,Night Pacer\r\n");
+    ::raise(SIGTERM);
+  });
+  EXPECT_EQ(ending.standardError, "rows not written\n1,2026-05-01T19:30:12,Night Pacer\r\n");
+  EXPECT_TRUE(EndedBy(ending, SIGTERM)) << ending.status;
+}
+
+// A signal that comes while the words are being brought up to date waits for them.
+TEST(PartingWords, ASignalWhileHeldIsHandledWithTheWordsAfterIt) {
+  const Ending ending = InChild([] {
+    Set("two rows wait\n");
+    Arm();
+    {
+      const Held held;
+      ::raise(SIGTERM);
+      Set("one row waits\n");
+    }
+    ::_exit(7);
+  });
+  EXPECT_EQ(ending.standardError, "one row waits\n");
+  EXPECT_TRUE(EndedBy(ending, SIGTERM)) << ending.status;
+}
+
+// A handler installed later over the same signal (the terminal's, which gives the terminal
+// back) runs first and hands the signal on.
+TEST(PartingWords, AHandlerInstalledAfterThemRunsFirstAndHandsOn) {
+  static struct sigaction before {};
+  const Ending ending = InChild([] {
+    Set("the words\n");
+    Arm();
+    struct sigaction later {};
+    later.sa_handler = [](int signal) {
+      const char text[] = "terminal back\n";
+      if (::write(STDERR_FILENO, text, sizeof text - 1) < 0) {
+      }
+      ::sigaction(signal, &before, nullptr);
+      sigset_t only;
+      sigemptyset(&only);
+      sigaddset(&only, signal);
+      ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+      ::raise(signal);
+    };
+    sigfillset(&later.sa_mask);
+    ::sigaction(SIGHUP, &later, &before);
+    ::raise(SIGHUP);
+  });
+  EXPECT_EQ(ending.standardError, "terminal back\nthe words\n");
+  EXPECT_TRUE(EndedBy(ending, SIGHUP)) << ending.status;
+}
+
+TEST(PartingWords, ASignalIgnoredStaysIgnoredAndDisarmingPutsTheActionsBack) {
+  const Ending ignored = InChild([] {
+    ::signal(SIGHUP, SIG_IGN);
+    Set("the words\n");
+    Arm();
+    ::raise(SIGHUP);
+    ::_exit(7);
+  });
+  EXPECT_EQ(ignored.standardError, "");
+  EXPECT_TRUE(WIFEXITED(ignored.status) && WEXITSTATUS(ignored.status) == 7) << ignored.status;
+
+  const Ending disarmed = InChild([] {
+    Set("the words\n");
+    Arm();
+    Disarm();
+    ::raise(SIGTERM);
+  });
+  EXPECT_EQ(disarmed.standardError, "");
+  EXPECT_TRUE(EndedBy(disarmed, SIGTERM)) << disarmed.status;
+}
+
+}  // namespace
+}  // namespace sq::parting

@@ -1,0 +1,47 @@
+#include "records/quoted_cell.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace sq::testing {
+namespace {
+
+TEST(QuotedCell, NothingThatActsOnATerminalAndNoMoreThan40Characters) {
+  struct Case {
+    std::string cell;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {"Night Pacer", "\"Night Pacer\""},
+      {"", "\"\""},
+      {"Caf\xC3\xA9 \xE2\x86\x90", "\"Caf\xC3\xA9 \xE2\x86\x90\""},  // UTF-8 as it is, ← included
+      {"\x1b]0;pwned\x07", "\"\\x1b]0;pwned\\x07\""},
+      {std::string("a\0b", 3), "\"a\\x00b\""},
+      {"\x7f\r\n\t", "\"\\x7f\\x0d\\x0a\\x09\""},
+      {"\xC2\x9B"
+       "2J",
+       "\"\\xc2\\x9b2J\""},            // a C1 control in its UTF-8 form
+      {"Caf\xE9", "\"Caf\\xe9\""},     // not UTF-8
+      {"\xE2\x86", "\"\\xe2\\x86\""},  // cut inside a character
+      {"C:\\x1b", "\"C:\\\\x1b\""},    // a backslash told from an escape
+      {std::string(40, 'n'), "\"" + std::string(40, 'n') + "\""},
+      {std::string(41, 'n'), "\"" + std::string(40, 'n') + "\"..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuotedCell(c.cell), c.quoted) << c.cell;
+  std::string wide;
+  for (int n = 0; n < 41; ++n) wide += "\xC3\xA9";
+  EXPECT_EQ(QuotedCell(wide), std::string("\"").append(wide, 0, 80).append("\"..."))
+      << "characters, not bytes";
+}
+
+TEST(QuotedCell, Utf8IsReadStrictly) {
+  EXPECT_TRUE(IsUtf8(""));
+  EXPECT_TRUE(IsUtf8("Caf\xC3\xA9 \xE2\x86\x90\x1b"));
+  EXPECT_FALSE(IsUtf8("Caf\xE9"));
+  EXPECT_FALSE(IsUtf8("\xC3"));
+  EXPECT_FALSE(IsUtf8("\xC0\xAF"));  // overlong
+}
+
+}  // namespace
+}  // namespace sq::testing
