@@ -27,7 +27,7 @@ TEST(RateFixtures, EachRecordGivesItsRowsItsMessageAndItsStatus) {
     SCOPED_TRACE(c.name);
     const std::string path = kFixtures + c.name;
     const RatedText rated = RateText(ReadFile(path + ".csv"), std::string(c.name) + ".csv");
-    std::string rows = RecordHeader();
+    std::string rows = rated.header;
     for (const std::string& race : rated.races) rows += race;
     if (std::getenv("SQ_WRITE_FIXTURES")) {
       WriteFile(path + ".rated.csv", rows);
