@@ -18,10 +18,11 @@ TEST(RateFixtures, EachRecordGivesItsRowsItsMessageAndItsStatus) {
     int status;
   };
   const Case cases[] = {
-      {"torn_last_line", 1},  {"torn_open_quote", 1}, {"interleaved", 0},   {"race_comes_back", 1},
-      {"padding_rows", 0},    {"semicolons", 0},      {"cr_only", 1},       {"windows_1252", 1},
-      {"nul_in_name", 1},     {"control_glyphs", 1},  {"race_16777216", 1}, {"cell_count", 1},
-      {"misplaced_quote", 1}, {"unreadable_race", 1},
+      {"torn_last_line", 1},  {"torn_open_quote", 1}, {"interleaved", 0},
+      {"race_comes_back", 1}, {"padding_rows", 0},    {"semicolons", 0},
+      {"cr_only", 1},         {"windows_1252", 1},    {"nul_in_name", 1},
+      {"control_glyphs", 1},  {"race_16777216", 1},   {"cell_count", 1},
+      {"misplaced_quote", 1}, {"unreadable_race", 1}, {"complete_last_row", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
