@@ -5,8 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "numbers/short_decimal.h"
 
 namespace sq {
 
@@ -147,11 +150,13 @@ void AppendNotation(const Decimal& decimal, std::string& text) {
   text.append(std::to_string(places));
 }
 
-}  // namespace
-
-std::string FormatNumber(float value) {
-  if (value == 0.0f) return " 0 ";
-  std::string text(1, std::signbit(value) ? '-' : ' ');
+// Every text of the format, by the exact decimal of the value.
+void AppendInFull(std::string& text, float value) {
+  if (value == 0.0f) {
+    text.append(" 0 ");
+    return;
+  }
+  text.push_back(std::signbit(value) ? '-' : ' ');
   if (std::isfinite(value)) {
     Decimal decimal = ExactDecimal(std::fabs(value));
     RoundHalfUp(decimal, 16);
@@ -164,6 +169,36 @@ std::string FormatNumber(float value) {
     text.append(std::isnan(value) ? "NAN" : "INF");
   }
   text.push_back(' ');
+}
+
+// A whole number of sixteenths whose exact decimal has at most seven digits is written as it
+// stands: nothing to round, no zero to drop, and fixed notation with no zero before the point.
+constexpr std::uint64_t kMostShortDigits = 9999999;
+
+}  // namespace
+
+void AppendFormattedNumber(std::string& out, float value) {
+  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
+  if (!decimal || decimal->digits > kMostShortDigits) {
+    AppendInFull(out, value);
+    return;
+  }
+  char text[kShortDecimalMost + 2];
+  text[0] = std::signbit(value) ? '-' : ' ';
+  char* end = WriteShortDecimal(text + 1, *decimal, false);
+  *end++ = ' ';
+  out.append(text, end);
+}
+
+std::string FormatNumber(float value) {
+  std::string text;
+  AppendFormattedNumber(text, value);
+  return text;
+}
+
+std::string FormatNumberInFull(float value) {
+  std::string text;
+  AppendInFull(text, value);
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "numbers/numeric.h"
@@ -281,6 +282,42 @@ NumberScan ScanDecimal(Reader& in) {
   return scan;
 }
 
+// A text that is a plain decimal alone: an optional sign, at most kSignificantDigits digits with
+// at most one point among them, and nothing else. Its value is the general reading's to the bit:
+// a whole number becomes a double exactly as the general reading's significand times 10^0 does,
+// and a fraction takes the very division the general reading makes.
+std::optional<NumberScan> ScanPlainDecimal(std::string_view text) {
+  std::size_t at = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++at;
+  std::uint64_t significand = 0;
+  int digits = 0;
+  int places = -1;  // no point yet
+  for (; at < text.size(); ++at) {
+    const int c = static_cast<unsigned char>(text[at]);
+    if (IsDigit(c)) {
+      if (++digits > kSignificantDigits) return std::nullopt;
+      significand = significand * 10 + static_cast<unsigned>(c - '0');
+      if (places >= 0) ++places;
+    } else if (c == '.' && places < 0) {
+      places = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+
+  NumberScan scan;
+  scan.end = text.size();
+  const double magnitude =
+      places <= 0 ? static_cast<double>(significand)
+                  : static_cast<double>(static_cast<Wide>(significand) /
+                                        kExactPowersOfTen[static_cast<std::size_t>(places)]);
+  // Plain 0, never -0, as the general reading gives.
+  if (magnitude != 0.0) scan.value = negative ? -magnitude : magnitude;
+  return scan;
+}
+
 }  // namespace
 
 const char* NumberErrorMessage(NumberError error) {
@@ -296,6 +333,11 @@ const char* NumberErrorMessage(NumberError error) {
 }
 
 NumberScan ScanNumber(std::string_view text) {
+  if (const std::optional<NumberScan> plain = ScanPlainDecimal(text)) return *plain;
+  return ScanNumberInFull(text);
+}
+
+NumberScan ScanNumberInFull(std::string_view text) {
   Reader in(text);
   if (in.Peek() == '&') return ScanRadix(in);
   return ScanDecimal(in);
