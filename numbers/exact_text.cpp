@@ -84,9 +84,8 @@ void AppendExactText(std::string& out, float value) {
 }
 
 std::string ExactText(float value) {
-  std::string text;
-  AppendExactText(text, value);
-  return text;
+  char text[kExactTextMost];
+  return std::string(text, WriteExactText(text, value));
 }
 
 std::string ExactTextInFull(float value) {

@@ -173,27 +173,38 @@ void AppendInFull(std::string& text, float value) {
 
 // A whole number of sixteenths whose exact decimal has at most seven digits is written as it
 // stands: nothing to round, no zero to drop, and fixed notation with no zero before the point.
-constexpr std::uint64_t kMostShortDigits = 9999999;
+bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
+  constexpr std::uint32_t kWholeLimit[] = {10000000, 1000000, 100000, 10000, 1000};
+  return decimal.whole < kWholeLimit[static_cast<std::size_t>(decimal.places)];
+}
+
+// The text of the short path written at out (room for kShortMost characters), or nothing when
+// the value is not for it.
+constexpr int kShortMost = kShortDecimalMost + 2;
+char* WriteShort(char* out, float value) {
+  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
+  if (!decimal || !HasSevenDigitsAtMost(*decimal)) return nullptr;
+  *out++ = std::signbit(value) ? '-' : ' ';
+  out = WriteShortDecimal(out, *decimal, false);
+  *out++ = ' ';
+  return out;
+}
 
 }  // namespace
 
 void AppendFormattedNumber(std::string& out, float value) {
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
-  if (!decimal || decimal->digits > kMostShortDigits) {
+  char text[kShortMost];
+  if (char* const end = WriteShort(text, value)) {
+    out.append(text, end);
+  } else {
     AppendInFull(out, value);
-    return;
   }
-  char text[kShortDecimalMost + 2];
-  text[0] = std::signbit(value) ? '-' : ' ';
-  char* end = WriteShortDecimal(text + 1, *decimal, false);
-  *end++ = ' ';
-  out.append(text, end);
 }
 
 std::string FormatNumber(float value) {
-  std::string text;
-  AppendFormattedNumber(text, value);
-  return text;
+  char text[kShortMost];
+  if (char* const end = WriteShort(text, value)) return std::string(text, end);
+  return FormatNumberInFull(value);
 }
 
 std::string FormatNumberInFull(float value) {

@@ -6,7 +6,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "numbers/numeric.h"
@@ -282,40 +281,48 @@ NumberScan ScanDecimal(Reader& in) {
   return scan;
 }
 
-// A text that is a plain decimal alone: an optional sign, at most kSignificantDigits digits with
-// at most one point among them, and nothing else. Its value is the general reading's to the bit:
-// a whole number becomes a double exactly as the general reading's significand times 10^0 does,
-// and a fraction takes the very division the general reading makes.
-std::optional<NumberScan> ScanPlainDecimal(std::string_view text) {
-  std::size_t at = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++at;
-  std::uint64_t significand = 0;
-  int digits = 0;
-  int places = -1;  // no point yet
-  for (; at < text.size(); ++at) {
-    const int c = static_cast<unsigned char>(text[at]);
-    if (IsDigit(c)) {
-      if (++digits > kSignificantDigits) return std::nullopt;
-      significand = significand * 10 + static_cast<unsigned>(c - '0');
-      if (places >= 0) ++places;
-    } else if (c == '.' && places < 0) {
-      places = 0;
-    } else {
-      return std::nullopt;
-    }
+// Takes the digits from p on into the significand; returns where they end. Past
+// kSignificantDigits digits the significand wraps, and the caller takes the general reading.
+const char* TakeDigits(const char* p, const char* end, std::uint64_t& significand) {
+  for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+    significand = significand * 10 + static_cast<unsigned>(*p - '0');
   }
-  if (digits == 0) return std::nullopt;
+  return p;
+}
 
-  NumberScan scan;
-  scan.end = text.size();
+// A text that is a plain decimal alone: an optional sign, at most kSignificantDigits digits with
+// at most one point among them, and nothing else; false for any other text. Its value is the
+// general reading's to the bit: a whole number becomes a double exactly as the general
+// reading's significand times 10^0 does, and a fraction takes the very division the general
+// reading makes.
+bool ScanPlainDecimal(std::string_view text, NumberScan& scan) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  std::uint64_t significand = 0;
+  const char* const whole = p;
+  p = TakeDigits(p, end, significand);
+  std::ptrdiff_t digits = p - whole;
+  std::ptrdiff_t places = 0;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    p = TakeDigits(p, end, significand);
+    places = p - fraction;
+    digits += places;
+  }
+  if (p != end || digits == 0 || digits > kSignificantDigits) return false;
+
+  // Below 10^18 the significand converts as a signed number, which is quicker.
+  const auto exact = static_cast<std::int64_t>(significand);
   const double magnitude =
-      places <= 0 ? static_cast<double>(significand)
-                  : static_cast<double>(static_cast<Wide>(significand) /
+      places == 0 ? static_cast<double>(exact)
+                  : static_cast<double>(static_cast<Wide>(exact) /
                                         kExactPowersOfTen[static_cast<std::size_t>(places)]);
+  scan.end = text.size();
   // Plain 0, never -0, as the general reading gives.
   if (magnitude != 0.0) scan.value = negative ? -magnitude : magnitude;
-  return scan;
+  return true;
 }
 
 }  // namespace
@@ -333,7 +340,8 @@ const char* NumberErrorMessage(NumberError error) {
 }
 
 NumberScan ScanNumber(std::string_view text) {
-  if (const std::optional<NumberScan> plain = ScanPlainDecimal(text)) return *plain;
+  NumberScan scan;
+  if (ScanPlainDecimal(text, scan)) return scan;
   return ScanNumberInFull(text);
 }
 
