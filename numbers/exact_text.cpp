@@ -29,13 +29,14 @@ bool ReadsBackAs(std::string_view text, float value) {
          std::bit_cast<std::uint32_t>(answer.value) == std::bit_cast<std::uint32_t>(value);
 }
 
-// True when the exact decimal of the value is its shortest text: no text with fewer places
-// lies within half a float's spacing of it. Every such text is 10^-places or more away, and
-// the spacing of floats from 2^e up is 2^(e-23).
+// True when the exact decimal of the value is its shortest text. Its last place is a 5 (when it
+// has places at all), so every text with fewer places lies 5 * 10^-places or more away from it,
+// and such a text reads as another float when that is more than half the spacing of floats,
+// which from 2^e up is 2^(e-24). A whole number below 2^24 always passes.
 bool ShortestAsItStands(const ShortDecimal& decimal) {
   constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
   return kPowersOfTen[static_cast<std::size_t>(decimal.places)] <
-         std::uint64_t{1} << (24 - decimal.binaryExponent);
+         5 * (std::uint64_t{1} << (24 - decimal.binaryExponent));
 }
 
 char* WriteInFull(char* out, float value) {

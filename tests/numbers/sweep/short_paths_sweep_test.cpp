@@ -32,8 +32,8 @@ void ForEverySixteenthBelow(float limit, Check check) {
   }
 }
 
-TEST(ShortPathsSweep, FormatNumberForEverySixteenthBelowTenMillion) {
-  ForEverySixteenthBelow(1e7f, [](float value) {
+TEST(ShortPathsSweep, FormatNumberForEverySixteenthBelowTwoToThe24) {
+  ForEverySixteenthBelow(16777216.0f, [](float value) {
     ASSERT_EQ(FormatNumber(value), FormatNumberInFull(value)) << std::hexfloat << value;
   });
 }
