@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/vt_screen.h"
+#include "vt_screen/vt_screen.h"
 
 namespace sqbench {
 
@@ -39,7 +39,7 @@ long long RunNanoseconds(pid_t pid);
 long PeakResidentKiB(pid_t pid);
 
 // The program running on a pseudo-terminal of 25 rows by 80 columns that this process holds
-// the other end of: whatever the program writes is counted and kept in a VtScreen, and keys
+// the other end of: whatever the program writes is counted and read by a VtScreen, and keys
 // are typed by writing to it. The program is stopped when the session ends.
 class PtySession {
  public:
@@ -53,7 +53,7 @@ class PtySession {
 
   pid_t Pid() const { return pid_; }
   Clock::time_point Started() const { return started_; }
-  const VtScreen& Screen() const { return screen_; }
+  const sqvt::VtScreen& Screen() const { return screen_; }
   // Bytes the program has written to the terminal since it started.
   std::size_t BytesWritten() const { return bytes_; }
 
@@ -88,7 +88,7 @@ class PtySession {
   int master_ = -1;
   bool masterOpen_ = false;
   Clock::time_point started_;
-  VtScreen screen_{kRows, kColumns};
+  sqvt::VtScreen screen_{kRows, kColumns};
   std::size_t bytes_ = 0;
   std::optional<int> status_;
   int log_ = -1;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and the benchmarks in Release (preset "bench", build/bench) and prints
 # one line per figure, "name: value unit". The build's own output goes to standard error.
-# Exits 1 when a figure could not be measured. Takes about two minutes.
+# Exits 1 when a figure could not be measured. Takes about a minute and a quarter.
 #   bench/run.sh            every figure
 #   bench/run.sh -v         with the details of each measurement on standard error
 set -euo pipefail

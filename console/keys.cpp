@@ -1,7 +1,8 @@
 #include "console/keys.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
-#include <optional>
 
 #include "console/cp437.h"
 
@@ -29,12 +30,29 @@ struct KeyForms {
   std::uint8_t plain, shift, ctrl, alt;
 };
 
-// The keys that more than one sequence reaches.
-constexpr KeyForms kHomeForms{scan::kHome, scan::kHome, scan::kCtrlHome, 151};
-constexpr KeyForms kEndForms{scan::kEnd, scan::kEnd, scan::kCtrlEnd, 159};
+// The forms of the keys before F1, in the order of SequenceKey.
+constexpr KeyForms kEditingForms[] = {
+    {scan::kUp, scan::kUp, 141, 152},                              // Up
+    {scan::kDown, scan::kDown, 145, 160},                          // Down
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, 155},              // Left
+    {scan::kRight, scan::kRight, scan::kCtrlRight, 157},           // Right
+    {scan::kHome, scan::kHome, scan::kCtrlHome, 151},              // Home
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, 159},                 // End
+    {scan::kInsert, scan::kInsert, 146, 162},                      // Insert
+    {scan::kDelete, scan::kDelete, 147, 163},                      // Delete
+    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, 153},        // PageUp
+    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, 161},  // PageDown
+    {scan::kShiftTab, scan::kShiftTab, 0, 0},                      // BackTab
+};
+static_assert(std::size(kEditingForms) == static_cast<std::size_t>(SequenceKey::F1));
 
-// Function key n (1 to 10), in the four ranges that start at F1.
-constexpr KeyForms FunctionKey(int n) {
+// The forms of each key.
+constexpr KeyForms FormsOf(SequenceKey key) {
+  if (key < SequenceKey::F1) return kEditingForms[static_cast<std::size_t>(key)];
+  const int n = static_cast<int>(key) - static_cast<int>(SequenceKey::F1) + 1;
+  if (n == 11) return {scan::kF11, 135, 137, 139};
+  if (n == 12) return {scan::kF12, 136, 138, 140};
+  // F1 to F10, in the four ranges that start at F1.
   const auto step = static_cast<std::uint8_t>(n - 1);
   return {static_cast<std::uint8_t>(scan::kF1 + step),
           static_cast<std::uint8_t>(scan::kShiftF1 + step),
@@ -45,88 +63,88 @@ constexpr KeyForms FunctionKey(int n) {
 // Keys reached by CSI or SS3 sequences ending in a letter ("ESC [ A", "ESC O P", "ESC [ 1 ; 5 D").
 struct LetterKey {
   char final;
-  KeyForms forms;
+  SequenceKey key;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'A', {scan::kUp, scan::kUp, 141, 152}},
-    {'B', {scan::kDown, scan::kDown, 145, 160}},
-    {'C', {scan::kRight, scan::kRight, scan::kCtrlRight, 157}},
-    {'D', {scan::kLeft, scan::kLeft, scan::kCtrlLeft, 155}},
-    {'H', kHomeForms},
-    {'F', kEndForms},
-    {'P', FunctionKey(1)},
-    {'Q', FunctionKey(2)},
-    {'R', FunctionKey(3)},
+    {'A', SequenceKey::Up},   {'B', SequenceKey::Down}, {'C', SequenceKey::Right},
+    {'D', SequenceKey::Left}, {'H', SequenceKey::Home}, {'F', SequenceKey::End},
+    {'P', FunctionKey(1)},    {'Q', FunctionKey(2)},    {'R', FunctionKey(3)},
     {'S', FunctionKey(4)},
 };
 
 // Keys reached by "ESC [ n ~" with their number n.
 struct TildeKey {
   int number;
-  KeyForms forms;
+  SequenceKey key;
 };
 constexpr TildeKey kTildeKeys[] = {
-    {1, kHomeForms},
-    {2, {scan::kInsert, scan::kInsert, 146, 162}},
-    {3, {scan::kDelete, scan::kDelete, 147, 163}},
-    {4, kEndForms},
-    {5, {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, 153}},
-    {6, {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, 161}},
-    {7, kHomeForms},
-    {8, kEndForms},
-    {11, FunctionKey(1)},
-    {12, FunctionKey(2)},
-    {13, FunctionKey(3)},
-    {14, FunctionKey(4)},
-    {15, FunctionKey(5)},
-    {17, FunctionKey(6)},
-    {18, FunctionKey(7)},
-    {19, FunctionKey(8)},
-    {20, FunctionKey(9)},
-    {21, FunctionKey(10)},
-    {23, {scan::kF11, 135, 137, 139}},
-    {24, {scan::kF12, 136, 138, 140}},
+    {1, SequenceKey::Home}, {2, SequenceKey::Insert}, {3, SequenceKey::Delete},
+    {4, SequenceKey::End},  {5, SequenceKey::PageUp}, {6, SequenceKey::PageDown},
+    {7, SequenceKey::Home}, {8, SequenceKey::End},    {11, FunctionKey(1)},
+    {12, FunctionKey(2)},   {13, FunctionKey(3)},     {14, FunctionKey(4)},
+    {15, FunctionKey(5)},   {17, FunctionKey(6)},     {18, FunctionKey(7)},
+    {19, FunctionKey(8)},   {20, FunctionKey(9)},     {21, FunctionKey(10)},
+    {23, FunctionKey(11)},  {24, FunctionKey(12)},
 };
 
-// xterm's modifier parameter: 1 + (1 for Shift, 2 for Alt, 4 for Ctrl). The PC keyboard knows
-// one modifier at a time; Ctrl wins over Alt, Alt over Shift.
-std::uint8_t FormFor(const KeyForms& forms, int modifier) {
-  const int bits = modifier - 1;
+}  // namespace
+
+std::uint8_t ScanCodeOf(SequenceKey key, int modifiers) {
+  if (modifiers < kUnmodified || modifiers > 8 || key > SequenceKey::F12) return 0;
+  const KeyForms forms = FormsOf(key);
+  const int bits = modifiers - 1;
   if (bits & 4) return forms.ctrl;
   if (bits & 2) return forms.alt;
   if (bits & 1) return forms.shift;
   return forms.plain;
 }
 
-// The table of every sequence the decoder knows, sequence to scan code.
-const std::map<std::string, std::uint8_t>& SequenceTable() {
-  static const std::map<std::string, std::uint8_t> table = [] {
-    std::map<std::string, std::uint8_t> t;
-    auto add = [&t](std::string seq, std::uint8_t code) {
-      if (code != 0) t.emplace(std::move(seq), code);
-    };
+struct KeyDecoder::SequenceTable {
+  std::map<std::string, std::uint8_t, std::less<>> codes;
+  std::size_t longest = 0;  // the length of the longest sequence
+
+  // Keeps a sequence the table has already as it is.
+  void Add(std::string sequence, std::uint8_t code) {
+    if (code == 0) return;
+    longest = std::max(longest, sequence.size());
+    codes.emplace(std::move(sequence), code);
+  }
+};
+
+// The longest sequence the bytes start with (length 0: none), and whether the bytes, all of
+// them, are the start of a longer one.
+struct KeyDecoder::Match {
+  std::size_t length = 0;
+  std::uint8_t code = 0;
+  bool longer = false;
+};
+
+// Every sequence of xterm-style terminals: CSI and SS3 with the letter keys, CSI with the
+// numbered keys, each with xterm's modifier parameter; and Shift+Tab.
+const std::shared_ptr<const KeyDecoder::SequenceTable>& KeyDecoder::BuiltInTable() {
+  static const std::shared_ptr<const SequenceTable> table = [] {
+    auto t = std::make_shared<SequenceTable>();
     const std::string csi{kEsc, '['};
     const std::string ss3{kEsc, 'O'};
     for (const auto& key : kLetterKeys) {
-      add(csi + key.final, key.forms.plain);
-      add(ss3 + key.final, key.forms.plain);
-      for (int m = 2; m <= 8; ++m) {
-        add(csi + "1;" + std::to_string(m) + key.final, FormFor(key.forms, m));
+      t->Add(csi + key.final, ScanCodeOf(key.key, kUnmodified));
+      t->Add(ss3 + key.final, ScanCodeOf(key.key, kUnmodified));
+      for (int m = kShifted; m <= 8; ++m) {
+        t->Add(csi + "1;" + std::to_string(m) + key.final, ScanCodeOf(key.key, m));
       }
     }
     for (const auto& key : kTildeKeys) {
       const std::string n = std::to_string(key.number);
-      add(csi + n + "~", key.forms.plain);
-      for (int m = 2; m <= 8; ++m)
-        add(csi + n + ";" + std::to_string(m) + "~", FormFor(key.forms, m));
+      t->Add(csi + n + "~", ScanCodeOf(key.key, kUnmodified));
+      for (int m = kShifted; m <= 8; ++m) {
+        t->Add(csi + n + ";" + std::to_string(m) + "~", ScanCodeOf(key.key, m));
+      }
     }
-    add(csi + "Z", scan::kShiftTab);
-    return t;
+    t->Add(csi + "Z", ScanCodeOf(SequenceKey::BackTab, kUnmodified));
+    return std::shared_ptr<const SequenceTable>(std::move(t));
   }();
   return table;
 }
-
-}  // namespace
 
 Utf8Char ReadUtf8(std::string_view bytes) {
   using Kind = Utf8Char::Kind;
@@ -162,7 +180,34 @@ Utf8Char ReadUtf8(std::string_view bytes) {
   return {Kind::Complete, glyph, length};
 }
 
-KeyDecoder::KeyDecoder(Mode mode, std::uint8_t breakCode) : mode_(mode), breakCode_(breakCode) {}
+KeyDecoder::KeyDecoder(Mode mode, std::uint8_t breakCode)
+    : table_(BuiltInTable()), mode_(mode), breakCode_(breakCode) {}
+
+void KeyDecoder::AddSequences(const std::vector<KeySequence>& sequences) {
+  auto table = std::make_shared<SequenceTable>(*table_);
+  for (const KeySequence& sequence : sequences) {
+    // The table is read at an Esc, for two bytes or more: a sequence that is a character (or Esc
+    // alone) is never reached. Esc [ or Esc O alone would end every sequence of its kind there.
+    const std::string& bytes = sequence.bytes;
+    const bool introducerOnly = bytes.size() == 2 && (bytes[1] == '[' || bytes[1] == 'O');
+    if (!introducerOnly) table->Add(bytes, ScanCodeOf(sequence.key, sequence.modifiers));
+  }
+  table_ = std::move(table);
+}
+
+KeyDecoder::Match KeyDecoder::Longest(std::string_view bytes) const {
+  Match match;
+  const auto& codes = table_->codes;
+  for (std::size_t length = 2; length <= std::min(bytes.size(), table_->longest); ++length) {
+    const auto it = codes.find(bytes.substr(0, length));
+    if (it != codes.end()) match = {length, it->second, false};
+  }
+  if (bytes.size() < table_->longest) {
+    const auto next = codes.upper_bound(bytes);
+    match.longer = next != codes.end() && next->first.starts_with(bytes);
+  }
+  return match;
+}
 
 void KeyDecoder::Feed(std::string_view bytes) {
   bytes_.append(bytes);
@@ -203,6 +248,14 @@ std::size_t KeyDecoder::DecodeEscape(std::deque<KeyEvent>& out, bool flush) {
     out.push_back(KeyEvent::Char(kEscCode));
     return 1;
   }
+  // The table first: a terminal's own sequence need not follow the grammar below (the Linux
+  // console's F1 is "ESC [ [ A", rxvt's Shift+Home "ESC [ 7 $").
+  const Match match = Longest(b);
+  if (match.longer && !flush) return 0;
+  if (match.length > 0) {
+    out.push_back(KeyEvent::Scan(match.code));
+    return match.length;
+  }
   const char introducer = b[1];
   if (introducer == '[' || introducer == 'O') {
     // CSI: parameters and intermediates, then one final byte; SS3: one final byte.
@@ -223,10 +276,7 @@ std::size_t KeyDecoder::DecodeEscape(std::deque<KeyEvent>& out, bool flush) {
       out.push_back(KeyEvent::Char(kEscCode));
       return 1;
     }
-    const auto& table = SequenceTable();
-    auto it = table.find(std::string(b.substr(0, end + 1)));
-    if (it != table.end()) out.push_back(KeyEvent::Scan(it->second));
-    return end + 1;
+    return end + 1;  // a sequence the table does not know, dropped whole
   }
   if (mode_ == Mode::Terminal) {
     const std::uint8_t alt = introducer >= '1' && introducer <= '9'

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sq {
 
@@ -57,6 +59,44 @@ inline constexpr std::uint8_t kCtrlPageUp = 132;
 std::uint8_t AltLetter(char letter);
 }  // namespace scan
 
+// The keys that terminals send as escape sequences: the editing keys, Shift+Tab and the
+// function keys F1 to F12 (F2 is F1 + 1, and so on).
+enum class SequenceKey : std::uint8_t {
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  Insert,
+  Delete,
+  PageUp,
+  PageDown,
+  BackTab,
+  F1,
+  F12 = F1 + 11,
+};
+// Function key n, 1 to 12.
+constexpr SequenceKey FunctionKey(int n) {
+  return static_cast<SequenceKey>(static_cast<int>(SequenceKey::F1) + n - 1);
+}
+
+// The modifiers of a key as xterm numbers them in its sequences: 1, plus 1 for Shift, 2 for Alt
+// and 4 for Ctrl.
+inline constexpr int kUnmodified = 1;
+inline constexpr int kShifted = 2;
+
+// The scan code of a key with the modifiers: the PC keyboard knows one modifier at a time, so
+// Ctrl wins over Alt and Alt over Shift. 0 where the PC keyboard gives that form no code.
+std::uint8_t ScanCodeOf(SequenceKey key, int modifiers);
+
+// A terminal's own sequence for a key, as its description names it.
+struct KeySequence {
+  std::string bytes;
+  SequenceKey key;
+  int modifiers = kUnmodified;
+};
+
 // The first UTF-8 character of some bytes, read strictly: no overlong forms, no surrogates,
 // nothing beyond U+10FFFF. Complete gives the character and its length; Incomplete means the
 // bytes end inside a character that more bytes may complete; Invalid gives the length of the
@@ -74,7 +114,8 @@ Utf8Char ReadUtf8(std::string_view bytes);
 // it). Terminal mode drops other bytes from 128 up and reads Alt as an escape prefix; script
 // mode takes every other byte as its own code, so that a script of 8-bit codes reads as before,
 // and counts CR, LF and CR LF each as one Enter. Both decode the escape sequences of
-// xterm-style terminals through one table; sequences it does not know are dropped whole.
+// xterm-style terminals through one table, to which a terminal's own sequences may be added;
+// sequences it does not know are dropped whole.
 // The break key when the terminal names none: Ctrl+\, the terminal's usual quit character.
 inline constexpr std::uint8_t kDefaultBreakCode = 28;
 
@@ -83,6 +124,15 @@ class KeyDecoder {
   enum class Mode { Terminal, Script };
 
   explicit KeyDecoder(Mode mode, std::uint8_t breakCode = kDefaultBreakCode);
+
+  // Adds a terminal's own sequences to the table. The built-in forms keep their keys: a
+  // sequence the table has already is not taken again, so a key that decodes today decodes the
+  // same. A sequence counts only where it starts with Esc and goes beyond Esc, Esc [ or Esc O
+  // (a key that sends a character, DEL say, stays that character). Where one sequence is the
+  // start of another, the decoder waits for the longer one while the bytes may still become it,
+  // and takes the longest one they hold once they cannot (or once the wait is over).
+  void AddSequences(const std::vector<KeySequence>& sequences);
+  void SetBreakCode(std::uint8_t code) { breakCode_ = code; }
 
   void Feed(std::string_view bytes);
   // Moves every complete key into out. With flush, bytes still waiting for the rest of a
@@ -98,6 +148,14 @@ class KeyDecoder {
   std::size_t DecodeEscape(std::deque<KeyEvent>& out, bool flush);
   std::size_t DecodeUtf8(std::deque<KeyEvent>& out, bool flush);
 
+  // The table of sequences, sequence to scan code: the built-in one, shared, unless a terminal
+  // added sequences of its own.
+  struct SequenceTable;
+  struct Match;
+  static const std::shared_ptr<const SequenceTable>& BuiltInTable();
+  Match Longest(std::string_view bytes) const;
+
+  std::shared_ptr<const SequenceTable> table_;
   Mode mode_;
   std::uint8_t breakCode_;
   std::string bytes_;

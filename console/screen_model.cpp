@@ -25,6 +25,7 @@ void ScreenModel::Clear() {
   for (auto& line : cells_) line.fill(kBlank);
   row_ = 1;
   column_ = 1;
+  ++clears_;
 }
 
 void ScreenModel::MoveTo(int row, int column) {

@@ -31,6 +31,8 @@ class ScreenModel {
   std::string_view RowCodes(int row) const;
   // Counts every scroll of the scrolling region, so that line input can follow its answer.
   unsigned long Scrolls() const { return scrolls_; }
+  // Counts every clearing of the screen: each new screen starts with one.
+  unsigned long Clears() const { return clears_; }
 
   // A fresh screen of the given width: blanks, black background, palette 1, cursor home.
   void Reset(int width);
@@ -60,6 +62,7 @@ class ScreenModel {
   int palette_ = 1;
   bool teletype_ = false;
   unsigned long scrolls_ = 0;
+  unsigned long clears_ = 0;
 };
 
 // The 25 rows as UTF-8 text in code-page glyphs, each row without its trailing blanks, joined by

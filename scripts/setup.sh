@@ -14,8 +14,9 @@ case ${1:-} in
     packages+=(
       clang clang-format libclang-rt-dev # the clang build, the fuzzers, the format check
       libgtest-dev libgmock-dev libbenchmark-dev # the unit tests and the benchmarks
+      libvterm-dev # the terminal model the fault test and the benchmarks read the screen with
       tmux ncurses-term # the journeys in a terminal emulator, and its terminal types
-      cups-daemon cups-client # printing through a private CUPS server
+      cups-daemon cups-client python3 # printing through a private CUPS server and its listener
       dpkg-dev file binutils xz-utils lintian man-db # making, reading and checking the package
     )
     ;;

@@ -161,6 +161,7 @@ void TerminalScreen::ChooseControlKeys() {
 bool TerminalScreen::PrepareScreen() {
   terminfo::Lookup lookup = terminfo::Load(outputFd_);
   if (!lookup.problem.empty()) return Fail(std::move(lookup.problem));
+  if (readsKeys_) input_.AddKeySequences(lookup.keys);
   painter_.Prepare(std::move(lookup.capabilities));
   if (!painter_.FitToWindow()) return Fail(Because("cannot read the terminal's size", errno));
   screen_ = true;
@@ -204,6 +205,9 @@ bool TerminalScreen::Fail(std::string problem) {
 bool TerminalScreen::Start() {
   try {
     if (outputFd_ >= 0 && !PrepareScreen()) return false;
+    // Keys without the screen: the type's key sequences where terminfo knows it, else the
+    // built-in ones alone.
+    if (outputFd_ < 0 && readsKeys_) input_.AddKeySequences(terminfo::Load(inputFd_).keys);
     RememberModes();
     ChooseControlKeys();
     if (!input_.OpenWakePipe()) return Fail(Because("cannot open a pipe", errno));

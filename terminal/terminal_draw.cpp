@@ -212,7 +212,9 @@ void TerminalPainter::Render(const ScreenModel& model, CursorMark mark) {
     PlaceCursor(false, mark.shape);
   } else {
     messageShown_ = false;
-    const int omitted = place.rowLeftOut ? OmittedRow(model, omitted_) : 0;
+    // The row left out is kept while one screen is in use; a new screen chooses its own.
+    const bool sameScreen = haveShown_ && model.Clears() == shown_.Clears();
+    const int omitted = place.rowLeftOut ? OmittedRow(model, sameScreen ? omitted_ : 0) : 0;
     const bool full = needFull_ || !haveShown_ || model.Width() != shown_.Width() ||
                       model.Background() != shown_.Background();
     omitted_ = omitted;

@@ -29,10 +29,10 @@ struct ScreenPlacement {
 ScreenPlacement PlaceScreen(int rows, int columns, int width);
 
 // The row of the screen left out on a terminal one row short: a row that shows nothing and
-// does not hold the cursor, so that nothing is lost. The row left out before (kept, 0 for none)
-// stays while it is such a row, so that the rows do not move while a screen is in use; otherwise
-// the first such row from the top. A screen without one loses row 1 (row 2 when the cursor is on
-// row 1).
+// does not hold the cursor, so that nothing is lost. The row left out before on the same screen
+// (kept, 0 for none) stays while it is such a row, so that the rows do not move while a screen
+// is in use; otherwise the first such row from the top. A screen without one loses row 1 (row 2
+// when the cursor is on row 1).
 int OmittedRow(const ScreenModel& model, int kept);
 
 // The terminal row (from 0) of a screen row, with the row left out (0 for none) closing up.

@@ -25,8 +25,8 @@ constexpr char kCtrlC = 3;
 // that is kept for later.
 constexpr int kDiscardReads = 256;
 
-int MillisecondsUntil(TerminalInput::Clock::time_point when) {
-  const auto left = when - TerminalInput::Clock::now();
+int MillisecondsUntil(TerminalInput::Clock::time_point when, TerminalInput::Clock::time_point now) {
+  const auto left = when - now;
   if (left <= TerminalInput::Clock::duration::zero()) return 0;
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
@@ -44,10 +44,16 @@ std::chrono::milliseconds EscapeDelay(const char* setting) {
   return std::chrono::milliseconds(value);
 }
 
-TerminalInput::TerminalInput(int inputFd, bool keys, InputWindow& window)
+// The one place the program reads the time of the key reader.
+TerminalInput::Clock::time_point TerminalInput::SteadyNow() {
+  return Clock::now();
+}
+
+TerminalInput::TerminalInput(int inputFd, bool keys, InputWindow& window, TimeSource now)
     : inputFd_(inputFd),
       readsKeys_(keys),
       window_(window),
+      now_(std::move(now)),
       escapeDelay_(EscapeDelay(std::getenv("ESCDELAY"))) {}
 
 bool TerminalInput::OpenWakePipe() {
@@ -63,7 +69,7 @@ void TerminalInput::CloseWakePipe() {
 
 void TerminalInput::SetBreakCode(std::uint8_t code) {
   breakCode_ = code;
-  decoder_ = KeyDecoder(KeyDecoder::Mode::Terminal, code);
+  decoder_.SetBreakCode(code);
 }
 
 bool TerminalInput::WakeUps() {
@@ -113,7 +119,7 @@ bool TerminalInput::ReadOnce(bool hidden, bool breakEnds) {
   }
   if (bytesStart_ == bytes_.size()) ForgetBytes();
   bytes_.append(read);
-  lastByte_ = Clock::now();
+  lastByte_ = now_();
   return true;
 }
 
@@ -128,7 +134,11 @@ void TerminalInput::DrainWakePipe() {
   }
 }
 
-void TerminalInput::DecodeAhead() {
+bool TerminalInput::SequenceOver(Clock::time_point now) const {
+  return !Reading() || now - lastByte_ >= escapeDelay_;
+}
+
+void TerminalInput::DecodeAhead(Clock::time_point now) {
   while (queue_.empty() && QueuedBytes() > 0) {
     const std::size_t count = std::min(kReadSize, QueuedBytes());
     decoder_.Feed(std::string_view(bytes_).substr(bytesStart_, count));
@@ -142,9 +152,7 @@ void TerminalInput::DecodeAhead() {
     bytes_.erase(0, bytesStart_);
     bytesStart_ = 0;
   }
-  // An Esc with nothing after it for the escape delay is the Esc key.
-  if (queue_.empty() && QueuedBytes() == 0 && decoder_.Pending() &&
-      (!Reading() || Clock::now() - lastByte_ >= escapeDelay_)) {
+  if (queue_.empty() && QueuedBytes() == 0 && decoder_.Pending() && SequenceOver(now)) {
     decoder_.Decode(queue_, true);
   }
 }
@@ -157,7 +165,7 @@ void TerminalInput::TakeSuspends() {
   SuspendFromKeyboard();
 }
 
-void TerminalInput::Pump() {
+void TerminalInput::Pump(Clock::time_point now) {
   WakeUps();
   if (window_.Hidden()) {
     // Read on while the screen cannot be seen, to see Ctrl+C; the keys stay as bytes.
@@ -165,10 +173,10 @@ void TerminalInput::Pump() {
     }
     return;
   }
-  DecodeAhead();
+  DecodeAhead(now);
   if (MayRead(false)) {
     ReadOnce(false);
-    DecodeAhead();
+    DecodeAhead(now_());  // the time of what was read
   }
 }
 
@@ -184,10 +192,11 @@ void TerminalInput::WaitForInput(std::optional<Clock::time_point> deadline) {
     watched[1].events = MayRead(window_.Hidden()) ? POLLIN : 0;
     count = 2;
   }
+  const Clock::time_point now = now_();
   int timeout = -1;
-  if (deadline) timeout = MillisecondsUntil(*deadline);
+  if (deadline) timeout = MillisecondsUntil(*deadline, now);
   if (decoder_.Pending() && Reading() && QueuedBytes() == 0) {
-    const int escape = MillisecondsUntil(lastByte_ + escapeDelay_);
+    const int escape = MillisecondsUntil(lastByte_ + escapeDelay_, now);
     timeout = timeout < 0 ? escape : std::min(timeout, escape);
   }
   // An interruption (a resize, say) is handled by the caller.
@@ -203,7 +212,7 @@ std::optional<KeyEvent> TerminalInput::Take(bool wait) {
   for (;;) {
     // The keys of a burst come straight from the queue, without a system call.
     if (!rescue::WakeUpsPending() && Deliverable()) break;
-    Pump();
+    Pump(now_());
     if (lost_) return KeyEvent::End();
     if (Deliverable()) break;
     if (!window_.Hidden() && !Reading()) return KeyEvent::End();
@@ -217,7 +226,7 @@ std::optional<KeyEvent> TerminalInput::Take(bool wait) {
 
 void TerminalInput::AwaitInput() {
   for (;;) {
-    Pump();
+    Pump(now_());
     if (lost_ || Deliverable() || (!window_.Hidden() && !Reading())) return;
     WaitForInput(std::nullopt);
   }
@@ -228,12 +237,12 @@ void TerminalInput::Sleep(std::chrono::milliseconds time) {
   // and it goes on where it was once the screen can be seen again.
   auto left = std::chrono::duration_cast<Clock::duration>(time);
   for (;;) {
-    Pump();
+    const Clock::time_point start = now_();
+    Pump(start);
     if (lost_ || left <= Clock::duration::zero()) return;
     const bool hidden = window_.Hidden();
-    const auto start = Clock::now();
     WaitForInput(hidden ? std::nullopt : std::optional<Clock::time_point>(start + left));
-    if (!hidden) left -= Clock::now() - start;
+    if (!hidden) left -= now_() - start;
   }
 }
 

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/keys.h"
 
@@ -41,6 +43,9 @@ std::chrono::milliseconds EscapeDelay(const char* setting);
 class TerminalInput {
  public:
   using Clock = std::chrono::steady_clock;
+  // Where the time comes from: the steady clock (SteadyNow), unless a test hands its own.
+  using TimeSource = std::function<Clock::time_point()>;
+  static Clock::time_point SteadyNow();
 
   // The most keys decoded ahead of the program, and the most bytes kept while the screen
   // cannot be seen.
@@ -48,7 +53,7 @@ class TerminalInput {
   static constexpr std::size_t kHiddenLimit = 1 << 20;
 
   // keys: whether keys are read from inputFd at all (without, only wake-ups are watched).
-  TerminalInput(int inputFd, bool keys, InputWindow& window);
+  TerminalInput(int inputFd, bool keys, InputWindow& window, TimeSource now = SteadyNow);
   ~TerminalInput() { CloseWakePipe(); }
   TerminalInput(const TerminalInput&) = delete;
   TerminalInput& operator=(const TerminalInput&) = delete;
@@ -59,6 +64,10 @@ class TerminalInput {
   int WakeFd() const { return wake_[1]; }
   void SetBreakCode(std::uint8_t code);
   void SetSuspendCode(std::uint8_t code) { suspendCode_ = code; }
+  // The terminal's own key sequences, on top of the built-in ones.
+  void AddKeySequences(const std::vector<KeySequence>& sequences) {
+    decoder_.AddSequences(sequences);
+  }
   // No keys are read any more.
   void Stop() { stopped_ = true; }
 
@@ -99,10 +108,14 @@ class TerminalInput {
   // a break key read ends the run, unless breakEnds is false.
   bool ReadOnce(bool hidden, bool breakEnds = true);
   // Decodes queued bytes into keys, a read's worth at a time, while no key is queued.
-  void DecodeAhead();
+  void DecodeAhead(Clock::time_point now);
+  // Whether the start of a sequence the decoder holds is a key as it stands at `now` (an Esc
+  // is then the Esc key): once the escape delay has passed since its last byte came, or at
+  // once when no more bytes can come.
+  bool SequenceOver(Clock::time_point now) const;
   // Takes the suspend keys out of the queue, stopping for them.
   void TakeSuspends();
-  void Pump();
+  void Pump(Clock::time_point now);
   void LoseKeyboard(int error) {
     lost_ = true;
     lostError_ = error;
@@ -121,6 +134,7 @@ class TerminalInput {
   int inputFd_;
   bool readsKeys_;
   InputWindow& window_;
+  TimeSource now_;
   bool stopped_ = false;
   bool lost_ = false;
   int lostError_ = 0;

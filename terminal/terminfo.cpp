@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 
 // term.h names a macro after every capability (lines, columns, bell, ...): it is included here
 // alone, so that none of them reaches the rest of the program.
@@ -71,6 +72,46 @@ void ReadColours(Capabilities& found) {
   }
 }
 
+// The editing keys by their capability names: the plain key's, and the one its modified forms
+// build on, which alone names the key with Shift (kHOM, or kUP, which is no standard name) and
+// with a digit names it with xterm's modifier parameter (kHOM5: Ctrl+Home).
+struct EditingKeyNames {
+  SequenceKey key;
+  const char* plain;
+  const char* modified;
+};
+constexpr EditingKeyNames kEditingKeys[] = {
+    {SequenceKey::Up, "kcuu1", "kUP"},     {SequenceKey::Down, "kcud1", "kDN"},
+    {SequenceKey::Left, "kcub1", "kLFT"},  {SequenceKey::Right, "kcuf1", "kRIT"},
+    {SequenceKey::Home, "khome", "kHOM"},  {SequenceKey::End, "kend", "kEND"},
+    {SequenceKey::Insert, "kich1", "kIC"}, {SequenceKey::Delete, "kdch1", "kDC"},
+    {SequenceKey::PageUp, "kpp", "kPRV"},  {SequenceKey::PageDown, "knp", "kNXT"},
+};
+
+// The function keys kf1 to kf63 go by dozens, as terminfo numbers xterm's: F1 to F12 plain,
+// then with Shift, Ctrl, Ctrl+Shift, Alt and Alt+Shift (as modifier parameters).
+constexpr int kFunctionKeyDozens[] = {kUnmodified, 2, 5, 6, 3, 4};
+constexpr int kFunctionKeys = 63;
+
+// The sequences the keys of the entry set up send, the plain editing keys first.
+std::vector<KeySequence> KeyStrings() {
+  std::vector<KeySequence> keys;
+  const auto add = [&keys](const std::string& name, SequenceKey key, int modifiers) {
+    std::string bytes = String(name.c_str());
+    if (!bytes.empty()) keys.push_back({std::move(bytes), key, modifiers});
+  };
+  for (const EditingKeyNames& names : kEditingKeys) add(names.plain, names.key, kUnmodified);
+  add("kcbt", SequenceKey::BackTab, kUnmodified);
+  for (int n = 1; n <= kFunctionKeys; ++n) {
+    add("kf" + std::to_string(n), FunctionKey((n - 1) % 12 + 1), kFunctionKeyDozens[(n - 1) / 12]);
+  }
+  for (const EditingKeyNames& names : kEditingKeys) {
+    add(names.modified, names.key, kShifted);
+    for (int m = 3; m <= 7; ++m) add(names.modified + std::to_string(m), names.key, m);
+  }
+  return keys;
+}
+
 Capabilities Read() {
   Capabilities found;
   found.enterScreen = String("smcup");
@@ -128,6 +169,7 @@ Lookup Load(int outputFd) {
     return lookup;
   }
   lookup.capabilities = Read();
+  lookup.keys = KeyStrings();
   if (lookup.capabilities.moveFormat.empty()) {
     lookup.problem = named + " cannot place the cursor; " + kAdvice;
   }

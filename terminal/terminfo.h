@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/keys.h"
 
 namespace sq::terminfo {
 
@@ -40,10 +43,12 @@ struct Capabilities {
 // Looks the terminal named by TERM up, for the terminal on outputFd. Either `problem` says why
 // it cannot carry the screen, as a sentence for the user (TERM is not set, terminfo does not
 // know the type, or the type cannot place the cursor), or `capabilities` holds what draws it.
-// Sets nothing up and writes nothing; throws std::bad_alloc when memory runs out.
+// `keys` holds the sequences the type's keys send, where terminfo knows the type. Sets nothing
+// up and writes nothing; throws std::bad_alloc when memory runs out.
 struct Lookup {
   std::string problem;
   Capabilities capabilities;
+  std::vector<KeySequence> keys;
 };
 Lookup Load(int outputFd);
 

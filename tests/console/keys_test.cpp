@@ -161,6 +161,107 @@ TEST(KeyDecoder, Utf8SplitAcrossReads) {
   }
 }
 
+// Every key in each of xterm's modifier forms, as the PC keyboard codes it: one modifier at a
+// time, Ctrl before Alt before Shift; no code where the keyboard has none.
+TEST(KeyDecoder, ScanCodesOfTheModifiedForms) {
+  struct Case {
+    SequenceKey key;
+    int modifiers;
+    int scan;
+  };
+  const Case cases[] = {
+      {SequenceKey::Up, 1, 72},      {SequenceKey::Up, 2, 72},        {SequenceKey::Up, 5, 141},
+      {SequenceKey::Up, 3, 152},     {SequenceKey::Home, 5, 119},     {SequenceKey::Home, 7, 119},
+      {SequenceKey::End, 5, 117},    {SequenceKey::Left, 5, 115},     {SequenceKey::Right, 6, 116},
+      {SequenceKey::PageUp, 5, 132}, {SequenceKey::PageDown, 5, 118}, {SequenceKey::Insert, 3, 162},
+      {SequenceKey::Delete, 5, 147}, {SequenceKey::BackTab, 1, 15},   {SequenceKey::BackTab, 5, 0},
+      {FunctionKey(1), 1, 59},       {FunctionKey(10), 1, 68},        {FunctionKey(1), 2, 84},
+      {FunctionKey(10), 5, 103},     {FunctionKey(5), 4, 108},        {FunctionKey(11), 1, 133},
+      {FunctionKey(11), 2, 135},     {FunctionKey(12), 5, 138},       {FunctionKey(12), 3, 140},
+      {SequenceKey::Home, 0, 0},     {SequenceKey::Home, 9, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScanCodeOf(c.key, c.modifiers), c.scan)
+        << "key " << static_cast<int>(c.key) << ", modifiers " << c.modifiers;
+  }
+}
+
+// A terminal's own sequences on top of the built-in ones: the Linux console's F1 to F5, rxvt's
+// Shift+Home, which the grammar of sequences would read otherwise (an "A" typed, the next key
+// eaten). The built-in forms keep their keys; a sequence that is a character, or only the start
+// of every sequence, is not taken.
+TEST(KeyDecoder, TerminalSequences) {
+  const std::vector<KeySequence> added = {
+      {"\x1b[[A", FunctionKey(1)},
+      {"\x1b[[E", FunctionKey(5)},
+      {"\x1b[7$", SequenceKey::Home, kShifted},
+      {"\x1bOd", SequenceKey::Left, 5},
+      {"\x1b[A", SequenceKey::Down},
+      {"\x7f", SequenceKey::Delete},
+      {"\x1b[", FunctionKey(2)},
+      {"\x1bO", FunctionKey(3)},
+      {"\x1b", FunctionKey(4)},
+  };
+  struct Case {
+    std::string bytes;
+    std::vector<KeyEvent> builtIn;  // the keys without the terminal's sequences
+    std::vector<KeyEvent> added;
+  };
+  const Case cases[] = {
+      {"\x1b[[Ab", {C('A'), C('b')}, {S(59), C('b')}},
+      {"\x1b[[E", {C('E')}, {S(63)}},
+      {"\x1b[7$x\x1b[7~", {S(71)}, {S(71), C('x'), S(71)}},
+      {"\x1bOd", {}, {S(115)}},
+      {"\x1b[A", {S(72)}, {S(72)}},
+      {"\x7f", {C(8)}, {C(8)}},
+      {"\x1b[99~x\x1bOz", {C('x')}, {C('x')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    KeyDecoder decoder(KeyDecoder::Mode::Terminal);
+    decoder.AddSequences(added);
+    std::deque<KeyEvent> keys;
+    decoder.Feed(c.bytes);
+    decoder.Decode(keys, false);
+    EXPECT_EQ(std::vector<KeyEvent>(keys.begin(), keys.end()), c.added);
+    EXPECT_FALSE(decoder.Pending());
+    const auto builtIn = Decode(KeyDecoder::Mode::Terminal, c.bytes);
+    EXPECT_EQ(std::vector<KeyEvent>(builtIn.begin(), builtIn.end()), c.builtIn) << "built-in";
+  }
+}
+
+// Where one sequence starts another, the bytes wait while they may still become the longer one;
+// then the longest complete one is the key, and what follows is read afresh.
+TEST(KeyDecoder, ASequenceThatStartsAnother) {
+  struct Case {
+    std::vector<std::string> reads;
+    bool flush;
+    std::vector<KeyEvent> keys;
+  };
+  const Case cases[] = {
+      {{"\x1b[[", "A"}, false, {S(59)}},
+      {{"\x1b[[", "x"}, false, {S(65), C('x')}},
+      {{"\x1b[[", "\x1b[[A"}, false, {S(65), S(59)}},
+      {{"\x1b[["}, true, {S(65)}},
+      {{"\x1b[[A"}, false, {S(59)}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(KeyDecoder::Mode::Terminal);
+    decoder.AddSequences({{"\x1b[[", FunctionKey(7)}, {"\x1b[[A", FunctionKey(1)}});
+    std::deque<KeyEvent> keys;
+    for (std::size_t i = 0; i < c.reads.size(); ++i) {
+      decoder.Feed(c.reads[i]);
+      decoder.Decode(keys, false);
+      if (i == 0 && c.reads.size() > 1) {
+        EXPECT_TRUE(keys.empty()) << "the start of the longer sequence waits";
+        EXPECT_TRUE(decoder.Pending());
+      }
+    }
+    if (c.flush) decoder.Decode(keys, true);
+    EXPECT_EQ(std::vector<KeyEvent>(keys.begin(), keys.end()), c.keys) << c.reads.size();
+  }
+}
+
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   KeyDecoder decoder(KeyDecoder::Mode::Terminal);
   std::deque<KeyEvent> keys;

@@ -23,9 +23,11 @@ declare -A may_include=(
   [script]="numbers console"
   [handicap]="numbers console"
   [records]="numbers console handicap"
+  [scorecard]="numbers console handicap records"
   [results]="numbers console handicap records"
   [flow]="numbers console handicap records results"
-  [main]="numbers console terminal printer script handicap records results flow sq"
+  [main]="numbers console terminal printer script handicap records scorecard results flow sq"
+  [vt_screen]=""
 )
 # The system headers only one folder may include, and that folder.
 declare -A header_home=([curses.h]=terminal [ncurses.h]=terminal [term.h]=terminal
@@ -68,6 +70,10 @@ for folder in "${!may_include[@]}"; do
     " $folder ${may_include[$folder]} tests/support tests/$folder$below "
 done
 check_includes tests/support console " numbers console tests/support "
+# What watches the program from outside: the benchmarks and the fault test read its screen
+# through vt_screen/, and neither reaches into the other.
+check_includes bench bench " bench numbers console records vt_screen "
+check_includes tests/faults faults " tests/faults vt_screen "
 
 # The link graph: every edge "a -> b" of CMake's graph of the targets.
 rm -rf "$scratch"
@@ -102,14 +108,22 @@ while read -r from to; do
 done <<<"$edges"
 
 # The core, the screens above it and their tests reach no back end.
-for target in sq_numbers sq_console sq_handicap sq_records sq_results sq_flow \
-  console_tests handicap_tests records_tests results_tests flow_tests; do
+for target in sq_numbers sq_console sq_handicap sq_records sq_scorecard sq_results sq_flow \
+  console_tests handicap_tests records_tests scorecard_tests results_tests flow_tests; do
   grep -q "^$target " <<<"$edges" || continue
   reach=$(closure "$target")
   for back in sq_terminal sq_printer sq_script dl; do
     [[ $reach == *" $back "* ]] && problem "$target reaches $back"
   done
   [[ $reach == *ncurses* ]] && problem "$target reaches ncursesw"
+done
+# The method's record stands on the records alone: no screen reaches it, and it reaches none.
+for target in sq_numbers sq_console sq_handicap sq_records sq_results sq_flow; do
+  [[ $(closure "$target") == *" sq_scorecard "* ]] && problem "$target reaches sq_scorecard"
+done
+reach=$(closure sq_scorecard)
+for screen in sq_results sq_flow; do
+  [[ $reach == *" $screen "* ]] && problem "sq_scorecard reaches $screen"
 done
 # The back ends stand beside each other: none links another.
 for back in sq_terminal sq_printer sq_script; do

@@ -1,6 +1,7 @@
 #include "terminal/terminal_input.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace sq {
 namespace {
@@ -45,6 +47,12 @@ class RawPty {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
+  // Blocks until what was typed can be read on the slave (it is not read here).
+  void AwaitTyped() const {
+    pollfd ready{slave_, POLLIN, 0};
+    while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
+  }
   void CloseMaster() {
     if (master_ >= 0) ::close(master_);
     master_ = -1;
@@ -78,19 +86,73 @@ TEST(TerminalInput, EscapeDelayComesFromTheEnvironmentWhenItIsAWholeNumber) {
   }
 }
 
-TEST(TerminalInput, ALongEscapeDelayKeepsASlowSequenceWhole) {
-  ::setenv("ESCDELAY", "300", 1);
+// The time the key reader is handed: it moves only when the test moves it.
+class HandClock {
+ public:
+  TerminalInput::TimeSource Source() {
+    return [this] { return now_; };
+  }
+  void Advance(std::chrono::milliseconds time) { now_ += time; }
+
+ private:
+  TerminalInput::Clock::time_point now_{};
+};
+
+// Every key that can be taken now, without waiting.
+std::vector<KeyEvent> TakeAll(TerminalInput& input) {
+  std::vector<KeyEvent> keys;
+  while (auto key = input.Take(false)) keys.push_back(*key);
+  return keys;
+}
+
+// An Esc, then the rest of a sequence after a while: within the escape delay the sequence is one
+// key; once the delay has passed, the Esc is a key of its own and the rest is typed as it comes.
+TEST(TerminalInput, AnEscWaitsTheEscapeDelayForTheRestOfItsSequence) {
+  using std::chrono::milliseconds;
+  const KeyEvent esc = KeyEvent::Char(27);
+  const struct {
+    const char* setting;
+    milliseconds between;
+    std::vector<KeyEvent> keys;
+  } cases[] = {
+      {"300", milliseconds(100), {KeyEvent::Scan(scan::kLeft)}},
+      {nullptr, milliseconds(24), {KeyEvent::Scan(scan::kLeft)}},
+      {nullptr, milliseconds(25), {esc, KeyEvent::Char('['), KeyEvent::Char('D')}},
+      {"0", milliseconds(0), {esc, KeyEvent::Char('['), KeyEvent::Char('D')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting ? c.setting : "(unset)") + ", " +
+                 std::to_string(c.between.count()) + " ms");
+    if (c.setting) ::setenv("ESCDELAY", c.setting, 1);
+    RawPty pty;
+    FakeWindow window;
+    HandClock clock;
+    TerminalInput input(pty.Slave(), true, window, clock.Source());
+    ::unsetenv("ESCDELAY");
+    pty.Type("\x1b");
+    pty.AwaitTyped();
+    std::vector<KeyEvent> keys = TakeAll(input);
+    clock.Advance(c.between);
+    for (const KeyEvent& key : TakeAll(input)) keys.push_back(key);
+    pty.Type("[D");
+    pty.AwaitTyped();
+    for (const KeyEvent& key : TakeAll(input)) keys.push_back(key);
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
+// A wait for a key, with a lone Esc typed, ends with the Esc key once the escape delay is over:
+// the wait wakes up for it. The clock moves 15 ms each time it is read, so that the delay
+// (25 ms) is over by the time the wait would block.
+TEST(TerminalInput, AWaitForAKeyEndsWithALoneEscOnceTheDelayIsOver) {
   RawPty pty;
   FakeWindow window;
-  TerminalInput input(pty.Slave(), true, window);
-  ::unsetenv("ESCDELAY");
+  TerminalInput::Clock::time_point now{};
+  TerminalInput input(pty.Slave(), true, window,
+                      [&now] { return now += std::chrono::milliseconds(15); });
   pty.Type("\x1b");
-  std::thread rest([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the usual 25 ms
-    pty.Type("[D");
-  });
-  EXPECT_EQ(input.Take(true), KeyEvent::Scan(scan::kLeft));
-  rest.join();
+  pty.AwaitTyped();
+  EXPECT_EQ(input.Take(true), KeyEvent::Char(27));
 }
 
 TEST(TerminalInput, APasteIsReadOnlyAsFastAsItIsTaken) {
@@ -118,7 +180,7 @@ TEST(TerminalInput, CtrlCWhileTheScreenCannotBeSeenEndsTheRunOtherKeysWait) {
   window.hidden = true;
   TerminalInput input(pty.Slave(), true, window);
   pty.Type("ab");
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pty.AwaitTyped();
   EXPECT_EQ(input.Take(false), std::nullopt);
   EXPECT_FALSE(input.Lost());
   window.hidden = false;
@@ -132,6 +194,8 @@ TEST(TerminalInput, CtrlCWhileTheScreenCannotBeSeenEndsTheRunOtherKeysWait) {
   EXPECT_EQ(input.Take(false), KeyEvent::End());
 }
 
+// Once the terminal has hung up, no wait waits (a hang-up in the middle of a wait is the tmux
+// journey's: e2e.tmux.hangup).
 TEST(TerminalInput, AHangUpEndsEveryWait) {
   for (const bool hidden : {false, true}) {
     SCOPED_TRACE(hidden ? "too small" : "in view");
@@ -139,12 +203,8 @@ TEST(TerminalInput, AHangUpEndsEveryWait) {
     FakeWindow window;
     window.hidden = hidden;
     TerminalInput input(pty.Slave(), true, window);
-    std::thread hangUp([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      pty.CloseMaster();
-    });
+    pty.CloseMaster();
     input.Sleep(std::chrono::hours(1));
-    hangUp.join();
     EXPECT_TRUE(input.Lost());
     EXPECT_EQ(input.LostError(), EIO);
     EXPECT_EQ(input.Take(true), KeyEvent::End());

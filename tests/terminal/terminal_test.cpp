@@ -190,6 +190,16 @@ TEST_F(TerminalTest, TwentyFourRowsShowTheScreenWithABlankRowLeftOut) {
     EXPECT_NE(moved.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(moved.find("bottom row"), std::string::npos) << moved;
+
+  // A new screen leaves out its own first blank row, not the one the screen before left out:
+  // row 1 here, though row 4 is blank too, so row 2 stands on the terminal's first row.
+  model.Clear();
+  model.MoveTo(2, 1);
+  for (const char c : std::string("second")) model.PutCode(static_cast<std::uint8_t>(c));
+  model.MoveTo(5, 12);
+  terminal->Show(model, mark);
+  const std::string next = pty.Drawn();
+  EXPECT_NE(next.find("\x1b[1;21Hsecond"), std::string::npos) << next;
   terminal->Finish(model);
 }
 

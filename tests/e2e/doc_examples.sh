@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The README's examples, run as they are written there, each in a temporary folder laid out as
-# the root of the source tree, and what the README says of each checked.
+# The examples of the Markdown pages, run as they are written there, each in a temporary folder
+# laid out as the root of the source tree, and what the page says of each checked.
 #
-#   readme_examples.sh scripted   the examples run with bash
-#   readme_examples.sh terminal   the examples typed into a shell in a real terminal (tmux)
+#   doc_examples.sh scripted   the examples run with bash
+#   doc_examples.sh terminal   the examples typed into a shell in a real terminal (tmux)
 #
-# An example is the indented block after a line "<!-- example: NAME (...) -->" of README.md.
-# Every such NAME must be one of those below, and each of those must be in the README, so that
-# an example can neither drift from the program nor go unchecked. The folder holds the program
+# An example is the indented block after a line "<!-- example: NAME (...) -->" of any Markdown
+# page of the tree (tests/docs/markdown_pages.sh). Every such NAME must be one of those below,
+# marked once, and each of those must be marked, so that an example can neither drift from the
+# program nor go unchecked, wherever it stands. The folder holds the program
 # as the program preset builds it (build/program/stridequillary: the program under test) and
 # scripts/run.sh as it is in the tree, less its setup and build steps (the program is built).
 set -euo pipefail
@@ -15,36 +16,47 @@ set -euo pipefail
 mode=${1:?scripted or terminal}
 SQ_BIN=${SQ_BIN:?the program to run}
 here=$(cd "$(dirname "$0")" && pwd)
-readme=$here/../../README.md
-run_script=$here/../../scripts/run.sh
+root=$(cd "$here/../.." && pwd)
+run_script=$root/scripts/run.sh
 journeys=$here/journeys
+source "$here/../docs/markdown_pages.sh"
 
 # The examples of each mode; the other mode's are checked by its own run.
 scripted_examples=(scripted-race rate-again)
 terminal_examples=(print-to-file)
 
-# The block of the example NAME, each line without its four blanks of indent.
+# The block of the example NAME in PAGE, each line without its four blanks of indent.
 example_block() {
   awk -v name="$1" '
     index($0, "<!-- example: " name " ") == 1 { found = 1; next }
     found && /^$/ && !started { next }
     found && /^    / { started = 1; print substr($0, 5); next }
     found && started { exit }
-  ' "$readme"
+  ' "$root/$2"
 }
 
-names=$(sed -n 's/^<!-- example: \([a-z0-9-]*\) .*/\1/p' "$readme")
-for name in $names; do
+# Every example marked in the pages, as "NAME PAGE" lines; each NAME known and marked once.
+marked=$(markdown_pages "$root" | while IFS= read -r page; do
+  sed -n "s|^<!-- example: \([a-z0-9-]*\) .*|\1 $page|p" "$root/$page"
+done)
+declare -A page_of
+while read -r name page; do
+  [ -n "$name" ] || continue
   case " ${scripted_examples[*]} ${terminal_examples[*]} " in
     *" $name "*) ;;
-    *) echo "FAIL: README example '$name' is not checked by $(basename "$0")" >&2; exit 1 ;;
+    *) echo "FAIL: the example '$name' of $page is not checked by $(basename "$0")" >&2; exit 1 ;;
   esac
-done
+  [ -z "${page_of[$name]:-}" ] || {
+    echo "FAIL: the example '$name' is marked twice, in ${page_of[$name]} and $page" >&2
+    exit 1
+  }
+  page_of[$name]=$page
+done <<<"$marked"
 
 # A fresh folder laid out as the tree's root; its path on standard output.
 example_folder() {
   local dir
-  dir=$(mktemp -d /tmp/sq-readme.XXXXXX)
+  dir=$(mktemp -d /tmp/sq-example.XXXXXX)
   mkdir -p "$dir/build/program" "$dir/scripts"
   ln -s "$SQ_BIN" "$dir/build/program/stridequillary"
   grep -v -e 'scripts/setup.sh' -e '^cmake ' "$run_script" >"$dir/scripts/run.sh"
@@ -55,13 +67,13 @@ example_folder() {
 # The last screen of a transcript (after its last form feed line).
 last_screen() { awk '/^\f$/ { screen = "" ; next } { screen = screen $0 "\n" } END { printf "%s", screen }' "$1"; }
 
-# Checks a printed report against journeys/readme_race.prn, the README's race printed as race 3.
-expect_readme_report() {
+# Checks a printed report against journeys/example_race.prn, the guide's race printed as race 3.
+expect_example_report() {
   local file=$1 name=$2
   [ -e "$file" ] || { echo "FAIL ($name): nothing printed to $file" >&2; return 1; }
-  cmp -s "$journeys/readme_race.prn" "$file" || {
-    echo "FAIL ($name): the report differs from journeys/readme_race.prn:" >&2
-    diff <(cat -A "$journeys/readme_race.prn") <(cat -A "$file") >&2 || true
+  cmp -s "$journeys/example_race.prn" "$file" || {
+    echo "FAIL ($name): the report differs from journeys/example_race.prn:" >&2
+    diff <(cat -A "$journeys/example_race.prn") <(cat -A "$file") >&2 || true
     return 1
   }
 }
@@ -76,7 +88,7 @@ example_scripted_race() {
   local failed=0
   [ "$status" = 0 ] || { echo "FAIL (scripted-race): exit status $status" >&2; failed=1; }
   [ ! -s "$dir/stderr" ] || { echo "FAIL (scripted-race): $(head -c 300 "$dir/stderr")" >&2; failed=1; }
-  expect_readme_report "$dir/race.prn" scripted-race || failed=1
+  expect_example_report "$dir/race.prn" scripted-race || failed=1
   screen=$(last_screen "$dir/transcript.txt")
   [ "$(sed -n 12p <<<"$screen")" = '             Race number? 3' ] &&
     [ "$(sed -n 25p <<<"$screen")" = '           ANOTHER RACE (Y/N)' ] || {
@@ -88,7 +100,7 @@ example_scripted_race() {
   if [ "$failed" = 0 ]; then rm -rf "$dir"; else echo "outputs kept in $dir" >&2; return 1; fi
 }
 
-# The README's horse recorded, its class mended in the record, and rated again: race 1's report
+# The guide's horse recorded, its class mended in the record, and rated again: race 1's report
 # in ./rated.txt with the rating 601 and the raw speed 609.
 example_rate_again() {
   local block=$1 dir status=0 failed=0
@@ -107,7 +119,7 @@ example_rate_again() {
   if [ "$failed" = 0 ]; then rm -rf "$dir"; else echo "outputs kept in $dir" >&2; return 1; fi
 }
 
-# Printing to ./races.prn from the tree's root: the README's race typed in a terminal and
+# Printing to ./races.prn from the tree's root: the guide's race typed in a terminal and
 # printed as race 3 lands in races.prn there.
 example_print_to_file() {
   local block=$1 dir
@@ -131,7 +143,7 @@ example_print_to_file() {
   wait_at 25 12 'ANOTHER RACE (Y/N)'
   key N
   wait_for 'journey\$ ?$'
-  expect_readme_report "$dir/races.prn" print-to-file || fail "print-to-file: see above"
+  expect_example_report "$dir/races.prn" print-to-file || fail "print-to-file: see above"
 }
 
 case $mode in
@@ -145,10 +157,11 @@ case $mode in
 esac
 
 for name in "${examples[@]}"; do
-  block=$(example_block "$name")
-  [ -n "$block" ] || { echo "FAIL: the README has no example '$name'" >&2; exit 1; }
-  echo "-- $name:"
+  [ -n "${page_of[$name]:-}" ] || { echo "FAIL: no Markdown page marks the example '$name'" >&2; exit 1; }
+  block=$(example_block "$name" "${page_of[$name]}")
+  [ -n "$block" ] || { echo "FAIL: the example '$name' of ${page_of[$name]} has no block" >&2; exit 1; }
+  echo "-- $name (${page_of[$name]}):"
   printf '   %s\n' "$block"
   "example_${name//-/_}" "$block"
 done
-echo "README examples ($mode) passed"
+echo "the pages' examples ($mode) passed"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sq {
+
+// The two cells of a horse's result, filled in after the race: its finish and, for a winner,
+// the win payoff. Both are read from the cell's text alone; blanks before and after are
+// dropped, and a cell of blanks is an empty one.
+
+inline constexpr std::string_view kNotAFinishingPlace = "not a finishing place (1 to 10, or S)";
+inline constexpr std::string_view kNotAPayoff = "not a payoff";
+
+// The finish: empty before the race is run; `S` or `s` (either case, as the class letters) for
+// a horse scratched after it was typed; else the place it finished, a whole number of digits
+// alone (no sign, no point) from 1 to 10, a dead heat giving two horses the same place.
+struct FinishCell {
+  bool accepted = false;
+  bool scratched = false;
+  std::optional<int> place;  // none when the cell is empty, or for a scratch
+};
+FinishCell ParseFinish(std::string_view cell);
+
+// The win payoff of a 2-unit bet as the tote board shows it: digits, then at most two after a
+// point (12.40, 12.4, 12, 4.20), read exactly into cents. No sign, no currency mark, no digit
+// grouping; at most kMaxPayoffCents. Empty: no payoff written.
+inline constexpr std::int64_t kMaxPayoffCents = 9'999'999;  // 99999.99
+struct PayoffCell {
+  bool accepted = false;
+  std::optional<std::int64_t> cents;  // none when the cell is empty
+};
+PayoffCell ParseWinPayoff(std::string_view cell);
+
+// An amount of cents as money is written: the whole units, a point and two digits, a minus
+// before a negative amount (1234.40, 0.05, -3.00).
+std::string CentsText(std::int64_t cents);
+
+}  // namespace sq
