@@ -2,34 +2,53 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
-
 namespace sq {
 namespace {
 
-// The texts one character at a time through the table, as the runs of printable ASCII must
-// come out too.
+// The UTF-8 text of each code's glyph, from the glyph table alone.
+std::array<std::string, 256> GlyphTexts() {
+  std::array<std::string, 256> texts;
+  for (int code = 0; code < 256; ++code) {
+    AppendUtf8(texts[code], Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+  }
+  return texts;
+}
+
 std::string CodesThroughTable(std::string_view codes) {
+  static const std::array<std::string, 256> texts = GlyphTexts();
   std::string text;
-  for (const char code : codes) AppendUtf8(text, Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+  for (const char code : codes) text += texts[static_cast<std::uint8_t>(code)];
   return text;
 }
 
+// The codes of a text matched glyph text by glyph text (UTF-8 is prefix-free, so at most one of
+// the texts of one to three bytes starts each character); a blank is code 32, not code 0, which
+// shows as one too.
 std::optional<std::string> Utf8ThroughTable(std::string_view text) {
+  static const std::map<std::string, char, std::less<>> codeOfText = [] {
+    std::map<std::string, char, std::less<>> codes;
+    const std::array<std::string, 256> texts = GlyphTexts();
+    for (int code = 1; code < 256; ++code) codes[texts[code]] = static_cast<char>(code);
+    return codes;
+  }();
   std::string codes;
   while (!text.empty()) {
-    const Utf8Char read = ReadUtf8(text);
-    if (read.kind != Utf8Char::Kind::Complete) return std::nullopt;
-    const std::optional<std::uint8_t> code = CodeOfGlyph(read.glyph);
-    if (!code) return std::nullopt;
-    codes += static_cast<char>(*code);
-    text.remove_prefix(read.length);
+    auto match = codeOfText.end();
+    for (std::size_t length = 1; length <= 3 && match == codeOfText.end(); ++length) {
+      if (length <= text.size()) match = codeOfText.find(text.substr(0, length));
+    }
+    if (match == codeOfText.end()) return std::nullopt;
+    codes += match->second;
+    text.remove_prefix(match->first.size());
   }
   return codes;
 }

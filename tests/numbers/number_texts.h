@@ -2,11 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
 
 namespace sq::testing {
+
+// Calls check for every plain decimal of up to mostDigits digits, leading zeros included, with
+// its point at each place or none, behind each of the signs; false at the first failure.
+template <typename Check>
+bool ForEveryPlainDecimal(int mostDigits, std::initializer_list<std::string_view> signs,
+                          Check check) {
+  for (int digits = 1, count = 10; digits <= mostDigits; ++digits, count *= 10) {
+    for (int n = 0; n < count; ++n) {
+      std::string number = std::to_string(n);
+      number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
+      for (int point = -1; point <= digits; ++point) {
+        std::string typed = number;
+        if (point >= 0) typed.insert(static_cast<std::size_t>(point), 1, '.');
+        for (const std::string_view sign : signs) {
+          check(std::string(sign) + typed);
+          if (::testing::Test::HasFailure()) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
 
 // The texts the number form's short path is held to its general reading on: every text of up
 // to five characters of an alphabet of digits, points, signs, a blank, an exponent letter and a
@@ -35,17 +58,7 @@ void ForSampleNumberTexts(Check check) {
   };
   if (!spell(spell, 0)) return;
 
-  for (int digits = 1, count = 10; digits <= 5; ++digits, count *= 10) {
-    for (int n = 0; n < count; ++n) {
-      std::string number = std::to_string(n);
-      number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
-      for (int point = -1; point <= digits; ++point) {
-        std::string typed = number;
-        if (point >= 0) typed.insert(static_cast<std::size_t>(point), 1, '.');
-        if (!ok(typed) || !ok("-" + typed)) return;
-      }
-    }
-  }
+  if (!ForEveryPlainDecimal(5, {"", "-"}, check)) return;
 
   std::mt19937 random(25);
   const auto pick = [&random](std::string_view from) {

@@ -13,6 +13,7 @@
 #include "numbers/exact_text.h"
 #include "numbers/format.h"
 #include "numbers/number_form.h"
+#include "tests/numbers/number_texts.h"
 
 namespace sq {
 namespace {
@@ -59,23 +60,9 @@ void ExpectSameReading(const std::string& text) {
       << text;
 }
 
-// Every plain decimal of up to six digits, leading zeros included, with its point at each place
-// or none, unsigned, with a minus and with a plus.
+// Every plain decimal of up to six digits, unsigned, with a minus and with a plus.
 TEST(ShortPathsSweep, ScanNumberForEveryPlainDecimalOfSixDigits) {
-  for (int digits = 1, count = 10; digits <= 6; ++digits, count *= 10) {
-    for (int n = 0; n < count; ++n) {
-      std::string number = std::to_string(n);
-      number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
-      for (int point = -1; point <= digits; ++point) {
-        std::string typed = number;
-        if (point >= 0) typed.insert(static_cast<std::size_t>(point), 1, '.');
-        for (const char* sign : {"", "-", "+"}) {
-          ExpectSameReading(sign + typed);
-          if (HasFailure()) return;
-        }
-      }
-    }
-  }
+  testing::ForEveryPlainDecimal(6, {"", "-", "+"}, ExpectSameReading);
 }
 
 TEST(ShortPathsSweep, ScanNumberForEveryWholeNumberBelowTwoToThe24) {
