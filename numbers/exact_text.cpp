@@ -58,19 +58,20 @@ char* WriteInFull(char* out, float value) {
       return written.ptr;
     }
   }
+  // Not reached: every finite float reads back within the places that fit.
   return std::to_chars(out, limit, value, std::chars_format::fixed).ptr;
 }
 
 }  // namespace
 
 char* WriteExactText(char* out, float value) {
-  // Whole numbers and sixteenths whose exact decimal is their shortest text: that text reads
-  // back exactly, since the answer parse divides its digits by a power of ten, both exact, and
-  // the quotient is the float itself.
   if (value == 0 && !std::signbit(value)) {
     *out = '0';
     return out + 1;
   }
+  // Whole numbers and sixteenths whose exact decimal is their shortest text: that text reads
+  // back exactly, since the answer parse divides its digits by a power of ten, both exact, and
+  // the quotient is the float itself.
   const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
   if (decimal && ShortestAsItStands(*decimal)) {
     if (std::signbit(value)) *out++ = '-';

@@ -178,7 +178,7 @@ bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
   return decimal.whole < kWholeLimit[static_cast<std::size_t>(decimal.places)];
 }
 
-// The text of the short path written at out (room for kShortMost characters), or nothing when
+// The text of the short path written at out (room for kShortMost characters); a null pointer when
 // the value is not for it.
 constexpr int kShortMost = kShortDecimalMost + 2;
 char* WriteShort(char* out, float value) {
