@@ -46,6 +46,13 @@ std::array<std::pair<char32_t, std::uint8_t>, 256> SortedGlyphs() {
   return sorted;
 }
 
+// How many characters at the start of the text are printable ASCII, each its own code and glyph.
+std::size_t PrintableAsciiRun(std::string_view text) {
+  std::size_t run = 0;
+  while (run < text.size() && text[run] >= ' ' && text[run] <= '~') ++run;
+  return run;
+}
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t code) {
@@ -86,17 +93,32 @@ void AppendUtf8(std::string& out, char32_t glyph) {
   }
 }
 
+void AppendCodesAsUtf8(std::string& out, std::string_view codes) {
+  while (!codes.empty()) {
+    const std::size_t run = PrintableAsciiRun(codes);
+    out.append(codes.substr(0, run));
+    codes.remove_prefix(run);
+    if (codes.empty()) return;
+    AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(codes.front())));
+    codes.remove_prefix(1);
+  }
+}
+
 std::string CodesToUtf8(std::string_view codes) {
   std::string out;
   out.reserve(codes.size());
-  for (char code : codes) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+  AppendCodesAsUtf8(out, codes);
   return out;
 }
 
 std::optional<std::string> Utf8ToCodes(std::string_view text) {
   std::string codes;
   codes.reserve(text.size());
-  while (!text.empty()) {
+  for (;;) {
+    const std::size_t run = PrintableAsciiRun(text);
+    codes.append(text.substr(0, run));
+    text.remove_prefix(run);
+    if (text.empty()) return codes;
     const Utf8Char read = ReadUtf8(text);
     if (read.kind != Utf8Char::Kind::Complete) return std::nullopt;
     const std::optional<std::uint8_t> code = CodeOfGlyph(read.glyph);
@@ -104,7 +126,6 @@ std::optional<std::string> Utf8ToCodes(std::string_view text) {
     codes += static_cast<char>(*code);
     text.remove_prefix(read.length);
   }
-  return codes;
 }
 
 }  // namespace sq

@@ -21,8 +21,12 @@ std::optional<std::uint8_t> CodeOfGlyph(char32_t glyph);
 void AppendUtf8(std::string& out, char32_t glyph);
 
 // 8-bit codes as the UTF-8 text of their glyphs, and back: nothing when the text is not UTF-8
-// or holds a character the code page lacks.
+// or holds a character the code page lacks. Printable ASCII (codes 32 to 126) is its own glyph
+// both ways and is copied in runs; only the other characters go through the table.
 std::string CodesToUtf8(std::string_view codes);
 std::optional<std::string> Utf8ToCodes(std::string_view text);
+
+// The UTF-8 text of the codes appended to out, for a caller that gathers a row in one buffer.
+void AppendCodesAsUtf8(std::string& out, std::string_view codes);
 
 }  // namespace sq

@@ -80,11 +80,11 @@ void AskPost(Console& console, const NumberQuestion& post, float& typed,
 }
 
 // The final time as typed, once it reads as a time.
-std::string AskFinalTime(Console& console) {
+TypedFinalTime AskFinalTime(Console& console) {
   for (;;) {
     console.MoveCursor(13, 1);
-    std::string time = AskText(console, "This entries final time >");
-    if (ParseFinalTime(time)) return time;
+    TypedFinalTime time = AskText(console, "This entries final time >");
+    if (time.fifths()) return time;
     console.Beep();
     Blank(console, 13, 27, 7);
   }

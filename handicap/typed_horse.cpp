@@ -53,7 +53,7 @@ HorseAnswers AnswersOf(const TypedHorse& horse) {
   answers.postThisRace = EffectivePost(horse.postThisRace, horse.tierThisRace);
   answers.postLastRace = EffectivePost(horse.postLastRace, horse.tierLastRace);
   // The rules have accepted the time: a refused one has no fifths to count.
-  answers.finalTime = ParseFinalTime(horse.finalTime).value();
+  answers.finalTime = horse.finalTime.fifths().value();
   answers.classMove = horse.classMove;
   answers.stretchGain = horse.stretchGain;
   answers.driverChoice = horse.driverChoice;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "handicap/rating.h"
 
@@ -47,15 +48,38 @@ bool AcceptsRaces(float races);
 bool AsksWins(float races);
 bool AcceptsWins(float races, float wins);
 
-// One horse's answers as the form accepted them, before the tier rule and the reading of the
-// final time: what a user typed, and what a file holds.
+// A final time as typed, with its fifths read from the text once, when the text is given: the
+// text is what a record keeps, the fifths what the arithmetic takes. Given as a text (the
+// constructors are implicit), and read as one where a text is wanted.
+class TypedFinalTime {
+ public:
+  TypedFinalTime() = default;
+  TypedFinalTime(std::string text) : text_(std::move(text)), fifths_(ParseFinalTime(text_)) {}
+  TypedFinalTime(const char* text) : TypedFinalTime(std::string(text)) {}
+
+  const std::string& text() const { return text_; }
+  // The time in fifths; nothing when the rules refuse the text.
+  std::optional<float> fifths() const { return fifths_; }
+
+  operator std::string_view() const { return text_; }
+  friend bool operator==(const TypedFinalTime& time, std::string_view text) {
+    return time.text_ == text;
+  }
+
+ private:
+  std::string text_;
+  std::optional<float> fifths_;
+};
+
+// One horse's answers as the form accepted them, before the tier rule: what a user typed, and
+// what a file holds.
 struct TypedHorse {
   std::string name;
   float postThisRace = 0;
   std::optional<float> tierThisRace;  // only for posts 9 and 10
   float postLastRace = 0;
   std::optional<float> tierLastRace;
-  std::string finalTime;  // the text as typed, 2024 for 2:02 4/5
+  TypedFinalTime finalTime;  // 2024 for 2:02 4/5
   ClassMove classMove = ClassMove::Same;
   float stretchGain = 0;
   float driverChoice = 0;

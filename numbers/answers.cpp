@@ -19,14 +19,22 @@ bool OnlyBlanksFrom(std::string_view line, std::size_t at) {
 // The smallest magnitude that rounds past the largest float.
 constexpr double kFloatOverflow = 0x1.ffffffp127;
 
-}  // namespace
-
-NumberAnswer ParseNumberAnswer(std::string_view line) {
-  const NumberScan scanned = ScanNumber(line);
+// The answer a line gives, from the number read at its start.
+NumberAnswer AnswerOf(std::string_view line, const NumberScan& scanned) {
   if (scanned.error != NumberError::None) return {false, 0.0f, NumberErrorMessage(scanned.error)};
   if (!OnlyBlanksFrom(line, scanned.end)) return {};
   if (std::fabs(scanned.value) >= kFloatOverflow) return {false, 0.0f, kOverflow};
   return {true, static_cast<float>(scanned.value), nullptr};
+}
+
+}  // namespace
+
+NumberAnswer ParseNumberAnswer(std::string_view line) {
+  return AnswerOf(line, ScanNumber(line));
+}
+
+NumberAnswer ParseNumberAnswerInFull(std::string_view line) {
+  return AnswerOf(line, ScanNumberInFull(line));
 }
 
 TextAnswer ParseTextAnswer(std::string_view line) {

@@ -17,6 +17,9 @@ struct NumberAnswer {
   const char* message = nullptr;
 };
 NumberAnswer ParseNumberAnswer(std::string_view line);
+// The same parse on the general reading of the number form alone (ScanNumberInFull), for the
+// tests and the benchmarks that hold ParseNumberAnswer's short path to it.
+NumberAnswer ParseNumberAnswerInFull(std::string_view line);
 
 struct TextAnswer {
   bool accepted = false;

@@ -1,57 +1,98 @@
 #include "numbers/exact_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <system_error>
+#include <optional>
+#include <string_view>
 
 #include "numbers/answers.h"
+#include "numbers/short_decimal.h"
 
 namespace sq {
 
 namespace {
 
-// Enough digits for any double, which is more than any float needs.
-constexpr int kMostDigits = 17;
+// A negative value too small for a float, written out: typed, it gives -0, which no text of
+// zeros does. Any plainer text with fewer places reads as a float of its own or as 0.
+constexpr std::string_view kNegativeZero = "-0.0000000000000000000000000000000000000000000001";
+static_assert(kNegativeZero.size() <= kExactTextMost);
 
-// Every whole number up to here is a float of its own.
-constexpr float kExactWhole = 16777216;
+// Places after the point that fit the text with its sign and "0.".
+constexpr int kMostPlaces = static_cast<int>(kExactTextMost) - 3;
 
-// A negative value too small for a float: typed, it gives -0, which no text of zeros does.
-constexpr const char* kNegativeZero = "-1e-46";
-
-bool ReadsBackAs(const std::string& text, float value) {
+bool ReadsBackAs(std::string_view text, float value) {
   const NumberAnswer answer = ParseNumberAnswer(text);
   return answer.accepted &&
          std::bit_cast<std::uint32_t>(answer.value) == std::bit_cast<std::uint32_t>(value);
 }
 
-template <typename... Format>
-std::string Written(auto value, Format... format) {
-  char buffer[64];
-  const std::to_chars_result written =
-      std::to_chars(buffer, buffer + sizeof buffer, value, format...);
-  return std::string(buffer, written.ptr);
+// True when the exact decimal of the value is its shortest text. Its last place is a 5 (when it
+// has places at all), so every text with fewer places lies 5 * 10^-places or more away from it,
+// and such a text reads as another float when that is more than half the spacing of floats,
+// which from 2^e up is 2^(e-24). A whole number below 2^24 always passes.
+bool ShortestAsItStands(const ShortDecimal& decimal) {
+  constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+  return kPowersOfTen[static_cast<std::size_t>(decimal.places)] <
+         5 * (std::uint64_t{1} << (24 - decimal.binaryExponent));
+}
+
+char* WriteInFull(char* out, float value) {
+  char* const limit = out + kExactTextMost;
+  if (value == 0 && std::signbit(value)) {
+    return std::copy(kNegativeZero.begin(), kNegativeZero.end(), out);
+  }
+  // Only a value no answer can give, infinite or not a number, is written as it stands.
+  if (!std::isfinite(value)) return std::to_chars(out, limit, value).ptr;
+  // The shortest plain text that reads back as a float when read straight to one. The answer
+  // parse reads through a wider value first, which can land on the neighbouring float (of all
+  // floats, ±7.038531e-26 alone do): then more places are taken until it does not.
+  char* end = std::to_chars(out, limit, value, std::chars_format::fixed).ptr;
+  if (ReadsBackAs(std::string_view(out, end), value)) return end;
+  for (int places = 1; places <= kMostPlaces; ++places) {
+    const std::to_chars_result written =
+        std::to_chars(out, limit, static_cast<double>(value), std::chars_format::fixed, places);
+    if (written.ec == std::errc() && ReadsBackAs(std::string_view(out, written.ptr), value)) {
+      return written.ptr;
+    }
+  }
+  // Not reached: every finite float reads back within the places that fit.
+  return std::to_chars(out, limit, value, std::chars_format::fixed).ptr;
 }
 
 }  // namespace
 
-std::string ExactText(float value) {
-  if (value == 0 && std::signbit(value)) return kNegativeZero;
-  // A whole number that a float holds exactly is its digits, which read back exactly.
-  if (value == std::trunc(value) && std::fabs(value) <= kExactWhole) return Written(value);
-  // The shortest text that reads back as a float when read straight to one. The answer parse
-  // reads through a wider value first, which can land on the neighbouring float (of all floats,
-  // 7.038531e-26 alone does): then more digits are taken until it does not.
-  std::string text = Written(value);
-  if (ReadsBackAs(text, value)) return text;
-  for (int digits = 1; digits <= kMostDigits; ++digits) {
-    text = Written(static_cast<double>(value), std::chars_format::general, digits);
-    if (ReadsBackAs(text, value)) return text;
+char* WriteExactText(char* out, float value) {
+  if (value == 0 && !std::signbit(value)) {
+    *out = '0';
+    return out + 1;
   }
-  // Only a value no answer can give, infinite or not a number, is left.
-  return text;
+  // Whole numbers and sixteenths whose exact decimal is their shortest text: that text reads
+  // back exactly, since the answer parse divides its digits by a power of ten, both exact, and
+  // the quotient is the float itself.
+  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
+  if (decimal && ShortestAsItStands(*decimal)) {
+    if (std::signbit(value)) *out++ = '-';
+    return WriteShortDecimal(out, *decimal, true);
+  }
+  return WriteInFull(out, value);
+}
+
+void AppendExactText(std::string& out, float value) {
+  char text[kExactTextMost];
+  out.append(text, WriteExactText(text, value));
+}
+
+std::string ExactText(float value) {
+  char text[kExactTextMost];
+  return std::string(text, WriteExactText(text, value));
+}
+
+std::string ExactTextInFull(float value) {
+  char text[kExactTextMost];
+  return std::string(text, WriteInFull(text, value));
 }
 
 }  // namespace sq

@@ -5,8 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "numbers/short_decimal.h"
 
 namespace sq {
 
@@ -147,11 +150,13 @@ void AppendNotation(const Decimal& decimal, std::string& text) {
   text.append(std::to_string(places));
 }
 
-}  // namespace
-
-std::string FormatNumber(float value) {
-  if (value == 0.0f) return " 0 ";
-  std::string text(1, std::signbit(value) ? '-' : ' ');
+// Every text of the format, by the exact decimal of the value.
+void AppendInFull(std::string& text, float value) {
+  if (value == 0.0f) {
+    text.append(" 0 ");
+    return;
+  }
+  text.push_back(std::signbit(value) ? '-' : ' ');
   if (std::isfinite(value)) {
     Decimal decimal = ExactDecimal(std::fabs(value));
     RoundHalfUp(decimal, 16);
@@ -164,6 +169,47 @@ std::string FormatNumber(float value) {
     text.append(std::isnan(value) ? "NAN" : "INF");
   }
   text.push_back(' ');
+}
+
+// A whole number of sixteenths whose exact decimal has at most seven digits is written as it
+// stands: nothing to round, no zero to drop, and fixed notation with no zero before the point.
+bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
+  constexpr std::uint32_t kWholeLimit[] = {10000000, 1000000, 100000, 10000, 1000};
+  return decimal.whole < kWholeLimit[static_cast<std::size_t>(decimal.places)];
+}
+
+// The text of the short path written at out (room for kShortMost characters); a null pointer when
+// the value is not for it.
+constexpr int kShortMost = kShortDecimalMost + 2;
+char* WriteShort(char* out, float value) {
+  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
+  if (!decimal || !HasSevenDigitsAtMost(*decimal)) return nullptr;
+  *out++ = std::signbit(value) ? '-' : ' ';
+  out = WriteShortDecimal(out, *decimal, false);
+  *out++ = ' ';
+  return out;
+}
+
+}  // namespace
+
+void AppendFormattedNumber(std::string& out, float value) {
+  char text[kShortMost];
+  if (char* const end = WriteShort(text, value)) {
+    out.append(text, end);
+  } else {
+    AppendInFull(out, value);
+  }
+}
+
+std::string FormatNumber(float value) {
+  char text[kShortMost];
+  if (char* const end = WriteShort(text, value)) return std::string(text, end);
+  return FormatNumberInFull(value);
+}
+
+std::string FormatNumberInFull(float value) {
+  std::string text;
+  AppendInFull(text, value);
   return text;
 }
 

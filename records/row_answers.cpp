@@ -84,7 +84,7 @@ void RowAnswers::Read(TypedHorse& horse) const {
   Post(Column::PostThisRace, Column::TierThisRace, horse.postThisRace, horse.tierThisRace);
   Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
   horse.finalTime = Text(Column::FinalTime);
-  if (!ParseFinalTime(horse.finalTime)) Refuse(Column::FinalTime, kNotAFinalTime);
+  if (!horse.finalTime.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
   const std::optional<ClassMove> move = ClassOf(Text(Column::Class));
   if (!move) Refuse(Column::Class, kNotAClass);
   horse.classMove = *move;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "tests/handicap/typed_horses.h"
 
@@ -53,6 +54,19 @@ TEST(HandicapTypedHorse, AnswersOfCarriesTheAnswersToTheArithmetic) {
   // For 999 races the wins are not read.
   horse.racesThisYear = 999;
   EXPECT_EQ(AnswersOf(horse).wins, 0);
+}
+
+// The fifths come with the text whenever a text is given, so that they cannot go stale.
+TEST(HandicapTypedHorse, TheFinalTimeIsReadWhenItIsGiven) {
+  TypedHorse horse = testing::WorkedExample();
+  EXPECT_EQ(horse.finalTime.fifths(), 614);
+  horse.finalTime = std::string(" 2024");  // by position: a blank, 20 and 4
+  EXPECT_EQ(horse.finalTime.fifths(), 104);
+  EXPECT_EQ(AnswersOf(horse).finalTime, 104);
+  horse.finalTime = "2025";
+  EXPECT_EQ(horse.finalTime.text(), "2025");
+  EXPECT_EQ(horse.finalTime.fifths(), std::nullopt);
+  EXPECT_EQ(TypedFinalTime().fifths(), std::nullopt);
 }
 
 TEST(HandicapTypedHorse, ClassLettersBothWays) {

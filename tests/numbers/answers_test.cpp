@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "numbers/failure.h"
+#include "tests/numbers/number_texts.h"
 
 namespace sq {
 namespace {
@@ -58,6 +62,17 @@ TEST(ParseNumberAnswer, Table) {
     }
   }
   EXPECT_FALSE(std::signbit(ParseNumberAnswer("-0").value));
+}
+
+TEST(ParseNumberAnswer, ShortPathAnswersWhatTheGeneralReadingDoes) {
+  testing::ForSampleNumberTexts([](std::string_view line) {
+    const NumberAnswer fast = ParseNumberAnswer(line);
+    const NumberAnswer full = ParseNumberAnswerInFull(line);
+    ASSERT_EQ(fast.accepted, full.accepted) << '[' << line << ']';
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(fast.value), std::bit_cast<std::uint32_t>(full.value))
+        << '[' << line << ']';
+    ASSERT_EQ(fast.message, full.message) << '[' << line << ']';
+  });
 }
 
 TEST(ParseTextAnswer, Table) {

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "tests/numbers/float_samples.h"
+
 namespace sq {
 namespace {
 
@@ -91,6 +93,34 @@ TEST(FormatNumber, FixedOrExponentNotation) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(FormatNumber(c.value), c.text);
   }
+}
+
+TEST(FormatNumber, ShortPathWritesWhatTheExactDecimalDoes) {
+  const FormatCase cases[] = {
+      {605.0f, " 605 "},
+      {-612.5f, "-612.5 "},
+      {0.0625f, " .0625 "},
+      {-0.75f, "-.75 "},
+      {9999999.0f, " 9999999 "},
+      {999999.5f, " 999999.5 "},
+      // Eight digits: rounded by the exact decimal.
+      {999999.25f, " 999999.3 "},
+      {16777215.0f, " 1.677722E+07 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatNumber(c.value), c.text);
+  }
+  testing::ForSampleFloats([](float value) {
+    ASSERT_EQ(FormatNumber(value), FormatNumberInFull(value)) << std::hexfloat << value;
+  });
+}
+
+TEST(FormatNumber, AppendsToTheTextGathered) {
+  std::string line = "Rating";
+  AppendFormattedNumber(line, 605);
+  AppendFormattedNumber(line, 0.1f);
+  EXPECT_EQ(line, "Rating 605  .1 ");
 }
 
 }  // namespace

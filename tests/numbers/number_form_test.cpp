@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+
+#include "tests/numbers/number_texts.h"
 
 namespace sq {
 namespace {
@@ -194,6 +198,26 @@ TEST(ScanNumber, Errors) {
     EXPECT_EQ(scan.error, c.error);
     EXPECT_EQ(scan.end, c.end);
   }
+}
+
+// The short path for plain decimals reads what the general reading does: the value to the bit,
+// the end and the error.
+TEST(ScanNumber, ShortPathReadsWhatTheGeneralReadingDoes) {
+  const ScanCase cases[] = {
+      {"605", 605, 3}, {"609.5", 609.5, 5},
+      {"-3", -3, 2},   {"+.5", 0.5, 3},
+      {"5.", 5, 2},    {"0.1", 0.1, 3},
+      {"-0.00", 0, 5}, {"123456789012345678", 123456789012345678.0, 18},
+  };
+  for (const auto& c : cases) ExpectScans(c);
+  testing::ForSampleNumberTexts([](std::string_view text) {
+    const NumberScan fast = ScanNumber(text);
+    const NumberScan full = ScanNumberInFull(text);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.value), std::bit_cast<std::uint64_t>(full.value))
+        << '[' << text << ']';
+    ASSERT_EQ(fast.end, full.end) << '[' << text << ']';
+    ASSERT_EQ(fast.error, full.error) << '[' << text << ']';
+  });
 }
 
 TEST(NumberErrorMessage, Texts) {
