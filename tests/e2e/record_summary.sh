@@ -6,8 +6,9 @@
 # line end as a spreadsheet saves it); then --rate --format summary must give, place by place in
 # the rating order and post by post, the races, wins, unpaid wins, stake and return this script
 # counts for itself from the rows --format csv gives in rating order. The worked card of the
-# scorecard's tests, as a record, gives its summary worked out by hand; a refused cell still
-# gives the summary of the races before it, then the message, with status 1.
+# scorecard's tests, as a record, gives its summary worked out by hand; a race whose every horse
+# was scratched has no report, keeps its rows in --format csv and has no result; a refused cell
+# still gives the summary of the races before it, then the message, with status 1.
 source "$(dirname "$0")/record_lib.sh" record-summary
 fixtures=$(cd "$(dirname "$0")/../scorecard/fixtures" && pwd)
 RANDOM=24
@@ -133,6 +134,21 @@ grep -qx 'with 11, without 1, unpaid 1' "$work/expected" ||
 echo "-- the worked card as a record: the summary worked out by hand"
 "$SQ_BIN" --rate "$fixtures/worked_example.csv" --format summary | cmp - "$fixtures/worked_example.txt" >&2 ||
   fault "the worked card's summary is not the one worked out by hand"
+
+echo "-- a race whose every horse was scratched: no report, its rows kept, no result"
+{
+  echo "$header"
+  echo "1,,1 Alpha,3,,5,,2024,U,2,3,1,20,3,2,,,S,"
+  echo "1,,2 Bravo,4,,4,,2010,D,2,3,1,20,3,2,,,s,"
+  echo "2,,1 Charlie,3,,5,,2024,U,2,3,1,20,3,2,,,1,4.40"
+} >"$work/called_off.csv"
+"$SQ_BIN" --rate "$work/called_off.csv" >"$work/called_off.txt" || fault "--rate of a race called off failed"
+[ "$(grep '^Race Number:' "$work/called_off.txt")" = 'Race Number:  2 ' ] ||
+  fault "a race of scratches alone was reported: $(grep '^Race Number:' "$work/called_off.txt")"
+[ "$("$SQ_BIN" --rate "$work/called_off.csv" --format csv | cut -d, -f1,3,18 | tr -d '\r' | tr '\n' ' ')" = \
+  "race,name,finish 1,1 Alpha,S 1,2 Bravo,S 2,1 Charlie,1 " ] || fault "--format csv of a race called off"
+"$SQ_BIN" --rate "$work/called_off.csv" --format summary | grep -qx 'Races without a result: 1 (left out)' ||
+  fault "a race of scratches alone is not a race without a result"
 
 echo "-- a refused cell: the summary of the races before it, then the message"
 {
