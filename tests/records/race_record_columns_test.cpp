@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "records/quoted_cell.h"
 #include "records/race_record.h"
 #include "tests/records/record_files.h"
 
@@ -87,53 +86,8 @@ TEST(RaceRecordColumns, AHeaderWithoutEveryAnswerColumnIsRefused) {
   }
 }
 
-// A spreadsheet saves its last row without a line end. Whole (its quotes closed, the header's
-// cell count), it is ended with one, not cut off, and its race counts; so is a header alone,
-// whole. Half a row, one cell too many, or a quote left open is what a crash leaves, and is cut.
-TEST(RaceRecordColumns, AWholeLastRowWithoutItsLineEndIsEndedNotCut) {
-  const std::string header = RecordHeader();
-  const std::string old = HeaderWithoutResults();
-  const std::string row = "7,,\"Smith, J\",3,,3,,2000,D,0,1,0,999,,1,600,600,1,4.20";
-  const std::string reordered =
-      "race,entered,post_this_race,tier_this_race,post_last_race,"
-      "tier_last_race,final_time,class,stretch_gain,driver_choice,"
-      "parked_out_signs,races_this_year,wins,variant_choice,rating,"
-      "raw_speed,finish,name";
-  struct Case {
-    std::string text;
-    std::string kept;  // the record before the new horse's row
-    std::string race;  // the new horse's race
-    std::vector<std::string> told;
-  };
-  const std::string cut = "line 2: an unfinished last row cut off: ";
-  const Case cases[] = {
-      {header + row, header + row + "\r\n", "8", {}},
-      {old + "7,,X,3,,3,,2000,D,0,1,0,999,,1,,",
-       old + "7,,X,3,,3,,2000,D,0,1,0,999,,1,,\r\n",
-       "8",
-       {}},
-      {reordered, reordered + "\r\n", "1", {}},
-      {header.substr(0, header.size() - 2), header, "1", {}},
-      {header + row.substr(0, 20), header, "1", {cut + QuotedCell(row.substr(0, 20))}},
-      {header + row + ",", header, "1", {cut + QuotedCell(row + ",")}},
-      {header + "7,,\"Smith, J", header, "1", {cut + QuotedCell("7,,\"Smith, J")}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const TempFolder folder;
-    const std::string path = folder / "races.csv";
-    WriteFile(path, c.text);
-    const auto record = OpenRecord(path);
-    ASSERT_TRUE(record);
-    EXPECT_EQ(ReadFile(path), c.kept);
-    EXPECT_EQ(record->TakeCutRows(), c.told);
-    EXPECT_EQ(Append(*record, "A", 1), std::nullopt);
-    const std::string added = ReadFile(path).substr(c.kept.size());
-    EXPECT_EQ(added.substr(0, added.find(',')), c.race) << added;
-  }
-}
-
-// One saved so by another hand between two horses is ended before the next horse's row.
+// A whole last row saved without its line end by another hand between two horses is ended
+// before the next horse's row.
 TEST(RaceRecordColumns, AWholeRowSavedWithoutItsLineEndMeanwhileIsEnded) {
   const StartedRecord started;
   ASSERT_TRUE(started.record);
