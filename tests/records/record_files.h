@@ -65,7 +65,8 @@ class TextInput {
 inline std::string HeaderWithoutResults() {
   std::string header;
   for (std::size_t column = 0; column < kRequiredColumns; ++column) {
-    header += (column == 0 ? "" : ",") + std::string(kColumnNames[column]);
+    if (column > 0) header += ',';
+    header += kColumnNames[column];
   }
   return header + "\r\n";
 }
