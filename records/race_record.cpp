@@ -198,7 +198,8 @@ std::optional<std::string> RaceRecord::EndLastLine(long lines) {
   return std::nullopt;
 }
 
-std::optional<std::string> RaceRecord::LastLine(UnfinishedRow& last, bool headed, long linesRead) {
+std::optional<std::string> RaceRecord::LastLine(const UnfinishedRow& last, bool headed,
+                                                long linesRead) {
   const long lines = lines_ + linesRead + 1;
   if (!headed) {
     // The header alone: a spreadsheet's, whole, or the program's own, cut short as it went out
@@ -237,7 +238,7 @@ std::optional<std::string> RaceRecord::ReadNewRows() {
       if (std::optional<std::string> problem = TakeHeader(row.cells)) return problem;
     }
     while (reader.Next(row)) CountRace(row.cells);
-    if (std::optional<UnfinishedRow>& last = reader.Unfinished()) {
+    if (const std::optional<UnfinishedRow>& last = reader.Unfinished()) {
       return LastLine(*last, headed, reader.LinesRead());
     }
     // As far as the reading went: the file may have grown since its size was taken.

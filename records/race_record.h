@@ -79,7 +79,7 @@ class RaceRecord {
   void CountRace(const std::vector<std::string>& cells);
   // What to make of a last line without its line end, the header's when `headed` is false: a
   // whole row or header is ended, anything else cut off.
-  std::optional<std::string> LastLine(UnfinishedRow& last, bool headed, long linesRead);
+  std::optional<std::string> LastLine(const UnfinishedRow& last, bool headed, long linesRead);
   // Cuts off the unfinished row at `at`, the line's number given; the reason when it cannot be.
   std::optional<std::string> CutOff(off_t at, long line, std::string_view start);
   // Ends the last line, whole but without its line end, `lines` the lines it ends the file
