@@ -1,5 +1,6 @@
 // The race record's figures: rating a record of 1,000,000 horses again with --rate (horses a
-// second and the program's peak memory, as reports and as rows), opening a record that large,
+// second and the program's peak memory, as reports, as rows and as the method's summary over
+// the results filled in every race), opening a record that large,
 // and what recording adds to a horse's last Enter (appending its row and syncing it to the
 // disk, as the entry form has it done). Prints one line per figure, "name: value unit"; exits 1
 // when a figure could not be measured.
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/race_record.h"
@@ -61,14 +63,23 @@ sq::TypedHorse Horse(int n) {
   return horse;
 }
 
-// A record of that many horses, races of ten.
+// The result of horse n, its race run: in each race of ten, a finishing order of its own, and
+// the winner's payoff.
+sq::HorseFinish Result(int n) {
+  const int race = n / 10 + 1;
+  const int place = (n % 10 - race % 10 + 10) % 10 + 1;
+  if (place != 1) return {false, place, std::nullopt};
+  return {false, place, 220 + race * 37 % 3000};
+}
+
+// A record of that many horses, races of ten, every result filled in.
 void WriteRecord(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   out << sq::RecordHeader();
   for (int n = 0; n < kHorses; ++n) {
     const sq::TypedHorse horse = Horse(n);
-    out << sq::RecordLine(
-        {n / 10 + 1, "2026-05-01T19:30:00", horse, sq::ComputeRating(sq::AnswersOf(horse))});
+    out << sq::RecordLine({n / 10 + 1, "2026-05-01T19:30:00", horse,
+                           sq::ComputeRating(sq::AnswersOf(horse)), Result(n)});
   }
 }
 
@@ -104,16 +115,16 @@ Run RunProgram(const std::string& program, std::vector<std::string> args) {
 }
 
 void MeasureRating(const std::string& program, const std::string& record) {
-  for (const bool rows : {false, true}) {
-    const std::string kind = rows ? "rows" : "reports";
-    const std::string speed = "rate_1m_horses_" + kind;
-    const std::string memory = "rate_1m_peak_rss_" + kind;
+  // Each --format, and the name its figures take.
+  const std::pair<const char*, const char*> kinds[] = {
+      {"report", "reports"}, {"csv", "rows"}, {"summary", "summary"}};
+  for (const auto& [format, kind] : kinds) {
+    const std::string speed = std::string("rate_1m_horses_") + kind;
+    const std::string memory = std::string("rate_1m_peak_rss_") + kind;
     // The best of three: the figure is what the program can do, not what the machine let it.
     Run best;
     for (int run = 0; run < 3; ++run) {
-      std::vector<std::string> args = {"--rate", record};
-      if (rows) args.insert(args.end(), {"--format", "csv"});
-      const Run one = RunProgram(program, args);
+      const Run one = RunProgram(program, {"--rate", record, "--format", format});
       if (!one.ended) {
         best = one;
         break;

@@ -56,6 +56,18 @@ std::optional<std::string> CombinationProblem(const CommandLine& line, bool form
   return std::nullopt;
 }
 
+std::optional<CommandLine::Format> FormatNamed(std::string_view name) {
+  constexpr std::pair<std::string_view, CommandLine::Format> kFormats[] = {
+      {"report", CommandLine::Format::Report},
+      {"csv", CommandLine::Format::Csv},
+      {"summary", CommandLine::Format::Summary},
+  };
+  for (const auto& [named, format] : kFormats) {
+    if (name == named) return format;
+  }
+  return std::nullopt;
+}
+
 // Reads one option of recording or rating from a file into the line; false when the option is
 // none of them, or its value is refused (the problem set).
 bool ReadRecordOption(int c, CommandLine& line, bool& formatGiven) {
@@ -73,13 +85,11 @@ bool ReadRecordOption(int c, CommandLine& line, bool& formatGiven) {
       return true;
     case FormatOption:
       formatGiven = true;
-      if (std::string_view(optarg) == "csv") {
-        line.format = CommandLine::Format::Csv;
-      } else if (std::string_view(optarg) == "report") {
-        line.format = CommandLine::Format::Report;
+      if (const std::optional<CommandLine::Format> format = FormatNamed(optarg)) {
+        line.format = *format;
       } else {
-        line =
-            Refused("option '--format' takes 'report' or 'csv', not '" + std::string(optarg) + "'");
+        line = Refused("option '--format' takes 'report', 'csv' or 'summary', not '" +
+                       std::string(optarg) + "'");
       }
       return true;
     case PrintOption:
@@ -144,7 +154,7 @@ std::string VersionText() {
 
 std::string UsageText() {
   return "Usage: stridequillary [--printer DEST] [--record FILE | --no-record]\n"
-         "       stridequillary --rate FILE [--format report|csv] [--print]\n"
+         "       stridequillary --rate FILE [--format report|csv|summary] [--print]\n"
          "       stridequillary --help | --version\n"
          "\n"
          "A handicapping aid for harness races: type the facts of each horse from the\n"
@@ -168,8 +178,10 @@ std::string UsageText() {
          "      --rate FILE     rate the races of a record again ('-': standard input)\n"
          "                      and write each race's printed report in UTF-8, with\n"
          "                      LF line ends; the terminal is not used\n"
-         "      --format FMT    with --rate: 'report' (the default) or 'csv', the rows\n"
-         "                      with rating and raw_speed filled, in rating order\n"
+         "      --format FMT    with --rate: 'report' (the default); 'csv', the rows with\n"
+         "                      rating and raw_speed filled, in rating order; or\n"
+         "                      'summary', how each place in the rating order and each\n"
+         "                      post did in the races whose finish is filled in\n"
          "      --print         with --rate: each race's report to the printer, one job\n"
          "                      a race, instead of standard output\n"
          "  -h, --help          show this help and end\n"

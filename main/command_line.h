@@ -18,17 +18,17 @@ struct CommandLine {
   std::optional<std::string> record;
   bool noRecord = false;
   // --rate FILE ('-' for standard input): the races of a record rated again, without the
-  // terminal; --format csv writes rows instead of reports, --print sends each report to the
-  // printer.
+  // terminal; --format csv writes rows instead of reports, --format summary the method's record
+  // over the races, --print sends each report to the printer.
   std::optional<std::string> rate;
-  enum class Format { Report, Csv };
+  enum class Format { Report, Csv, Summary };
   Format format = Format::Report;
   bool print = false;
 };
 
 // Reads the options: --printer DEST (-p), --record FILE (-r), --no-record, --rate FILE,
-// --format report|csv, --print, --help (-h), --version (-V). Any other option, a missing value,
-// an operand, or options of rating from a file mixed with those of recording, is refused.
+// --format report|csv|summary, --print, --help (-h), --version (-V). Any other option, a missing
+// value, an operand, or options of rating from a file mixed with those of recording, is refused.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 // The text --help prints, and the one --version prints; both end with a line end.

@@ -16,6 +16,8 @@
 #include "printer/stream_printer.h"
 #include "records/file_rater.h"
 #include "results/results.h"
+#include "scorecard/rated_race.h"
+#include "scorecard/summary.h"
 
 namespace sq {
 
@@ -84,20 +86,25 @@ class RaceOutput {
  public:
   explicit RaceOutput(const CommandLine& line)
       : rows_(line.format == CommandLine::Format::Csv),
+        summary_(line.format == CommandLine::Format::Summary),
         printing_(line.print),
         setting_(line.print ? PrinterSetting::Resolve(line.printer) : PrinterSetting{}),
         printer_(line.print ? KeepingCauses(OpenerFor(setting_), cause_) : StreamOpener(output_)),
-        reports_(line.print || !rows_) {}
+        reports_(line.print || line.format == CommandLine::Format::Report) {}
 
   void Write(const RatedRace& race) {
     if (rows_) {
-      if (!headerWritten_) output_.Add(RecordHeader());
+      if (!headerWritten_) output_.Add(RecordHeader(race.columns));
       headerWritten_ = true;
-      for (const RecordRow& row : race.rows) output_.Add(RecordLine(row));
+      // Every row typed: the scratched horses after those that ran.
+      for (const RecordRow& row : race.rows) output_.Add(RecordLine(row, race.columns));
+      for (const RecordRow& row : race.scratched) output_.Add(RecordLine(row, race.columns));
     }
-    if (!reports_) return;
+    if (summary_) AddRatedRace(card_, race);
+    // A race whose every horse was scratched has no field to report.
+    if (!reports_ || race.rows.empty()) return;
     try {
-      PrintRaceReport(printer_, race.field, ReportedRace(race.rows.front().race));
+      PrintRaceReport(printer_, race.field, ReportedRace(race.race));
     } catch (const Failure& failure) {
       // The stream's failures name it already; the printer's are its message alone.
       if (!printing_) throw;
@@ -105,10 +112,12 @@ class RaceOutput {
     }
   }
 
-  // Writes out what is gathered: a record of no races still has its header.
-  void Finish() {
-    if (rows_ && !headerWritten_) output_.Add(RecordHeader());
+  // Writes out what is gathered: a record of no races still has its header, and a summary its
+  // counts.
+  void Finish(const RecordColumns& columns) {
+    if (rows_ && !headerWritten_) output_.Add(RecordHeader(columns));
     headerWritten_ = true;
+    if (summary_) output_.Add(ScorecardSummary(card_));
     output_.Flush();
   }
 
@@ -125,6 +134,8 @@ class RaceOutput {
 
   StreamOutput output_{STDOUT_FILENO, "standard output"};
   bool rows_;
+  bool summary_;
+  Scorecard card_;
   bool printing_;
   PrinterSetting setting_;
   int cause_ = 0;
@@ -152,16 +163,17 @@ int RunRateCommand(const CommandLine& line) {
   if (fd < 0) return Failed("stridequillary: " + file + ": " + std::strerror(errno));
   const std::string name = fromStandardInput ? "(standard input)" : file;
 
-  std::optional<std::string> problem;
+  RecordReading reading;
   try {
     RaceOutput output(line);
-    problem = RateRecord(fd, name, [&output](const RatedRace& race) { output.Write(race); });
-    output.Finish();
+    reading = RateRecord(fd, name, [&output](const RatedRace& race) { output.Write(race); });
+    // What the races before a fault came to is written before the fault is told.
+    output.Finish(reading.columns);
   } catch (const Failure& failure) {
     return Failed("stridequillary: " + failure.message);
   }
   if (!fromStandardInput) ::close(fd);
-  return problem ? Failed(*problem) : 0;
+  return reading.problem ? Failed(*reading.problem) : 0;
 }
 
 }  // namespace sq

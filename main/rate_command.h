@@ -7,9 +7,11 @@ namespace sq {
 // --rate: the races of a record rated again without the terminal. Each race's printed report
 // goes to standard output as a terminal shows it, in UTF-8 with LF line ends (or, with --print,
 // to the printer as one job a race, in the printer's own bytes); with --format csv its rows go
-// there instead, in the order of the ratings screen. A row refused, an unfinished last row, or a
-// file that cannot be read or written, ends the run with its message on standard error and
-// status 1, after the races before it; a printer that fails is named with its message and, for
+// there instead, in the order of the ratings screen, its scratched horses after them; with
+// --format summary the method's record over every race read (ScorecardSummary) goes there at
+// the end. A race whose every horse was scratched has no report. A row refused, an unfinished last
+// row, or a file that cannot be read or written, ends the run with its message on standard error
+// and status 1, after the races before it; a printer that fails is named with its message and, for
 // a device or a file, the system's reason. Returns the exit status.
 int RunRateCommand(const CommandLine& line);
 

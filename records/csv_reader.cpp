@@ -149,11 +149,17 @@ void CsvReader::FeedLine() {
 
 void CsvReader::Finish() {
   if (rowStarted_ && !IsLineEnd(lastByte_)) {
-    // A last line of separators alone is a padding row that lost its line end.
-    const bool padding = rowBytes_ <= rowStart_.size() &&
-                         rowStart_.find_first_not_of(static_cast<char>(csv_get_delim(&parser_))) ==
-                             std::string::npos;
-    if (!padding) unfinished_ = UnfinishedRow{rowLine_, rowOffset_, std::move(rowStart_)};
+    UnfinishedRow unfinished{rowLine_, rowOffset_, std::move(rowStart_), false, {}};
+    // Its quotes closed, the parser ends the row as a line end would; a row of empty cells, a
+    // padding row that lost its line end, is passed over as any other.
+    const std::size_t ready = ready_.size();
+    unfinished.closed = csv_fini(&parser_, OnCell, OnRowEnd, this) == 0;
+    if (unfinished.closed && ready_.size() == ready) return;
+    if (unfinished.closed) {
+      unfinished.cells.swap(ready_.back().cells);
+      ready_.pop_back();
+    }
+    unfinished_ = std::move(unfinished);
     return;
   }
   if (rowStarted_ || csv_fini(&parser_, OnCell, OnRowEnd, this) != 0) Fail(rowLine_, kNeverClosed);

@@ -24,12 +24,15 @@ struct CsvProblem {
 };
 
 // The last row of the input when its last line has no line end: what a write cut short by a
-// crash leaves. Where it begins (its line, and its offset from where the reading began) and its
-// first bytes.
+// crash leaves, or what a spreadsheet saves as its last row. Where it begins (its line, and its
+// offset from where the reading began) and its first bytes; and, when its quotes are closed, its
+// cells, for the reader to judge whether it is whole (a row of the header's cell count).
 struct UnfinishedRow {
   long line = 0;
   off_t offset = 0;
   std::string start;
+  bool closed = false;
+  std::vector<std::string> cells;
 };
 
 // Reads the rows of CSV text from a descriptor as they come, with libcsv in its strict mode:
@@ -51,10 +54,11 @@ class CsvReader {
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
-  // The next row; false at the end of the input, and at an unfinished last row.
+  // The next row; false at the end of the input, and at a last row without its line end.
   bool Next(CsvRow& row);
-  // Once Next has returned false: the unfinished last row, if the input ended in one.
+  // Once Next has returned false: the last row without its line end, if the input ended in one.
   const std::optional<UnfinishedRow>& Unfinished() const { return unfinished_; }
+  std::optional<UnfinishedRow>& Unfinished() { return unfinished_; }
   // The lines ended so far.
   long LinesRead() const { return line_ - 1; }
 
@@ -64,7 +68,7 @@ class CsvReader {
 
   // Reads more of the input into the buffer; false at its end.
   bool Fill();
-  // At the end of the input: the row being read is unfinished, or never closes its quote.
+  // At the end of the input: the row being read has no line end, or never closes its quote.
   void Finish();
   // The byte-order mark passed over and the separator chosen, from the input's first line.
   void ReadStart();

@@ -79,7 +79,8 @@ struct OpenRace {
 // or at the end of the file. Closed races are handed on whole, in the order of their first rows.
 class RaceGroups {
  public:
-  explicit RaceGroups(const std::function<void(const RatedRace&)>& onRace) : onRace_(onRace) {}
+  RaceGroups(const std::function<void(const RatedRace&)>& onRace, const RecordColumns& columns)
+      : onRace_(onRace), columns_(columns) {}
 
   // One more row read: the races it leaves too far behind close.
   void Pass() {
@@ -150,10 +151,16 @@ class RaceGroups {
 
   // Enters the horses into the field one after another as the form enters them, the rows kept
   // beside it in the same order, and hands the race on with the exit marker after its last
-  // horse as the form leaves it.
+  // horse as the form leaves it. A scratched horse is left out before the field is ordered, as
+  // if it had never been typed, and its row kept apart.
   void HandOn(OpenRace& race) {
     int count = 0;
+    std::size_t scratches = 0;
     for (RecordRow& row : race.rows) {
+      if (row.finish.scratched) {
+        scratched_[scratches++] = std::move(row);
+        continue;
+      }
       ++count;
       slots_[static_cast<std::size_t>(count)] = std::move(row);
       const RecordRow& entry = slots_[static_cast<std::size_t>(count)];
@@ -161,10 +168,10 @@ class RaceGroups {
       field_.StoreEntry(count, entry.result.rating, entry.result.rawSpeed);
       ReorderByRating(slots_, count, [](const RecordRow& r) { return r.result.rating; });
     }
-    if (count == 0) return;
     if (count < RaceField::kSlots) field_.Slot(count + 1).name = kExitMarker;
-    onRace_(
-        {std::span<const RecordRow>(slots_).subspan(1, static_cast<std::size_t>(count)), field_});
+    onRace_({race.race,
+             std::span<const RecordRow>(slots_).subspan(1, static_cast<std::size_t>(count)),
+             std::span<const RecordRow>(scratched_).first(scratches), field_, columns_});
   }
 
   const std::function<void(const RatedRace&)>& onRace_;
@@ -173,61 +180,82 @@ class RaceGroups {
   std::list<OpenRace*> byLastRow_;               // the open races, the longest left first
   std::unordered_map<std::int64_t, OpenRace*> open_;
   ClosedRaces closed_;
+  const RecordColumns& columns_;
   std::array<RecordRow, RaceField::kSlots + 1> slots_{};  // slot 0 unused, as in the field
+  std::array<RecordRow, RaceField::kSlots> scratched_{};
   RaceField field_;
 };
 
-// Reads the rows after the header into the races.
-void ReadRows(CsvReader& reader, const ColumnPlaces& places, RaceGroups& races,
-              std::optional<std::int64_t>& rowRace) {
+// Reads a row after the header into its race: every cell checked, the horse rated.
+void ReadRow(const CsvRow& row, const RecordColumns& columns, std::size_t cells, RaceGroups& races,
+             std::optional<std::int64_t>& rowRace) {
+  rowRace = RaceOfRow(row, columns);
+  if (row.cells.size() != cells) {
+    RefuseAt(row.line, std::to_string(row.cells.size()) + " cells where the header has " +
+                           std::to_string(cells));
+  }
+  const RowAnswers answers(row, columns);
+  answers.CheckText();
+  races.Pass();
+  RecordRow entry;
+  entry.race = answers.Race();
+  races.CheckOpen(entry.race, answers);
+  entry.entered = answers.Cell(Column::Entered);
+  answers.Read(entry.horse);
+  answers.ReadFinish(entry.finish);
+  entry.result = ComputeRating(AnswersOf(entry.horse));
+  races.Add(std::move(entry), row.line);
+}
+
+// Reads the rows after the header into the races; a last row without its line end too, when
+// it is whole.
+void ReadRows(CsvReader& reader, const CsvRow& header, const RecordColumns& columns,
+              RaceGroups& races, std::optional<std::int64_t>& rowRace) {
   CsvRow row;
-  while (reader.Next(row)) {
-    rowRace = RaceOfRow(row, places);
-    if (row.cells.size() != kColumnCount) {
-      RefuseAt(row.line, std::to_string(row.cells.size()) + " cells where the header has " +
-                             std::to_string(kColumnCount));
-    }
-    const RowAnswers answers(row, places);
-    answers.CheckText();
-    races.Pass();
-    RecordRow entry;
-    entry.race = answers.Race();
-    races.CheckOpen(entry.race, answers);
-    entry.entered = answers.Cell(Column::Entered);
-    answers.Read(entry.horse);
-    entry.result = ComputeRating(AnswersOf(entry.horse));
-    races.Add(std::move(entry), row.line);
+  while (reader.Next(row)) ReadRow(row, columns, header.cells.size(), races, rowRace);
+  std::optional<UnfinishedRow>& last = reader.Unfinished();
+  if (last && last->closed && last->cells.size() == header.cells.size()) {
+    row.cells.swap(last->cells);
+    row.line = last->line;
+    last.reset();
+    ReadRow(row, columns, header.cells.size(), races, rowRace);
   }
   rowRace.reset();
 }
 
 }  // namespace
 
-std::optional<std::string> RateRecord(int fd, std::string_view fileName,
-                                      const std::function<void(const RatedRace&)>& onRace) {
+RecordReading RateRecord(int fd, std::string_view fileName,
+                         const std::function<void(const RatedRace&)>& onRace) {
   const auto at = [fileName](long line) {
     return std::string(fileName) + ":" + std::to_string(line) + ": ";
   };
-  RaceGroups races(onRace);
+  RecordReading reading;
+  RaceGroups races(onRace, reading.columns);
   std::optional<std::int64_t> rowRace;  // the race of the row being read, when it reads
   try {
     CsvReader reader(fd, CsvReader::Separator::AsTheFirstLine);
     CsvRow header;
-    if (reader.Next(header)) ReadRows(reader, ReadHeader(header), races, rowRace);
+    if (reader.Next(header)) {
+      const RecordColumns columns = ReadHeader(header);
+      reading.columns = columns.InRecordOrder();
+      ReadRows(reader, header, columns, races, rowRace);
+    }
     races.Finish();
     if (const std::optional<UnfinishedRow>& unfinished = reader.Unfinished()) {
-      return at(unfinished->line) +
-             "an unfinished last row, not rated: " + QuotedCell(unfinished->start);
+      reading.problem = at(unfinished->line) +
+                        "an unfinished last row, not rated: " + QuotedCell(unfinished->start);
+      return reading;
     }
     if (header.line == 0) RefuseAt(1, "no header row: not a race record");
   } catch (const Refusal& refusal) {
     races.HandOnAllBut(rowRace);
-    return at(refusal.line) + refusal.text;
+    reading.problem = at(refusal.line) + refusal.text;
   } catch (const CsvProblem& problem) {
     races.HandOnAllBut(std::nullopt);
-    return at(problem.line) + problem.reason;
+    reading.problem = at(problem.line) + problem.reason;
   }
-  return std::nullopt;
+  return reading;
 }
 
 }  // namespace sq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -11,10 +12,23 @@
 
 namespace sq {
 
-// A race read from a file and rated as the entry form rates it.
+// A race read from a file and rated as the entry form rates it. The horses scratched after they
+// were typed are no part of its field: every other horse is filed as the form files it, so that
+// the field is in the order the ratings screen gives the horses that ran.
 struct RatedRace {
-  std::span<const RecordRow> rows;  // in the order of the ratings screen, figures filled in
-  const RaceField& field;           // the same horses, the exit marker after a shorter field
+  std::int64_t race;
+  std::span<const RecordRow> rows;       // those that ran, in the order of the ratings screen
+  std::span<const RecordRow> scratched;  // in the order of the file; figures filled in too
+  const RaceField& field;                // the horses of `rows`, the exit marker after them
+  // The file's columns in the record's own order: the rows as the file would hold them.
+  const RecordColumns& columns;
+};
+
+// What the reading of a record came to: the message of the fault that ended it, if one did, and
+// the columns of its rows (every column, before a header is read).
+struct RecordReading {
+  std::optional<std::string> problem;
+  RecordColumns columns;
 };
 
 // Reads a race record from `fd` (the columns named by its header, in any order, separated by
@@ -23,14 +37,16 @@ struct RatedRace {
 // rows with one race number are one race of at most ten horses, wherever they stand, as long as
 // fewer than 1000 rows of other races come between two of them. A cell is read as the same
 // answer typed at the form, except the name, which is taken as it stands, and the race, a whole
-// number; "entered", "rating" and "raw_speed" are read but not used. Each race is checked whole
+// number; "entered", "rating" and "raw_speed" are read but not used. The result columns,
+// "finish" and "win_payoff", may be left out of the file. Each race is checked whole
 // before it is handed on. The first fault ends the reading, after every race but the faulty
 // row's own is handed on, and its message is returned: the file's name (`fileName`), the line,
 // the column, the cell (quoted as QuotedCell quotes it) and the reason, as in
 //   races.csv:7: post_this_race "11": not a post position (1 to 10)
-// A last line without its line end is an unfinished row: every race before it is handed on, and
-// the message names it.
-std::optional<std::string> RateRecord(int fd, std::string_view fileName,
-                                      const std::function<void(const RatedRace&)>& onRace);
+// A last line without its line end is a row like any other when its quotes are closed and it has
+// the header's cell count (a spreadsheet saves its last row so); otherwise it is an unfinished
+// row, cut short by a crash: every race before it is handed on, and the message names it.
+RecordReading RateRecord(int fd, std::string_view fileName,
+                         const std::function<void(const RatedRace&)>& onRace);
 
 }  // namespace sq

@@ -169,11 +169,64 @@ std::optional<std::string> RaceRecord::CutOff(off_t at, long line, std::string_v
   return std::nullopt;
 }
 
+std::optional<std::string> RaceRecord::TakeHeader(const std::vector<std::string>& names) {
+  std::string problem;
+  bool missing = false;
+  std::optional<RecordColumns> columns = RecordColumns::Read(names, problem, &missing);
+  if (!columns) {
+    return std::string(kNotARecord) +
+           (missing ? " (its header has " + problem + ")"
+                    : std::string(" (its first line is not the record's header)"));
+  }
+  columns_ = *columns;
+  return std::nullopt;
+}
+
+void RaceRecord::CountRace(const std::vector<std::string>& cells) {
+  const std::size_t place = columns_.Place(Column::Race);
+  if (place >= cells.size()) return;
+  if (const std::optional<std::int64_t> race = ReadRaceNumber(cells[place])) {
+    highest_ = std::max(highest_.value_or(*race), *race);
+  }
+}
+
+std::optional<std::string> RaceRecord::EndLastLine(long lines) {
+  if (!WriteAll(fd_, "\r\n")) {
+    return std::string("cannot end its last row: ") + std::strerror(errno);
+  }
+  Looked(SizeOf(fd_), lines);
+  return std::nullopt;
+}
+
+std::optional<std::string> RaceRecord::LastLine(const UnfinishedRow& last, bool headed,
+                                                long linesRead) {
+  const long lines = lines_ + linesRead + 1;
+  if (!headed) {
+    // The header alone: a spreadsheet's, whole, or the program's own, cut short as it went out
+    // with the first horse. It is cut with whatever came before it (a byte-order mark).
+    if (last.closed) {
+      std::optional<std::string> problem = TakeHeader(last.cells);
+      if (!problem) return EndLastLine(lines);
+      if (!StartsTheHeader(last.start)) return problem;
+    } else if (!StartsTheHeader(last.start)) {
+      return std::string(kNotARecord) + " (its first line is not the record's header)";
+    }
+    return CutOff(0, last.line, last.start);
+  }
+  if (last.closed && last.cells.size() == columns_.Count()) {
+    CountRace(last.cells);
+    return EndLastLine(lines);
+  }
+  return CutOff(looked_ + last.offset, lines_ + last.line, last.start);
+}
+
 std::optional<std::string> RaceRecord::ReadNewRows() {
   const off_t size = SizeOf(fd_);
   if (size < 0) return Unreadable();
   // Cut short, or written anew in place: read again from the start.
   if (size < looked_ || !TailUnchanged()) Looked(0, 0);
+  // Read from its start, a record takes the columns of its header; an empty one will have all.
+  if (looked_ == 0) columns_ = RecordColumns();
   if (size == looked_) return std::nullopt;
   if (::lseek(fd_, looked_, SEEK_SET) < 0) return Unreadable();
   const bool fromStart = looked_ == 0;
@@ -181,22 +234,12 @@ std::optional<std::string> RaceRecord::ReadNewRows() {
     CsvReader reader(fd_);
     CsvRow row;
     const bool headed = !fromStart || reader.Next(row);
-    if (fromStart && headed &&
-        !std::equal(row.cells.begin(), row.cells.end(), kColumnNames.begin(), kColumnNames.end())) {
-      return std::string(kNotARecord) + " (its first line is not the record's header)";
+    if (fromStart && headed) {
+      if (std::optional<std::string> problem = TakeHeader(row.cells)) return problem;
     }
-    while (reader.Next(row)) {
-      if (const std::optional<std::int64_t> race = ReadRaceNumber(row.cells.front())) {
-        highest_ = std::max(highest_.value_or(*race), *race);
-      }
-    }
-    if (const std::optional<UnfinishedRow>& unfinished = reader.Unfinished()) {
-      if (!headed && !StartsTheHeader(unfinished->start)) {
-        return std::string(kNotARecord) + " (its first line is not the record's header)";
-      }
-      // A first row is cut with whatever came before it (a byte-order mark).
-      return CutOff(headed ? looked_ + unfinished->offset : 0, lines_ + unfinished->line,
-                    unfinished->start);
+    while (reader.Next(row)) CountRace(row.cells);
+    if (const std::optional<UnfinishedRow>& last = reader.Unfinished()) {
+      return LastLine(*last, headed, reader.LinesRead());
     }
     // As far as the reading went: the file may have grown since its size was taken.
     Looked(::lseek(fd_, 0, SEEK_CUR), lines_ + reader.LinesRead());
@@ -227,8 +270,8 @@ std::optional<RaceRecord::Unwritable> RaceRecord::Reopen() {
 std::optional<RaceRecord::Unwritable> RaceRecord::WriteUnwritten() {
   const off_t start = SizeOf(fd_);
   if (start < 0) return Unwritable{ShortReason(errno), std::strerror(errno)};
-  std::string out = start == 0 ? RecordHeader() : std::string();
-  for (const std::string& line : unwritten_) out += line;
+  std::string out = start == 0 ? RecordHeader(columns_) : std::string();
+  for (const RecordRow& row : unwritten_) out += RecordLine(row, columns_);
   if (!WriteAll(fd_, out) || ::fsync(fd_) != 0) {
     const int error = errno;
     // Whatever part went out is taken back: no half row stays in the record, and no row is
@@ -254,7 +297,7 @@ std::optional<std::string> RaceRecord::Attempt(const EnteredHorse* entered) {
         race_ = highest_.value_or(0) + 1;
         highest_ = race_;
       }
-      unwritten_.push_back(RecordLine({race_, EnteredNow(), entered->horse, entered->result}));
+      unwritten_.push_back({race_, EnteredNow(), entered->horse, entered->result});
     }
     if (!problem) problem = WriteUnwritten();
   }
@@ -277,7 +320,7 @@ std::optional<std::string> RaceRecord::Retry() {
 
 std::string RaceRecord::UnwrittenRows() const {
   std::string rows;
-  for (const std::string& line : unwritten_) rows += line;
+  for (const RecordRow& row : unwritten_) rows += RecordLine(row, columns_);
   return rows;
 }
 

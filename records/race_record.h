@@ -10,14 +10,19 @@
 #include <vector>
 
 #include "handicap/entry.h"
+#include "records/csv_reader.h"
+#include "records/record_row.h"
 
 namespace sq {
 
 // The race record: a CSV file to which every horse is appended as soon as the entry form has
 // stored it, one row each, synced to the disk before the program goes on. Several programs may
 // record to one file at once: each row goes out whole, under an advisory lock, and the lock is
-// held while a race's number is chosen, so that their races keep apart. A last row left
-// unfinished (a write cut short by a crash) is cut off before anything is appended, and said.
+// held while a race's number is chosen, so that their races keep apart. A record saved by a
+// spreadsheet stays a record: its header may name the columns in any order, with or without the
+// result columns, and each row goes out in that header's order. A last row without its line end
+// is ended with one when it is whole (a spreadsheet saves its last row so); one left unfinished
+// (a write cut short by a crash) is cut off before anything is appended, and said.
 class RaceRecord {
  public:
   // Opens the record, creating its folders and the file (mode 0600) when missing. Nothing,
@@ -68,8 +73,18 @@ class RaceRecord {
   // Reads the race numbers written since the last look, cutting off an unfinished last row;
   // the reason when the file is unreadable or no race record.
   std::optional<std::string> ReadNewRows();
+  // Takes the columns of the record's header; the reason when it is no record's header.
+  std::optional<std::string> TakeHeader(const std::vector<std::string>& names);
+  // Counts the race number of a row toward the highest.
+  void CountRace(const std::vector<std::string>& cells);
+  // What to make of a last line without its line end, the header's when `headed` is false: a
+  // whole row or header is ended, anything else cut off.
+  std::optional<std::string> LastLine(const UnfinishedRow& last, bool headed, long linesRead);
   // Cuts off the unfinished row at `at`, the line's number given; the reason when it cannot be.
   std::optional<std::string> CutOff(off_t at, long line, std::string_view start);
+  // Ends the last line, whole but without its line end, `lines` the lines it ends the file
+  // with; the reason when it cannot be.
+  std::optional<std::string> EndLastLine(long lines);
   // Whether the last bytes read are still in their place: a file written anew in place is
   // read again from its start.
   bool TailUnchanged() const;
@@ -83,9 +98,10 @@ class RaceRecord {
   off_t looked_ = 0;                     // how far the rows have been read
   long lines_ = 0;                       // the lines before that
   std::string tail_;                     // the bytes just before it
+  RecordColumns columns_;                // the header's, in its order
   std::optional<std::int64_t> highest_;  // the highest race number read or written
   std::int64_t race_ = 0;                // the race being entered
-  std::vector<std::string> unwritten_;
+  std::vector<RecordRow> unwritten_;     // written in the header's columns when they go out
   std::string reason_;
   std::vector<std::string> cutRows_;
 };

@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "numbers/exact_text.h"
+#include "records/result_cells.h"
 
 namespace sq {
 
@@ -22,8 +23,9 @@ bool NeedsQuotes(std::string_view cell) {
          (cell.front() == ' ' || cell.front() == '\t' || cell.back() == ' ' || cell.back() == '\t');
 }
 
-void AppendCell(std::string& line, std::string_view cell) {
-  if (!line.empty()) line += ',';
+// Appends a cell to a line, after a separator unless it is the line's first.
+void AppendCell(std::string& line, std::string_view cell, bool first) {
+  if (!first) line += ',';
   if (!NeedsQuotes(cell)) {
     line += cell;
     return;
@@ -42,15 +44,23 @@ std::string Optional(const std::optional<float>& value) {
 
 }  // namespace
 
-std::string RecordHeader() {
+std::string RecordHeader(const RecordColumns& columns) {
   std::string line;
-  for (std::string_view name : kColumnNames) AppendCell(line, name);
+  for (const Column column : columns.Order()) {
+    AppendCell(line, ColumnName(column), column == columns.Order().front());
+  }
   return line + "\r\n";
 }
 
 std::string RecordLine(const RecordRow& row) {
+  static const RecordColumns every;
+  return RecordLine(row, every);
+}
+
+std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
   const TypedHorse& horse = row.horse;
-  const std::string cells[] = {
+  const HorseFinish& finish = row.finish;
+  const std::string cells[kColumnCount] = {
       RaceText(row.race),
       row.entered,
       CodesToUtf8(horse.name),
@@ -68,9 +78,17 @@ std::string RecordLine(const RecordRow& row) {
       ExactText(horse.variantChoice),
       ExactText(row.result.rating),
       ExactText(row.result.rawSpeed),
+      finish.scratched ? "S"
+      : finish.place   ? std::to_string(*finish.place)
+                       : std::string(),
+      finish.payoffCents ? CentsText(*finish.payoffCents) : std::string(),
   };
   std::string line;
-  for (const std::string& cell : cells) AppendCell(line, cell);
+  bool first = true;
+  for (const Column column : columns.Order()) {
+    AppendCell(line, cells[static_cast<std::size_t>(column)], first);
+    first = false;
+  }
   return line + "\r\n";
 }
 

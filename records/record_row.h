@@ -8,67 +8,36 @@
 
 #include "handicap/rating.h"
 #include "handicap/typed_horse.h"
+#include "records/record_columns.h"
 
 namespace sq {
 
-// The columns of a race record, in the order the record writes them.
-enum class Column {
-  Race,
-  Entered,
-  Name,
-  PostThisRace,
-  TierThisRace,
-  PostLastRace,
-  TierLastRace,
-  FinalTime,
-  Class,
-  StretchGain,
-  DriverChoice,
-  ParkedOutSigns,
-  RacesThisYear,
-  Wins,
-  VariantChoice,
-  Rating,
-  RawSpeed,
+// A horse's result, filled in after the race; none while the program writes the row.
+struct HorseFinish {
+  bool scratched = false;                   // scratched after it was typed
+  std::optional<int> place;                 // its finishing place
+  std::optional<std::int64_t> payoffCents;  // the win payoff of a 2-unit bet
+
+  bool operator==(const HorseFinish&) const = default;
 };
 
-inline constexpr std::size_t kColumnCount = 17;
-inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "race",
-    "entered",
-    "name",
-    "post_this_race",
-    "tier_this_race",
-    "post_last_race",
-    "tier_last_race",
-    "final_time",
-    "class",
-    "stretch_gain",
-    "driver_choice",
-    "parked_out_signs",
-    "races_this_year",
-    "wins",
-    "variant_choice",
-    "rating",
-    "raw_speed",
-};
-
-inline std::string_view ColumnName(Column column) {
-  return kColumnNames[static_cast<std::size_t>(column)];
-}
-
-// One horse of a record: the race it ran in, when it was entered, its answers and its figures.
+// One horse of a record: the race it ran in, when it was entered, its answers, its figures and
+// its result.
 struct RecordRow {
   std::int64_t race = 0;
   std::string entered;  // local date and time, 2026-05-01T19:30:00
   TypedHorse horse;
   RatingResult result;
+  HorseFinish finish = {};  // empty until the results are filled in
 };
 
-// The header line and a horse's line, each ended with CR LF. Numbers are written so that they
-// read back as the same value; texts go out as UTF-8, quoted where CSV needs it.
-std::string RecordHeader();
+// The header line and a horse's line, each ended with CR LF, in the columns given (every column,
+// in the record's own order, when none are). Numbers are written so that they read back as the
+// same value; texts go out as UTF-8, quoted where CSV needs it; the finish as its place or S,
+// the payoff as money is written (12.40).
+std::string RecordHeader(const RecordColumns& columns = RecordColumns());
 std::string RecordLine(const RecordRow& row);
+std::string RecordLine(const RecordRow& row, const RecordColumns& columns);
 
 // A race number as the record writes it, and as a `race` cell reads: a whole number of at most
 // 18 digits, so that one more than the highest is always a number too. Nothing for any other

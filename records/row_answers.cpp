@@ -1,48 +1,27 @@
 #include "records/row_answers.h"
 
-#include <algorithm>
-
 #include "console/cp437.h"
 #include "console/line_input.h"
 #include "handicap/field.h"
 #include "numbers/answers.h"
 #include "records/quoted_cell.h"
+#include "records/result_cells.h"
 
 namespace sq {
-
-namespace {
-
-constexpr std::size_t kMissing = kColumnCount;
-constexpr const char* kNotUtf8 = "not UTF-8 text (save the file as \"CSV UTF-8\")";
-
-}  // namespace
 
 void RefuseAt(long line, std::string text) {
   throw Refusal{line, std::move(text)};
 }
 
-ColumnPlaces ReadHeader(const CsvRow& header) {
-  ColumnPlaces places;
-  places.fill(kMissing);
-  for (std::size_t at = 0; at < header.cells.size(); ++at) {
-    const std::string& name = header.cells[at];
-    if (!IsUtf8(name)) RefuseAt(header.line, "column " + QuotedCell(name) + ": " + kNotUtf8);
-    const auto known = std::find(kColumnNames.begin(), kColumnNames.end(), name);
-    if (known == kColumnNames.end()) RefuseAt(header.line, "unknown column " + QuotedCell(name));
-    std::size_t& place = places[static_cast<std::size_t>(known - kColumnNames.begin())];
-    if (place != kMissing) RefuseAt(header.line, "column " + QuotedCell(name) + " given twice");
-    place = at;
-  }
-  for (std::size_t column = 0; column < kColumnCount; ++column) {
-    if (places[column] == kMissing) {
-      RefuseAt(header.line, "no column \"" + std::string(kColumnNames[column]) + "\"");
-    }
-  }
-  return places;
+RecordColumns ReadHeader(const CsvRow& header) {
+  std::string problem;
+  std::optional<RecordColumns> columns = RecordColumns::Read(header.cells, problem);
+  if (!columns) RefuseAt(header.line, std::move(problem));
+  return *columns;
 }
 
-std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const ColumnPlaces& places) {
-  const std::size_t place = places[static_cast<std::size_t>(Column::Race)];
+std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const RecordColumns& columns) {
+  const std::size_t place = columns.Place(Column::Race);
   if (place >= row.cells.size()) return std::nullopt;
   return ReadRaceNumber(row.cells[place]);
 }
@@ -53,9 +32,8 @@ void RowAnswers::Refuse(Column column, std::string_view reason) const {
 }
 
 void RowAnswers::CheckText() const {
-  for (std::size_t column = 0; column < kColumnCount; ++column) {
-    const auto named = static_cast<Column>(column);
-    if (!IsUtf8(Cell(named))) Refuse(named, kNotUtf8);
+  for (const Column column : columns_.Order()) {
+    if (!IsUtf8(Cell(column))) Refuse(column, kNotUtf8Text);
   }
 }
 
@@ -121,6 +99,14 @@ void RowAnswers::Read(TypedHorse& horse) const {
     if (!AcceptsWins(horse.racesThisYear, *horse.wins)) Refuse(Column::Wins, kMoreWinsThanRaces);
   }
   horse.variantChoice = Within(Column::VariantChoice, kVariantChoiceRange);
+}
+
+void RowAnswers::ReadFinish(HorseFinish& finish) const {
+  const FinishCell place = ParseFinish(Cell(Column::Finish));
+  if (!place.accepted) Refuse(Column::Finish, kNotAFinishingPlace);
+  const PayoffCell payoff = ParseWinPayoff(Cell(Column::WinPayoff));
+  if (!payoff.accepted) Refuse(Column::WinPayoff, kNotAPayoff);
+  finish = {place.scratched, place.place, payoff.cents};
 }
 
 }  // namespace sq

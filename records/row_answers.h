@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,24 +20,23 @@ struct Refusal {
 
 [[noreturn]] void RefuseAt(long line, std::string text);
 
-// Where each column stands in the file's rows.
-using ColumnPlaces = std::array<std::size_t, kColumnCount>;
-
-// The places of the columns the header names, each once, all of them and no other; refuses any
-// other header.
-ColumnPlaces ReadHeader(const CsvRow& header);
+// The columns the header names, each once, every required one among them and no other;
+// refuses any other header.
+RecordColumns ReadHeader(const CsvRow& header);
 
 // The race number of a row when it has one that reads, whatever else is wrong with the row.
-std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const ColumnPlaces& places);
+std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const RecordColumns& columns);
 
 // The cells of one row, whose cell count is the header's, read as the entry form reads its
 // answers. Each refusal names the column, the cell (quoted for a message) and the reason.
 class RowAnswers {
  public:
-  RowAnswers(const CsvRow& row, const ColumnPlaces& places) : row_(row), places_(places) {}
+  RowAnswers(const CsvRow& row, const RecordColumns& columns) : row_(row), columns_(columns) {}
 
+  // The cell of the column; empty for a column the file does not have.
   std::string_view Cell(Column column) const {
-    return row_.cells[places_[static_cast<std::size_t>(column)]];
+    const std::size_t place = columns_.Place(column);
+    return place == RecordColumns::kMissing ? std::string_view() : row_.cells[place];
   }
 
   [[noreturn]] void Refuse(Column column, std::string_view reason) const;
@@ -48,6 +46,8 @@ class RowAnswers {
   std::int64_t Race() const;
   // The horse's answers in the order the form asks them, each through the form's rules.
   void Read(TypedHorse& horse) const;
+  // The horse's result: its finish and its payoff, each empty until they are filled in.
+  void ReadFinish(HorseFinish& finish) const;
 
  private:
   float Number(Column column) const;
@@ -58,7 +58,7 @@ class RowAnswers {
   void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const;
 
   const CsvRow& row_;
-  const ColumnPlaces& places_;
+  const RecordColumns& columns_;
 };
 
 }  // namespace sq

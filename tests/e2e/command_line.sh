@@ -26,7 +26,7 @@ cases=(
   "--help extra                | 2 | -  | unexpected argument 'extra'"
   "--print                     | 2 | -  | ^stridequillary: option '--print' goes only with '--rate'$"
   "--format csv                | 2 | -  | option '--format' goes only with '--rate'"
-  "--rate x --format xls       | 2 | -  | option '--format' takes 'report' or 'csv', not 'xls'"
+  "--rate x --format xls       | 2 | -  | option '--format' takes 'report', 'csv' or 'summary', not 'xls'"
   "--rate x --record y         | 2 | -  | option '--rate' records nothing"
   "--record                    | 2 | -  | option '--record' needs a value"
   "--rate                      | 2 | -  | option '--rate' needs a value"

@@ -22,7 +22,7 @@ journeys=$here/journeys
 source "$here/../docs/markdown_pages.sh"
 
 # The examples of each mode; the other mode's are checked by its own run.
-scripted_examples=(scripted-race rate-again)
+scripted_examples=(scripted-race rate-again did-it-pay)
 terminal_examples=(print-to-file)
 
 # The block of the example NAME in PAGE, each line without its four blanks of indent.
@@ -116,6 +116,30 @@ example_rate_again() {
     cat -A "$dir/rated.txt" >&2
     failed=1
   }
+  if [ "$failed" = 0 ]; then rm -rf "$dir"; else echo "outputs kept in $dir" >&2; return 1; fi
+}
+
+# A card with its results filled in, summed up: ./summary.txt equal to
+# journeys/did_it_pay.summary, and that summary shown on the page, line for line, as it prints.
+example_did_it_pay() {
+  local block=$1 dir status=0 failed=0 line
+  dir=$(example_folder)
+  (cd "$dir" && env -u STRIDEQUILLARY_RECORD XDG_DATA_HOME="$dir" timeout 60 bash -c "$block") \
+    </dev/null 2>"$dir/stderr" || status=$?
+  [ "$status" = 0 ] || { echo "FAIL (did-it-pay): exit status $status" >&2; failed=1; }
+  [ ! -s "$dir/stderr" ] || { echo "FAIL (did-it-pay): $(head -c 300 "$dir/stderr")" >&2; failed=1; }
+  cmp -s "$journeys/did_it_pay.summary" "$dir/summary.txt" || {
+    echo "FAIL (did-it-pay): summary.txt differs from journeys/did_it_pay.summary:" >&2
+    diff "$journeys/did_it_pay.summary" "$dir/summary.txt" >&2 || true
+    failed=1
+  }
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    grep -qxF "    $line" "$root/${page_of[did-it-pay]}" || {
+      echo "FAIL (did-it-pay): the page does not show the summary's line: $line" >&2
+      failed=1
+    }
+  done <"$journeys/did_it_pay.summary"
   if [ "$failed" = 0 ]; then rm -rf "$dir"; else echo "outputs kept in $dir" >&2; return 1; fi
 }
 

@@ -111,7 +111,7 @@ rows=$(sed 's/\r$//' "$work/late/races.csv" | cut -d, -f1,3 | tr '\n' ' ')
 [ "$rows" = "race,name 1,Bravo " ] || fault "the record after the end of the run: $rows"
 
 echo "-- a last row a crash cut short: cut off and told, and the run records on"
-printf '%s\r\n1,,Alpha,3,,5,,2024,U,2,3,1,20,3,2,605,609\r\n1,2026-05-01T19:3' "$header" >"$work/torn.csv"
+printf '%s\r\n1,,Alpha,3,,5,,2024,U,2,3,1,20,3,2,605,609\r\n1,2026-05-01T19:3' "$header17" >"$work/torn.csv"
 status=0
 "$SQ_BIN" --record "$work/torn.csv" <"$journeys/race.keys" >/dev/null 2>"$work/err" || status=$?
 [ "$status" = 0 ] || fault "the torn record: status $status"
@@ -129,7 +129,7 @@ terminate_when "$work/transcript" .
 
 echo "-- --rate refuses a row with where and why, after the races before it"
 {
-  echo "$header"
+  echo "$header17"
   echo "1,,Alpha,3,,5,,2024,U,2,3,1,20,3,2,,"
   echo "2,,Bravo,3,,5,,2024,U,2,3,1,20,3,2,,"
   echo "2,,Charlie,11,,5,,2024,U,2,3,1,20,3,2,,"
@@ -152,7 +152,7 @@ status=0
 
 echo "-- --rate on standard output: the names as the screen shows them, no control code"
 {
-  echo "$header"
+  echo "$header17"
   echo "1,,←]0;pwned•,3,,5,,2024,U,2,3,1,20,3,2,,"
   echo "1,,Café Noir,3,,5,,2010,U,2,3,1,20,3,2,,"
 } >"$work/glyphs.csv"

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the rating of a race record: it must never crash, and every race it
-// hands on must come back the same when its rows are written out and read again, each race's
-// report printed as well.
+// hands on, its scratched horses included, must come back the same when its rows are written out
+// in every column and read again, each race's report printed as well.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -35,11 +35,13 @@ std::vector<std::string> RatedRaces(std::string_view text, sq::Printer& printer,
   }
   std::vector<std::string> races;
   problem = sq::RateRecord(fd, "fuzz.csv", [&](const sq::RatedRace& race) {
-    std::string lines;
-    for (const sq::RecordRow& row : race.rows) lines += sq::RecordLine(row);
-    races.push_back(lines);
-    sq::PrintRaceReport(printer, race.field, static_cast<float>(race.rows.front().race));
-  });
+              std::string lines;
+              for (const sq::RecordRow& row : race.rows) lines += sq::RecordLine(row);
+              for (const sq::RecordRow& row : race.scratched) lines += sq::RecordLine(row);
+              races.push_back(lines);
+              if (!race.rows.empty())
+                sq::PrintRaceReport(printer, race.field, static_cast<float>(race.race));
+            }).problem;
   ::close(fd);
   return races;
 }

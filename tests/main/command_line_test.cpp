@@ -90,6 +90,7 @@ TEST(ParseCommandLine, RecordAndRateOptions) {
       {{"--rate=day.csv", "--format", "csv"}, nullptr, false, "day.csv", F::Csv, false},
       {{"--rate", "a", "--format=report", "--print"}, nullptr, false, "a", F::Report, true},
       {{"--print", "--format", "csv", "--rate", "a"}, nullptr, false, "a", F::Csv, true},
+      {{"--rate", "a", "--format", "summary"}, nullptr, false, "a", F::Summary, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Shown(c.words));
@@ -116,7 +117,8 @@ TEST(ParseCommandLine, RecordAndRateOptionsRefused) {
       {{"--no-record", "--print"}, "option '--print' goes only with '--rate'"},
       {{"--format", "csv"}, "option '--format' goes only with '--rate'"},
       {{"-r", "a", "--format=report"}, "option '--format' goes only with '--rate'"},
-      {{"--rate", "a", "--format", "xls"}, "option '--format' takes 'report' or 'csv', not 'xls'"},
+      {{"--rate", "a", "--format", "xls"},
+       "option '--format' takes 'report', 'csv' or 'summary', not 'xls'"},
       {{"--rate", "a", "-r", "b"}, recordsNothing},
       {{"--record", "b", "--rate", "a"}, recordsNothing},
       {{"--rate", "a", "--no-record"}, recordsNothing},
@@ -170,10 +172,10 @@ TEST(ChooseRecordPlace, TheOptionTheVariableOrAtATerminalTheDataFolder) {
 TEST(CommandLineTexts, VersionAndUsage) {
   EXPECT_EQ(VersionText(), "stridequillary 2.7\n");
   const std::string usage = UsageText();
-  for (const char* part :
-       {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER", "./races.prn", "LPDEST",
-        "CUPS_SERVER", "man stridequillary", "Exit status", "--record FILE", "--no-record",
-        "--rate FILE", "--format", "--print ", "STRIDEQUILLARY_RECORD", "XDG_DATA_HOME"}) {
+  for (const char* part : {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER",
+                           "./races.prn", "LPDEST", "CUPS_SERVER", "man stridequillary",
+                           "Exit status", "--record FILE", "--no-record", "--rate FILE", "--format",
+                           "summary", "--print ", "STRIDEQUILLARY_RECORD", "XDG_DATA_HOME"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   // Every line fits an 80-column terminal.

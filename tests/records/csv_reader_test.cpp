@@ -11,7 +11,8 @@ namespace sq::testing {
 namespace {
 
 // Each row as "line: cell|cell|...", then the problem as "line: reason" or an unfinished last
-// row as "line: unfinished at offset: its start".
+// row as "line: unfinished at offset: its start", and " (closed: cell|cell|...)" when its quotes
+// are closed.
 std::vector<std::string> Rows(const std::string& text,
                               CsvReader::Separator separator = CsvReader::Separator::Comma) {
   const TextInput input(text);
@@ -28,8 +29,12 @@ std::vector<std::string> Rows(const std::string& text,
     rows.push_back(std::to_string(problem.line) + ": " + problem.reason);
   }
   if (const std::optional<UnfinishedRow>& unfinished = reader.Unfinished()) {
-    rows.push_back(std::to_string(unfinished->line) + ": unfinished at " +
-                   std::to_string(unfinished->offset) + ": " + unfinished->start);
+    std::string shown = std::to_string(unfinished->line) + ": unfinished at " +
+                        std::to_string(unfinished->offset) + ": " + unfinished->start;
+    for (std::size_t i = 0; i < unfinished->cells.size(); ++i) {
+      shown += (i ? "|" : " (closed: ") + unfinished->cells[i];
+    }
+    rows.push_back(unfinished->closed ? shown + ")" : shown);
   }
   return rows;
 }
@@ -62,23 +67,28 @@ TEST(CsvReader, ReadsRowsWithTheLinesTheyBeginOn) {
   for (const RowsCase& c : cases) EXPECT_EQ(Rows(c.text), c.rows) << c.text;
 }
 
-// A last line without its line end is what a write cut short leaves: not a row, but where it
-// begins and how it starts. Separators alone there are a padding row that lost its line end.
+// A last line without its line end is what a write cut short leaves, or a spreadsheet's last
+// row: not a row, but where it begins, how it starts and, its quotes closed, its cells, for the
+// reader to judge. Empty cells alone there are a padding row that lost its line end.
 TEST(CsvReader, ALastLineWithoutItsEndIsAnUnfinishedRow) {
   const RowsCase cases[] = {
-      {"a,b\r\nc,d", {"1: a|b", "2: unfinished at 5: c,d"}},
+      {"a,b\r\nc,d", {"1: a|b", "2: unfinished at 5: c,d (closed: c|d)"}},
+      {"a\n\"q,x\",\"\"", {"1: a", "2: unfinished at 2: \"q,x\",\"\" (closed: q,x|)"}},
       {"a\n\"open,", {"1: a", "2: unfinished at 2: \"open,"}},
       {"a\n\"two\r\nlines", {"1: a", "2: unfinished at 2: \"two\r\nlines"}},
       {"\xEF\xBB\xBF"
        "ab",
-       {"1: unfinished at 3: ab"}},
+       {"1: unfinished at 3: ab (closed: ab)"}},
       {"a\n,,,", {"1: a"}},
+      {"a\n,\"\",", {"1: a"}},
       {"a\n\n", {"1: a"}},
   };
   for (const RowsCase& c : cases) EXPECT_EQ(Rows(c.text), c.rows) << c.text;
+  // Its start is kept to a length; its cells are whole.
   const std::string longRow(CsvReader::kKeptStart + 10, 'x');
   EXPECT_EQ(Rows("a\n" + longRow).back(),
-            "2: unfinished at 2: " + longRow.substr(0, CsvReader::kKeptStart));
+            "2: unfinished at 2: " + longRow.substr(0, CsvReader::kKeptStart) +
+                " (closed: " + longRow + ")");
 }
 
 TEST(CsvReader, ASpreadsheetsSeparatorIsTakenFromTheFirstLine) {
@@ -121,7 +131,8 @@ TEST(CsvReader, ALineSplitBetweenTwoReadsKeepsItsNumber) {
       {"ab,c\"d\nz\n", {std::to_string(split) + ": not CSV: a quote out of place"}},
       {"abc\r\nz\n", {std::to_string(split) + ": abc", std::to_string(split + 1) + ": z"}},
       {"ab,cdef",
-       {std::to_string(split) + ": unfinished at " + std::to_string(kRead - 4) + ": ab,cdef"}},
+       {std::to_string(split) + ": unfinished at " + std::to_string(kRead - 4) +
+        ": ab,cdef (closed: ab|cdef)"}},
   };
   for (const RowsCase& c : cases) EXPECT_EQ(Rows(before + c.text), c.rows) << c.text;
 }

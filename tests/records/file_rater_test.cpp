@@ -10,7 +10,8 @@
 namespace sq::testing {
 namespace {
 
-const std::string kHeader = RecordHeader();
+// A record without the result columns, as most of these cases need none.
+const std::string kHeader = HeaderWithoutResults();
 
 // A horse whose points are all 0 but the class (D, 0): its rating is its final time.
 std::string PlainRow(const std::string& race, const std::string& name, const std::string& time) {

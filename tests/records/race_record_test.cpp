@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "records/quoted_cell.h"
 #include "tests/records/record_files.h"
 
 namespace sq::testing {
@@ -138,35 +139,60 @@ TEST(RaceRecord, ARecordCutShortOrWrittenAnewIsReadAgain) {
   EXPECT_EQ(Rows(path), "header;20 H;21 I;");
 }
 
-// A last line without its end is a row a crash cut short: cut off at start, and said. Only the
-// start of the header may be cut from a record without rows; any other file is left alone.
-TEST(RaceRecord, AnUnfinishedLastRowIsCutOffAndTold) {
+// A last line without its end is a row a crash cut short (half a row, one cell too many, a quote
+// left open): cut off at start, and said. Only the start of the header may be cut from a record
+// without rows; any other file is left alone. A spreadsheet saves its last row without a line
+// end too, but whole (its quotes closed, the header's cell count): that row is ended with one,
+// not cut, and its race counts; so is a header alone, whole. The next horse's row follows.
+TEST(RaceRecord, AnUnfinishedLastRowIsCutOffAndToldAWholeOneEnded) {
   struct Case {
     std::string text;
-    std::string kept;
-    std::string told;
+    std::string kept;  // the record before the next horse's row
+    std::vector<std::string> told;
+    std::string race;  // the next horse's
   };
   const std::string header = RecordHeader();
+  const std::string old = HeaderWithoutResults();
   const std::string row = PlainLine(2, "B");
+  const std::string whole = "7,,\"Smith, J\",3,,3,,2000,D,0,1,0,999,,1,600,600,1,4.20";
+  const std::string reordered =
+      "race,entered,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,"
+      "class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,"
+      "rating,raw_speed,finish,name";
+  const auto cut = [](const std::string& line, const std::string& text) {
+    return std::vector<std::string>{"line " + line +
+                                    ": an unfinished last row cut off: " + QuotedCell(text)};
+  };
   const Case cases[] = {
       {header + row + "3,2026-05-01T19:31:40,Stri", header + row,
-       "line 3: an unfinished last row cut off: \"3,2026-05-01T19:31:40,Stri\""},
+       cut("3", "3,2026-05-01T19:31:40,Stri"), "3"},
       {header + "3,2026-05-01T19:31:40,\"Caf\xC3\xA9 Noir, Jr\",9,2,10,1,2010,D,4,4,0,999,,1",
-       header,
-       "line 2: an unfinished last row cut off: \"3,2026-05-01T19:31:40,\"Caf\xC3\xA9 Noir, Jr\","
-       "9,\"..."},
-      {header.substr(0, 30), "",
-       "line 1: an unfinished last row cut off: \"" + header.substr(0, 30) + "\""},
+       header, cut("2", "3,2026-05-01T19:31:40,\"Caf\xC3\xA9 Noir, Jr\",9,2,10,1,2010,D,4"), "1"},
+      {header.substr(0, 30), "", cut("1", header.substr(0, 30)), "1"},
+      {header + whole + ",", header, cut("2", whole + ","), "1"},
+      {header + "7,,\"Smith, J", header, cut("2", "7,,\"Smith, J"), "1"},
+      {header + whole, header + whole + "\r\n", {}, "8"},
+      {old + "7,,X,3,,3,,2000,D,0,1,0,999,,1,,",
+       old + "7,,X,3,,3,,2000,D,0,1,0,999,,1,,\r\n",
+       {},
+       "8"},
+      {reordered, reordered + "\r\n", {}, "1"},
+      {header.substr(0, header.size() - 2), header, {}, "1"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     const TempFolder folder;
     const std::string path = folder / "races.csv";
     WriteFile(path, c.text);
     const auto record = OpenRecord(path);
     ASSERT_TRUE(record);
     EXPECT_EQ(ReadFile(path), c.kept);
-    EXPECT_EQ(record->TakeCutRows(), std::vector<std::string>{c.told});
+    EXPECT_EQ(record->TakeCutRows(), c.told);
     EXPECT_TRUE(record->TakeCutRows().empty());
+    EXPECT_EQ(Append(*record, "A", 1), std::nullopt);
+    const std::string text = ReadFile(path);
+    const std::size_t last = text.rfind("\r\n", text.size() - 3) + 2;
+    EXPECT_EQ(text.substr(last, text.find(',', last) - last), c.race) << text;
   }
   const TempFolder folder;
   WriteFile(folder / "notes.txt", "buy milk");

@@ -18,16 +18,17 @@ TEST(RateFixtures, EachRecordGivesItsRowsItsMessageAndItsStatus) {
     int status;
   };
   const Case cases[] = {
-      {"torn_last_line", 1},  {"torn_open_quote", 1}, {"interleaved", 0},   {"race_comes_back", 1},
-      {"padding_rows", 0},    {"semicolons", 0},      {"cr_only", 1},       {"windows_1252", 1},
-      {"nul_in_name", 1},     {"control_glyphs", 1},  {"race_16777216", 1}, {"cell_count", 1},
-      {"misplaced_quote", 1}, {"unreadable_race", 1},
+      {"torn_last_line", 1},  {"torn_open_quote", 1}, {"interleaved", 0},
+      {"race_comes_back", 1}, {"padding_rows", 0},    {"semicolons", 0},
+      {"cr_only", 1},         {"windows_1252", 1},    {"nul_in_name", 1},
+      {"control_glyphs", 1},  {"race_16777216", 1},   {"cell_count", 1},
+      {"misplaced_quote", 1}, {"unreadable_race", 1}, {"complete_last_row", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = kFixtures + c.name;
     const RatedText rated = RateText(ReadFile(path + ".csv"), std::string(c.name) + ".csv");
-    std::string rows = RecordHeader();
+    std::string rows = rated.header;
     for (const std::string& race : rated.races) rows += race;
     if (std::getenv("SQ_WRITE_FIXTURES")) {
       WriteFile(path + ".rated.csv", rows);

@@ -61,9 +61,21 @@ class TextInput {
   int fd_;
 };
 
-// What RateRecord made of a text: each race's rows as record lines, and the message that
-// stopped the reading (empty when none did).
+// The header of a record written before there were result columns: the first 17 columns.
+inline std::string HeaderWithoutResults() {
+  std::string header;
+  for (std::size_t column = 0; column < kRequiredColumns; ++column) {
+    if (column > 0) header += ',';
+    header += kColumnNames[column];
+  }
+  return header + "\r\n";
+}
+
+// What RateRecord made of a text, as --format csv writes it: the header of the file's columns,
+// each race's rows as record lines (the scratched horses after those that ran), and the message
+// that stopped the reading (empty when none did).
 struct RatedText {
+  std::string header;
   std::vector<std::string> races;
   std::string problem;
 };
@@ -71,13 +83,14 @@ struct RatedText {
 inline RatedText RateText(const std::string& text, const std::string& fileName = "races.csv") {
   RatedText rated;
   const TextInput input(text);
-  const std::optional<std::string> problem =
-      RateRecord(input.fd(), fileName, [&](const RatedRace& race) {
-        std::string lines;
-        for (const RecordRow& row : race.rows) lines += RecordLine(row);
-        rated.races.push_back(lines);
-      });
-  if (problem) rated.problem = *problem;
+  const RecordReading reading = RateRecord(input.fd(), fileName, [&](const RatedRace& race) {
+    std::string lines;
+    for (const RecordRow& row : race.rows) lines += RecordLine(row, race.columns);
+    for (const RecordRow& row : race.scratched) lines += RecordLine(row, race.columns);
+    rated.races.push_back(lines);
+  });
+  rated.header = RecordHeader(reading.columns);
+  if (reading.problem) rated.problem = *reading.problem;
   return rated;
 }
 
@@ -93,12 +106,12 @@ inline std::string PlainLine(std::int64_t race, const std::string& name) {
   return RecordLine({race, EnteredNow(), horse, ComputeRating(AnswersOf(horse))});
 }
 
-// The race number and the name of each plain horse's row of a record, "header" for the header
-// line, each followed by ';'.
+// The race number and the name of each plain horse's row of a record in every column, its result
+// empty; "header" for the header line, each followed by ';'.
 inline std::string RecordedRows(const std::string& text) {
   std::string rows;
   const std::regex line(
-      R"((\d+),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,([^,]*),3,,3,,2000,D,0,1,0,999,,1,600,600)");
+      R"((\d+),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,([^,]*),3,,3,,2000,D,0,1,0,999,,1,600,600,,)");
   std::size_t at = 0;
   for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
     const std::string one = text.substr(at, end - at);

@@ -18,17 +18,17 @@ TEST(RecordRow, HeaderNamesTheColumnsInOrder) {
   EXPECT_EQ(RecordHeader(),
             "race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,"
             "final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,"
-            "variant_choice,rating,raw_speed\r\n");
+            "variant_choice,rating,raw_speed,finish,win_payoff\r\n");
 }
 
 TEST(RecordRow, APlainHorseIsOneLineOfPlainCells) {
   EXPECT_EQ(RecordLine(Rated(1, WorkedExample())),
-            "1,2026-05-01T19:30:00,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609\r\n");
+            "1,2026-05-01T19:30:00,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609,,\r\n");
 }
 
 // The tiers only for posts 9 and 10, the wins not for 999 races, fractions and negatives in
-// their shortest exact form, a name with a comma, quotes and code 130 (é) quoted in UTF-8, and
-// a final time typed in quotes with a blank kept in the form's quotes.
+// their shortest exact form, a name with a comma, quotes and code 130 (é) quoted in UTF-8, a
+// final time typed in quotes with a blank kept in the form's quotes, and the payoff as money.
 TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
   TypedHorse horse = WorkedExample();
   horse.name = "O'Hara, \"Lucky\" Caf\x82";
@@ -43,15 +43,40 @@ TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
   horse.racesThisYear = 999;
   horse.wins = 3;
   horse.variantChoice = 4.5f;
-  const RecordRow row = Rated(12, horse);
+  RecordRow row = Rated(12, horse);
+  row.finish = {false, 1, 1240};
   EXPECT_EQ(RecordLine(row),
             "12,2026-05-01T19:30:00,\"O'Hara, \"\"Lucky\"\" Café\",9,2,10,1.5,\"\"\" 2024\"\"\",D,"
-            "2.5,1.5,1,999,,4.5,85.5,89.5\r\n");
+            "2.5,1.5,1,999,,4.5,85.5,89.5,1,12.40\r\n");
   // Read back through the rater, the row is the same.
   const RatedText rated = RateText(RecordHeader() + RecordLine(row));
   ASSERT_EQ(rated.problem, "");
   ASSERT_EQ(rated.races.size(), 1U);
   EXPECT_EQ(rated.races[0], RecordLine(row));
+}
+
+// A record saved by a spreadsheet keeps its columns: the header and each row in its order, its
+// first cell empty or not, without the result columns when it has none; a scratch as S.
+TEST(RecordRow, ARowGoesOutInTheColumnsOfTheHeader) {
+  std::string problem;
+  const std::optional<RecordColumns> reordered = RecordColumns::Read(
+      {"finish", "name", "race", "entered", "post_this_race", "tier_this_race", "post_last_race",
+       "tier_last_race", "final_time", "class", "stretch_gain", "driver_choice", "parked_out_signs",
+       "races_this_year", "wins", "variant_choice", "rating", "raw_speed"},
+      problem);
+  ASSERT_TRUE(reordered) << problem;
+  EXPECT_EQ(RecordHeader(*reordered),
+            "finish,name,race,entered,post_this_race,tier_this_race,post_last_race,tier_last_race,"
+            "final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,"
+            "variant_choice,rating,raw_speed\r\n");
+  RecordRow row = Rated(3, WorkedExample());
+  EXPECT_EQ(RecordLine(row, *reordered),
+            ",1 Night Pacer,3,2026-05-01T19:30:00,3,,5,,2024,U,2,3,1,20,3,2,605,609\r\n");
+  row.finish.scratched = true;
+  EXPECT_EQ(RecordLine(row, *reordered),
+            "S,1 Night Pacer,3,2026-05-01T19:30:00,3,,5,,2024,U,2,3,1,20,3,2,605,609\r\n");
+  EXPECT_EQ(RecordLine(row, reordered->InRecordOrder()),
+            "3,2026-05-01T19:30:00,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609,S\r\n");
 }
 
 TEST(RecordRow, TypedTextQuotesOnlyWhatTheFormWouldChange) {
