@@ -48,7 +48,7 @@ TEST(HandicapTypedHorse, TheTierRuleMovesOnlySecondTierPostsNineAndTen) {
     float effective;
   };
   const Case cases[] = {
-      {9, 2, 2}, {10, 2, 3}, {9, 1, 9}, {10, 1.5f, 10}, {3, 2, 3}, {2.5f, std::nullopt, 2.5f},
+      {9, 2, 2}, {10, 2, 3}, {9, 1, 9}, {10, 1.5f, 10}, {4, 2, 4}, {2.5f, std::nullopt, 2.5f},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EffectivePost(c.post, c.tier), c.effective) << c.post;
