@@ -21,6 +21,7 @@ TEST(HandicapParseFinalTime, ReadsTheFourDigitsByPositionWithinTheBounds) {
       {"2200", 700},
       {"2024", 614},
       {"1529", std::nullopt},
+      {"1529.4", std::nullopt},  // below the bounds, although its digits read as 1:52 4/5
       {"2201", std::nullopt},
       {"2025", std::nullopt},    // five fifths
       {"1990", 795},             // the seconds are not tested

@@ -102,6 +102,13 @@ TEST(PrinterLine, TakesTheLineRulesOnItsEightyColumns) {
          p.PutText("ten chars.");
        },
        a70 + "ten chars.\r\n"},
+      {"a report closed within a line: the next starts in column 1",
+       [&](Printer& p) {
+         p.PutText(a70);
+         p.Close();
+         p.PutText("eleven char");
+       },
+       a70 + "eleven char"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
