@@ -58,7 +58,7 @@ inline std::string Describe(const TypedHorse& horse) {
   std::ostringstream out;
   out << "name [" << horse.name << "], post " << horse.postThisRace << " tier "
       << optional(horse.tierThisRace) << ", last post " << horse.postLastRace << " tier "
-      << optional(horse.tierLastRace) << ", time [" << horse.finalTime << "], class "
+      << optional(horse.tierLastRace) << ", time [" << horse.finalTime.text() << "], class "
       << kMoves[static_cast<int>(horse.classMove)] << ", stretch " << horse.stretchGain
       << ", driver " << horse.driverChoice << ", parked " << horse.parkedOutSigns << ", races "
       << horse.racesThisYear << " wins " << optional(horse.wins) << ", variant "
