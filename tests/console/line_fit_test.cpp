@@ -18,6 +18,7 @@ TEST(LineFit, FitTest) {
       {3, 39, 40, true},   {3, 38, 40, false},  // "abc" at column 39 moves, at 38 stays
       {2, 40, 40, true},   {1, 40, 40, false},  {1, 41, 40, true},  // past the edge: no room
       {196, 1, 40, false},                      // from column 1 a long text wraps where it is
+      {40, 2, 40, true},                        // from column 2 on it moves
       {0, 41, 40, false},                       // the empty text never moves
       {45, 36, 80, false}, {45, 37, 80, true},  // the printer's 80 columns
       {12, 71, 80, true},  {10, 71, 80, false},

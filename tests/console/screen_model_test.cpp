@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/screen_text.h"
 
@@ -67,77 +69,86 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"BorderOnRow25", {25, 1}, 39, false, {25, 40}, {25, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ScreenModel, LineEndOnRow24ScrollsRegionAndKeepsRow25) {
-  ScreenModel model = Narrow();
-  model.MoveTo(1, 1);
-  model.PutText("top");
-  model.MoveTo(2, 1);
-  model.PutText("second");
-  model.MoveTo(25, 1);
-  model.PutText("bottom");
-  model.MoveTo(24, 1);
-  model.PutText("last");
-  model.LineEnd();
-  EXPECT_EQ(Row(model, 1), "second");
-  EXPECT_EQ(Row(model, 23), "last");
-  EXPECT_EQ(Row(model, 24), "");
-  EXPECT_EQ(Row(model, 25), "bottom");
-  EXPECT_EQ(model.Row(), 24);
-  EXPECT_EQ(model.Column(), 1);
+// Where a line end leaves the rows and the cursor: the texts are written at their rows in turn,
+// the line end after the last of them.
+TEST(ScreenModel, LineEndsScrollTheRegionOrAllRows) {
+  struct Case {
+    const char* what;
+    bool teletype;
+    std::vector<std::pair<int, std::string>> written;
+    std::vector<std::pair<int, std::string>> after;
+    Position cursor;
+    unsigned long scrolls;
+  };
+  const Case cases[] = {
+      {"above row 24 the cursor goes down a row",
+       false,
+       {{5, "five"}},
+       {{5, "five"}, {6, ""}},
+       {6, 1},
+       0},
+      {"on row 24 rows 1 to 24 scroll and row 25 stays",
+       false,
+       {{1, "top"}, {2, "second"}, {25, "bottom"}, {24, "last"}},
+       {{1, "second"}, {23, "last"}, {24, ""}, {25, "bottom"}},
+       {24, 1},
+       1},
+      {"on row 25 rows 1 to 24 scroll and the cursor goes up to row 24",
+       false,
+       {{1, "top"}, {25, "kept"}},
+       {{1, ""}, {24, ""}, {25, "kept"}},
+       {24, 1},
+       1},
+      {"teletype output above row 25 goes down a row",
+       true,
+       {{24, "last"}},
+       {{24, "last"}, {25, ""}},
+       {25, 1},
+       0},
+      {"teletype output on row 25 scrolls all 25 rows",
+       true,
+       {{1, "top"}, {2, "second"}, {25, "bottom"}},
+       {{1, "second"}, {24, "bottom"}, {25, ""}},
+       {25, 1},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenModel model = Narrow();
+    for (const auto& [row, text] : c.written) {
+      model.MoveTo(row, 1);
+      model.PutText(text);
+    }
+    model.SetTeletype(c.teletype);
+    model.LineEnd();
+    for (const auto& [row, text] : c.after) EXPECT_EQ(Row(model, row), text) << "row " << row;
+    EXPECT_EQ(model.Row(), c.cursor.row);
+    EXPECT_EQ(model.Column(), c.cursor.column);
+    EXPECT_EQ(model.Scrolls(), c.scrolls);
+  }
 }
 
-TEST(ScreenModel, LineEndOnRow25ScrollsRegionAndMovesUp) {
-  ScreenModel model = Narrow();
-  model.MoveTo(1, 1);
-  model.PutText("top");
-  model.MoveTo(25, 1);
-  model.PutText("kept");
-  model.LineEnd();
-  EXPECT_EQ(Row(model, 1), "");
-  EXPECT_EQ(Row(model, 25), "kept");
-  EXPECT_EQ(model.Row(), 24);
-  EXPECT_EQ(model.Column(), 1);
-  EXPECT_EQ(model.Scrolls(), 1u);
-}
-
-TEST(ScreenModel, TeletypeScrollsAllRows) {
-  ScreenModel model = Narrow();
-  model.MoveTo(1, 1);
-  model.PutText("top");
-  model.MoveTo(25, 1);
-  model.PutText("bottom");
-  model.SetTeletype(true);
-  model.LineEnd();
-  EXPECT_EQ(Row(model, 24), "bottom");
-  EXPECT_EQ(Row(model, 25), "");
-  EXPECT_EQ(model.Row(), 25);
-}
-
-struct TabCase {
-  int fromColumn;
-  int tab;
-  Position text;  // where the next text starts
-};
-
-TEST(ScreenModel, TabToTable) {
-  const TabCase cases[] = {
+// The columns TabTo reaches are the line rule's (its table is beside it); here the model takes
+// the line end, the blanks, and its own width.
+TEST(ScreenModel, TabToTakesTheLineRuleOnItsWidth) {
+  struct Case {
+    int fromColumn;
+    int tab;
+    Position text;  // where the next text starts
+  };
+  const Case cases[] = {
       {30, 25, {11, 25}},  // past the column: next row, 24 blanks
       {25, 25, {10, 25}},  // at the column: nothing
-      {1, 45, {10, 5}},    // beyond the width: counts modulo the width
-      {1, 0, {10, 1}},     // below 1: column 1
-      {41, 35, {11, 35}},  // past the edge: next row
+      {1, 45, {10, 5}},    // beyond the width of 40: counts modulo the width
   };
-  for (const TabCase& c : cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "from " << c.fromColumn << " tab " << c.tab);
     ScreenModel model = Narrow();
-    model.MoveTo(10, c.fromColumn > 40 ? 1 : c.fromColumn);
-    if (c.fromColumn > 40) model.PutText(std::string(40, 'n'));
+    model.MoveTo(10, c.fromColumn);
     model.TabTo(c.tab);
     model.PutText("X");
-    SCOPED_TRACE(::testing::Message() << "from " << c.fromColumn << " tab " << c.tab);
     EXPECT_EQ(model.Cell(c.text.row, c.text.column), 'X');
-    if (c.text.row == 11) {
-      EXPECT_EQ(Row(model, 11), std::string(c.text.column - 1, ' ') + "X");
-    }
+    EXPECT_EQ(Row(model, c.text.row), std::string(c.text.column - 1, ' ') + "X");
   }
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One scripted journey: the program reads the keys of journeys/NAME.keys from standard input and
-# writes its transcript to standard output. The run must end with the status STATUS, the transcript must
-# equal journeys/NAME.transcript, and the printer must have received exactly journeys/NAME.prn
-# (nothing at all when there is no such file).
+# writes its transcript to standard output. The run must end with the status STATUS, the
+# transcript must match journeys/NAME.transcript (every screen in order, each whole or the rows
+# the fixture keeps of it: see cut_transcript.sh), and the printer must have received exactly
+# journeys/NAME.prn (nothing at all when there is no such file).
 #
 #   scripted.sh NAME PRINTER [STATUS]
 #                                STATUS: the exit status expected, 0 when not given (a run that
@@ -12,14 +13,16 @@
 #
 # To look at what a journey gives now:
 #   SQ_BIN=build/dev/stridequillary tests/e2e/scripted.sh NAME file; the outputs are kept in the
-#   directory named when the journey fails.
+#   directory named when the journey fails, the transcript cut to the fixture's shape among them
+#   (transcript.cut).
 set -euo pipefail
 
 SQ_BIN=${SQ_BIN:?the program to run}
 name=${1:?journey name}
 printer=${2:?printer kind}
 expected_status=${3:-0}
-journeys=$(cd "$(dirname "$0")/journeys" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+journeys=$here/journeys
 work=$(mktemp -d /tmp/sq-scripted.XXXXXX)
 # No race record from these runs, whatever the caller's environment names.
 unset STRIDEQUILLARY_RECORD
@@ -44,7 +47,8 @@ STRIDEQUILLARY_PRINTER=$device timeout 60 "$SQ_BIN" <"$journeys/$name.keys" >"$w
 [ "$status" = "$expected_status" ] || fault "exit status $status, not $expected_status"
 [ ! -s "$work/stderr" ] || fault "wrote to standard error: $(head -c 300 "$work/stderr")"
 
-if ! diff -u "$journeys/$name.transcript" "$work/transcript" >"$work/transcript.diff"; then
+bash "$here/cut_transcript.sh" "$journeys/$name.transcript" "$work/transcript" >"$work/transcript.cut"
+if ! diff -u "$journeys/$name.transcript" "$work/transcript.cut" >"$work/transcript.diff"; then
   fault "the transcript differs from journeys/$name.transcript:"
   head -n 120 "$work/transcript.diff" >&2
 fi

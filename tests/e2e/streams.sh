@@ -7,7 +7,8 @@
 set -euo pipefail
 
 SQ_BIN=${SQ_BIN:?the program to run}
-journeys=$(cd "$(dirname "$0")/journeys" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+journeys=$here/journeys
 work=$(mktemp -d /tmp/sq-streams.XXXXXX)
 # No race record from these runs, whatever the caller's environment names.
 unset STRIDEQUILLARY_RECORD
@@ -52,7 +53,8 @@ for entry in "${cases[@]}"; do
     grep -q 'Input past end of file' "$work/out" || fault "no end-of-input report in the transcript"
   fi
   if [ "$name" = "standard error closed" ]; then
-    cmp -s "$journeys/race.transcript" "$work/out" || fault "the transcript differs"
+    bash "$here/cut_transcript.sh" "$journeys/race.transcript" "$work/out" |
+      cmp -s "$journeys/race.transcript" - || fault "the transcript differs"
   fi
 done
 

@@ -46,6 +46,16 @@ struct RaceRun {
     });
   }
 
+  // The same, keeping every horse the entry hands on once it is stored.
+  void RunKeeping() {
+    sc.Run([this](Console& console) {
+      RunRaceEntryWith(console, field, [this](const EnteredHorse& entered) {
+        stored.push_back({entered.horse, entered.result, entered.entryCursor});
+      });
+      returned = true;
+    });
+  }
+
   // How often the name question was asked, its answer about to be typed at row 5, column 12:
   // the slot the entry had reached when it returned or the keys ran out (ten after the tenth).
   int NameQuestions() const {
@@ -56,9 +66,17 @@ struct RaceRun {
     return count;
   }
 
+  // A horse as the entry handed it on: its answers as typed, its figures and its slot.
+  struct Stored {
+    TypedHorse horse;
+    RatingResult result;
+    int entryCursor;
+  };
+
   ScriptedConsole sc;
   RaceField& field;
   bool returned = false;
+  std::vector<Stored> stored;  // by RunKeeping
 };
 
 }  // namespace sq::testing

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/screen_model.h"
 #include "handicap/field.h"
+#include "handicap/typed_horse.h"
 #include "tests/handicap/entry_script.h"
+#include "tests/handicap/typed_horses.h"
 
 namespace sq::testing {
 namespace {
@@ -104,102 +107,128 @@ TEST(HandicapEntryForm, TooFewRacesShowTheMessageForAPauseThenAskAgain) {
   EXPECT_EQ(field.Slot(1).rating, 600);
 }
 
-// One horse entered with the answers given; the keys then run out at the next name question.
-struct OneHorseCase {
-  const char* what;
-  std::vector<std::string> answers;  // after the name
-  float rating;
-  float rawSpeed;
-  std::size_t bells;
-};
+// A number as it would be typed.
+std::string Typed(float value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
 
-TEST(HandicapEntryForm, AnswersAcceptedAndRefused) {
-  const std::vector<std::string> firstPage = {"3", "3", "2000", "D", "0"};
-  const std::vector<std::string> secondPage = {"1", "0", "999", "1"};
-  auto first = [&](std::vector<std::string> page) {
-    page.insert(page.end(), secondPage.begin(), secondPage.end());
-    return page;
+// The answers that try a number question's range: below it and above it, each refused with a
+// bell, then the answer accepted.
+std::vector<std::string> Refusing(const AnswerRange& range, float accepted) {
+  return {Typed(range.lowest - 1), Typed(range.highest + 1), Typed(accepted)};
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+// Each question asks again until its rule accepts the answer, and only that question: one
+// horse typed as the plain horse but for the answers at one place; the keys then run out at the
+// next name question. The rules themselves are the ranges' and the answers' own (their tests
+// are beside them); here each question is shown to apply its own.
+TEST(HandicapEntryForm, EachQuestionAsksAgainUntilItsRuleAccepts) {
+  const std::vector<std::string> plain = {"3", "3", "2000", "D", "0", "1", "0", "999", "1"};
+  struct Case {
+    const char* what;
+    std::size_t place;               // of the answer among the plain horse's
+    std::vector<std::string> typed;  // typed there in its place
+    void (*expect)(TypedHorse&);     // how the horse handed on differs from the plain one
+    std::size_t bells;
   };
-  auto second = [&](const std::vector<std::string>& page) {
-    std::vector<std::string> all = firstPage;
-    all.insert(all.end(), page.begin(), page.end());
-    return all;
+  const Case cases[] = {
+      {"post this race", 0, Refusing(kPostRange, kPostRange.lowest),
+       [](TypedHorse& h) { h.postThisRace = kPostRange.lowest; }, 2},
+      {"post last race", 1, Refusing(kPostRange, kPostRange.lowest),
+       [](TypedHorse& h) { h.postLastRace = kPostRange.lowest; }, 2},
+      {"the tier of post 9 this race, asked alone again", 0,
+       Joined({"9"}, Refusing(kTierRange, kTierRange.highest)),
+       [](TypedHorse& h) {
+         h.postThisRace = 9;
+         h.tierThisRace = kTierRange.highest;
+       },
+       2},
+      {"a final time that does not read as one",
+       2,
+       {"2025", "2024"},
+       [](TypedHorse& h) { h.finalTime = "2024"; },
+       1},
+      {"a class that is no class",
+       3,
+       {"x", "", "u"},
+       [](TypedHorse& h) { h.classMove = ClassMove::Up; },
+       2},
+      {"stretch gain", 4, Refusing(kStretchGainRange, kStretchGainRange.highest),
+       [](TypedHorse& h) { h.stretchGain = kStretchGainRange.highest; }, 2},
+      {"driver choice", 5, Refusing(kDriverChoiceRange, kDriverChoiceRange.highest),
+       [](TypedHorse& h) { h.driverChoice = kDriverChoiceRange.highest; }, 2},
+      {"parked-out signs", 6, Refusing(kParkedOutRange, kParkedOutRange.highest),
+       [](TypedHorse& h) { h.parkedOutSigns = kParkedOutRange.highest; }, 2},
+      {"wins above the races: the races asked first again",
+       7,
+       {"20", "21", "20", "3"},
+       [](TypedHorse& h) {
+         h.racesThisYear = 20;
+         h.wins = 3;
+       },
+       1},
+      {"variant choice", 8, Refusing(kVariantChoiceRange, kVariantChoiceRange.highest),
+       [](TypedHorse& h) { h.variantChoice = kVariantChoiceRange.highest; }, 2},
   };
-  const OneHorseCase cases[] = {
-      {"post 9, second tier", first({"9", "2", "1", "2000", "D", "0"}), 601, 601, 0},
-      {"post 10, second tier", first({"10", "2", "1", "2000", "D", "0"}), 602, 602, 0},
-      {"post 9, first tier", first({"9", "1", "1", "2000", "D", "0"}), 608, 608, 0},
-      {"tier 1.5 keeps the post", first({"10", "1.5", "1", "2000", "D", "0"}), 609, 609, 0},
-      {"tier 3 refused, only the tier asked again", first({"9", "3", "2", "1", "2000", "D", "0"}),
-       601, 601, 1},
-      {"last race, second tier", first({"1", "10", "2", "2000", "D", "0"}), 598, 598, 0},
-      {"post 2 after post 9", first({"2", "9", "1", "2000", "D", "0"}), 593, 593, 0},
-      {"fractional post", first({"2.5", "3", "2000", "D", "0"}), 599.5f, 599.5f, 0},
-      {"posts 11 and 0 refused, no tier question",
-       first({"11", "0", "4", "0", "11", "3", "2000", "D", "0"}), 601, 601, 4},
-      {"final times refused, the run goes on",
-       first({"3", "3", "1529", "2201", "2025", "40000%", "1E400", "2E3%", "2024", "D", "0"}), 614,
-       614, 6},
-      {"seconds not tested", first({"3", "3", "1990", "D", "0"}), 795, 795, 0},
-      {"leading zero", first({"3", "3", "01600", "D", "0"}), 80, 80, 0},
-      {"inner blank", first({"3", "3", "2 024", "D", "0"}), 604, 604, 0},
-      {"class refused, then small u", first({"3", "3", "2000", "Up", "x", "", "u", "0"}), 604, 600,
-       3},
-      {"class S", first({"3", "3", "2000", "S", "0"}), 602, 600, 0},
-      {"class small s", first({"3", "3", "2000", "s", "0"}), 602, 600, 0},
-      {"class U", first({"3", "3", "2000", "U", "0"}), 604, 600, 0},
-      {"stretch 21 and -1 refused, 20 accepted", first({"3", "3", "2000", "D", "21", "-1", "20"}),
-       592, 600, 2},
-      {"driver 0 and 5 refused", second({"0", "5", "4", "0", "999", "1"}), 596, 600, 2},
-      {"parked 7 and -1 refused", second({"1", "7", "-1", "6", "999", "1"}), 588, 588, 2},
-      {"variant 0 and 6 refused", second({"1", "0", "999", "0", "6", "5"}), 580, 580, 2},
-      {"wins above races: races asked first again", second({"1", "0", "20", "21", "20", "3", "1"}),
-       602, 604, 1},
-      {"wins equal to races", second({"1", "0", "10", "10", "1"}), 600, 600, 0},
-      {"negative wins", second({"1", "0", "10", "-1", "1"}), 605, 610, 0},
-      {"races 999 asks no wins", second({"1", "0", "999", "2"}), 595, 595, 0},
-      {"races 9 asked again", second({"1", "0", "9", "10", "1", "1"}), 604, 608, 1},
-  };
-  for (const OneHorseCase& c : cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::vector<std::string> answers = {"Horse"};
-    answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+    for (std::size_t place = 0; place < plain.size(); ++place) {
+      if (place == c.place) {
+        answers.insert(answers.end(), c.typed.begin(), c.typed.end());
+      } else {
+        answers.push_back(plain[place]);
+      }
+    }
     RaceField field;
     RaceRun run(Answers(answers), field);
-    run.Run();
+    run.RunKeeping();
     // Every key went to this horse: the next name question got none.
-    EXPECT_EQ(run.NameQuestions(), 2) << c.what;
-    EXPECT_EQ(field.Slot(2).name, "") << c.what;
-    EXPECT_EQ(field.Slot(1).name, "Horse") << c.what;
-    EXPECT_EQ(field.Slot(1).rating, c.rating) << c.what;
-    EXPECT_EQ(field.Slot(1).rawSpeed, c.rawSpeed) << c.what;
-    EXPECT_EQ(run.sc.display.bells.size(), c.bells) << c.what;
+    EXPECT_EQ(run.NameQuestions(), 2);
+    ASSERT_EQ(run.stored.size(), 1u);
+    TypedHorse expected = PlainTypedHorse("Horse");
+    c.expect(expected);
+    EXPECT_EQ(Describe(run.stored[0].horse), Describe(expected));
+    EXPECT_EQ(run.sc.display.bells.size(), c.bells);
   }
 }
 
-TEST(HandicapEntryForm, OnlyTheExitMarkerEndsEntryAtTheName) {
+// The name is the answer as the text answers read it (blanks around it dropped, kept inside
+// quotes); the marker test itself is the field's.
+TEST(HandicapEntryForm, TheExitMarkerTypedAsTheNameEndsEntry) {
   struct Case {
     const char* typed;
     const char* name;
     bool ends;
   };
   const Case cases[] = {
-      {"XXX", "XXX", true},        {"xxx", "xxx", true},  {"  XXX  ", "XXX", true},
-      {"Xxx", "Xxx", false},       {"XxX", "XxX", false}, {"XXXX", "XXXX", false},
-      {"\" XXX\"", " XXX", false}, {"", "", false},
+      {"XXX", "XXX", true},  {"xxx", "xxx", true},        {"  XXX  ", "XXX", true},
+      {"Xxx", "Xxx", false}, {"\" XXX\"", " XXX", false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
     RaceField field;
-    field.Slot(1).rating = 7;
+    field.Slot(1) = {"earlier", 7, 8};
     RaceRun run(Answers({c.typed}), field);
     run.Run();
-    EXPECT_EQ(run.returned, c.ends) << c.typed;
-    EXPECT_EQ(run.NameQuestions(), 1) << c.typed;
-    EXPECT_EQ(field.Slot(1).name, c.name) << c.typed;
-    EXPECT_EQ(field.Slot(1).rating, 7) << c.typed;
+    EXPECT_EQ(run.returned, c.ends);
+    EXPECT_EQ(run.NameQuestions(), 1);
+    // The name is written into the slot at once; the numbers stay until a horse is complete.
+    EXPECT_EQ(field.Slot(1).name, c.name);
+    EXPECT_EQ(field.Slot(1).rating, 7);
+    EXPECT_EQ(field.Slot(1).rawSpeed, 8);
     // A horse's name leads to the post question.
     const bool postAsked =
         !LastWhere(run.sc.display.checkpoints, 7, "Post Pos. this race >?").empty();
-    EXPECT_EQ(postAsked, !c.ends) << c.typed;
+    EXPECT_EQ(postAsked, !c.ends);
   }
 }
 

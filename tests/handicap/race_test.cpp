@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "handicap/field.h"
+#include "handicap/typed_horse.h"
 #include "tests/handicap/entry_script.h"
+#include "tests/handicap/typed_horses.h"
 
 namespace sq::testing {
 namespace {
@@ -20,13 +22,14 @@ std::vector<SlotFigures> Slots(const RaceField& field, int last = RaceField::kSl
   return slots;
 }
 
-struct TypedHorse {
+// What is typed for a plain horse but its name, final time and class.
+struct PlainEntry {
   std::string name;
   std::string time;
   std::string classMove;
 };
 
-std::string Keys(const std::vector<TypedHorse>& horses, std::size_t count) {
+std::string Keys(const std::vector<PlainEntry>& horses, std::size_t count) {
   std::string keys;
   for (std::size_t i = 0; i < count; ++i) {
     keys += PlainHorse(horses[i].name, horses[i].time, horses[i].classMove);
@@ -34,81 +37,51 @@ std::string Keys(const std::vector<TypedHorse>& horses, std::size_t count) {
   return keys;
 }
 
-// Ratings 600, 590, 600 and 580; R's raw speed is 598, so that its figures show whether they
-// stay together.
-const std::vector<TypedHorse> kFourHorses = {
-    {"P", "2000", "D"}, {"Q", "1580", "D"}, {"R", "1593", "S"}, {"S", "1560", "D"}};
-
-TEST(HandicapRaceEntry, EachStoredHorseLeavesTheFieldInRatingOrder) {
-  const std::vector<std::vector<SlotFigures>> after = {
-      {{"P", 600, 600}},
-      {{"Q", 590, 590}, {"P", 600, 600}},
-      {{"Q", 590, 590}, {"P", 600, 600}, {"R", 600, 598}},
-      {{"S", 580, 580}, {"Q", 590, 590}, {"R", 600, 598}, {"P", 600, 600}},
-  };
-  for (std::size_t horses = 1; horses <= after.size(); ++horses) {
-    RaceField field;
-    RaceRun run(Keys(kFourHorses, horses), field);
-    run.Run();
-    EXPECT_EQ(run.NameQuestions(), static_cast<int>(horses) + 1);
-    EXPECT_EQ(Slots(field, static_cast<int>(horses)), after[horses - 1]) << horses << " horses";
-  }
-}
-
 // Each horse stored is handed on with its answers as typed, after every refusal: the posts
 // before the tier rule, the tiers only for posts 9 and 10, the final time's text, no wins for
-// 999 races; then its figures and its slot.
+// 999 races; then its figures, which are the ones filed, and its slot.
 TEST(HandicapRaceEntry, EachStoredHorseIsHandedOnAsTyped) {
-  struct Stored {
-    sq::TypedHorse horse;
-    RatingResult result;
-    int entryCursor;
-  };
-  std::vector<Stored> stored;
   RaceField field;
-  ScriptedConsole sc(Answers({"Dancer", "11", "9", "3", "2", "10", "1.5", "2 024", "u", "2.5",
-                              "1.5", "0.5", "9", "20", "21", "20", "-2", "4.5"}) +
-                     PlainHorse("P") + Answers({"XXX"}));
-  sc.Run([&](Console& console) {
-    console.SetTextWidth(40);
-    RunRaceEntryWith(console, field, [&](const EnteredHorse& entered) {
-      stored.push_back({entered.horse, entered.result, entered.entryCursor});
-    });
-  });
-  ASSERT_EQ(stored.size(), 2U);
-  const sq::TypedHorse& dancer = stored[0].horse;
-  EXPECT_EQ(dancer.name, "Dancer");
-  EXPECT_EQ(dancer.postThisRace, 9);
-  EXPECT_EQ(dancer.tierThisRace, 2.0f);
-  EXPECT_EQ(dancer.postLastRace, 10);
-  EXPECT_EQ(dancer.tierLastRace, 1.5f);
-  EXPECT_EQ(dancer.finalTime, "2 024");
-  EXPECT_EQ(dancer.classMove, ClassMove::Up);
-  EXPECT_EQ(dancer.stretchGain, 2.5f);
-  EXPECT_EQ(dancer.driverChoice, 1.5f);
-  EXPECT_EQ(dancer.parkedOutSigns, 0.5f);
-  EXPECT_EQ(dancer.racesThisYear, 20);
-  EXPECT_EQ(dancer.wins, -2.0f);
-  EXPECT_EQ(dancer.variantChoice, 4.5f);
+  RaceRun run(Answers({"Dancer", "11", "9", "3", "2", "10", "1.5", "2 024", "u", "2.5", "1.5",
+                       "0.5", "9", "20", "21", "20", "-2", "4.5"}) +
+                  PlainHorse("P") + Answers({"XXX"}),
+              field);
+  run.RunKeeping();
+  ASSERT_EQ(run.stored.size(), 2U);
+  TypedHorse dancer;
+  dancer.name = "Dancer";
+  dancer.postThisRace = 9;
+  dancer.tierThisRace = 2;
+  dancer.postLastRace = 10;
+  dancer.tierLastRace = 1.5f;
+  dancer.finalTime = "2 024";
+  dancer.classMove = ClassMove::Up;
+  dancer.stretchGain = 2.5f;
+  dancer.driverChoice = 1.5f;
+  dancer.parkedOutSigns = 0.5f;
+  dancer.racesThisYear = 20;
+  dancer.wins = -2;
+  dancer.variantChoice = 4.5f;
+  EXPECT_EQ(Describe(run.stored[0].horse), Describe(dancer));
   // 604, less 8 for the posts 2 and 10, and the points: 4 - 2.5 - 1.5 - 0.5 + 5 - 4.5.
-  EXPECT_EQ(stored[0].result.rating, 596);
-  EXPECT_EQ(stored[0].result.rawSpeed, 601);
-  EXPECT_EQ(stored[0].entryCursor, 1);
-  EXPECT_EQ(stored[1].horse.name, "P");
-  EXPECT_EQ(stored[1].horse.tierThisRace, std::nullopt);
-  EXPECT_EQ(stored[1].horse.wins, std::nullopt);
-  EXPECT_EQ(stored[1].result.rating, 600);
-  EXPECT_EQ(stored[1].entryCursor, 2);
-  EXPECT_EQ(field.Slot(1).name, "Dancer");
+  EXPECT_EQ(run.stored[0].result.rating, 596);
+  EXPECT_EQ(run.stored[0].result.rawSpeed, 601);
+  EXPECT_EQ(run.stored[0].entryCursor, 1);
+  EXPECT_EQ(Describe(run.stored[1].horse), Describe(PlainTypedHorse("P")));
+  EXPECT_EQ(run.stored[1].result.rating, 600);
+  EXPECT_EQ(run.stored[1].entryCursor, 2);
+  EXPECT_EQ(Slots(field, 2), (std::vector<SlotFigures>{{"Dancer", 596, 601}, {"P", 600, 600}}));
 }
 
 // Ratings all different; every even horse moves up in class, so its raw speed lies 4 below its
 // rating.
-const std::vector<TypedHorse> kTenHorses = {
+const std::vector<PlainEntry> kTenHorses = {
     {"A", "2000", "U"}, {"B", "1580", "D"}, {"C", "2010", "U"}, {"D", "1560", "D"},
     {"E", "2020", "U"}, {"F", "1550", "D"}, {"G", "1590", "U"}, {"H", "2040", "D"},
     {"I", "1530", "U"}, {"J", "2200", "D"}};
 
+// The order of the field is the field's own rule (its tests are beside it); here each horse is
+// filed into its slot as it is stored.
 TEST(HandicapRaceEntry, TheTenthHorseEndsEntryWithoutAnotherName) {
   RaceField field;
   RaceRun run(Keys(kTenHorses, 10), field);
@@ -124,23 +97,8 @@ TEST(HandicapRaceEntry, TheTenthHorseEndsEntryWithoutAnotherName) {
   EXPECT_EQ(Row(run.sc.display.finalScreen, 4), "(J)");
 }
 
-TEST(HandicapRaceEntry, TheMarkerAsTheFirstNameKeepsTheSlotsNumbers) {
-  RaceField field;
-  RaceRun earlier(Keys(kFourHorses, 4) + Answers({"XXX"}), field);
-  earlier.Run();
-  ASSERT_TRUE(earlier.returned);
-  EXPECT_EQ(earlier.NameQuestions(), 5);
-
-  RaceRun run(Answers({"XXX"}), field);
-  run.Run();
-  EXPECT_TRUE(run.returned);
-  EXPECT_EQ(run.NameQuestions(), 1);
-  const std::vector<SlotFigures> expected = {
-      {"XXX", 580, 580}, {"Q", 590, 590}, {"R", 600, 598}, {"P", 600, 600}, {"XXX", 0, 0},
-      {"", 0, 0},        {"", 0, 0},      {"", 0, 0},      {"", 0, 0},      {"", 0, 0}};
-  EXPECT_EQ(Slots(field), expected);
-}
-
+// A race writes from slot 1 up: the marker goes into the slot after its last horse, which keeps
+// an earlier race's figures, and the slots beyond keep that race.
 TEST(HandicapRaceEntry, ThreeHorsesAfterEightLeaveTheEarlierRaceBeyondTheMarker) {
   RaceField field;
   RaceRun earlier(Keys(kTenHorses, 8) + Answers({"XXX"}), field);

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "handicap/typed_horse.h"
+#include "tests/handicap/typed_horses.h"
+
 namespace sq {
 namespace {
 
@@ -18,6 +21,7 @@ TEST(HandicapParseFinalTime, ReadsTheFourDigitsByPositionWithinTheBounds) {
       {"2200", 700},
       {"2024", 614},
       {"1529", std::nullopt},
+      {"1529.4", std::nullopt},  // below the bounds, although its digits read as 1:52 4/5
       {"2201", std::nullopt},
       {"2025", std::nullopt},    // five fifths
       {"1990", 795},             // the seconds are not tested
@@ -34,21 +38,10 @@ TEST(HandicapParseFinalTime, ReadsTheFourDigitsByPositionWithinTheBounds) {
   }
 }
 
-// A horse whose rating is its final time and whose every point is 0, to vary one answer at a
-// time.
+// The plain horse of the tests, whose rating is its final time and whose every point is 0, to
+// vary one answer at a time.
 HorseAnswers Plain() {
-  HorseAnswers answers;
-  answers.postThisRace = 3;
-  answers.postLastRace = 3;
-  answers.finalTime = 600;
-  answers.classMove = ClassMove::Down;
-  answers.stretchGain = 0;
-  answers.driverChoice = 1;
-  answers.parkedOutSigns = 0;
-  answers.racesThisYear = 999;
-  answers.wins = 0;
-  answers.variantChoice = 1;
-  return answers;
+  return AnswersOf(testing::PlainTypedHorse("Plain"));
 }
 
 struct RatingCase {
@@ -66,8 +59,7 @@ HorseAnswers With(void (*change)(HorseAnswers&)) {
 
 TEST(HandicapComputeRating, AppliesThePointTablesInOrder) {
   const RatingCase cases[] = {
-      {"full example",
-       With([](HorseAnswers& a) { a = {3, 5, 614, ClassMove::Up, 2, 3, 1, 20, 3, 2}; }), 605, 609},
+      {"the worked example", AnswersOf(testing::WorkedExample()), 605, 609},
       {"plain", Plain(), 600, 600},
       {"equal posts", With([](HorseAnswers& a) { a.postThisRace = a.postLastRace = 7; }), 600, 600},
       {"post 2 after 9", With([](HorseAnswers& a) {

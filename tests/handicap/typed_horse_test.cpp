@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,35 @@
 namespace sq {
 namespace {
 
+TEST(HandicapAnswerRange, EveryNumberAnswerIsAcceptedWithinItsBoundsOnly) {
+  struct Case {
+    const char* what;
+    AnswerRange range;
+    float lowest;
+    float highest;
+  };
+  const Case cases[] = {
+      {"post", kPostRange, 1, 10},
+      {"tier", kTierRange, 1, 2},
+      {"stretch gain", kStretchGainRange, 0, 20},
+      {"driver choice", kDriverChoiceRange, 1, 4},
+      {"parked-out signs", kParkedOutRange, 0, 6},
+      {"variant choice", kVariantChoiceRange, 1, 5},
+  };
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Both bounds belong to the range, and so does every fraction between them.
+    EXPECT_TRUE(c.range.Accepts(c.lowest));
+    EXPECT_TRUE(c.range.Accepts(c.highest));
+    EXPECT_TRUE(c.range.Accepts((c.lowest + c.highest) / 2));
+    // The nearest floats outside are refused, with a reason.
+    EXPECT_FALSE(c.range.Accepts(std::nextafter(c.lowest, -kInfinity)));
+    EXPECT_FALSE(c.range.Accepts(std::nextafter(c.highest, kInfinity)));
+    EXPECT_FALSE(c.range.refusal.empty());
+  }
+}
+
 TEST(HandicapTypedHorse, TheTierRuleMovesOnlySecondTierPostsNineAndTen) {
   struct Case {
     float post;
@@ -17,7 +48,7 @@ TEST(HandicapTypedHorse, TheTierRuleMovesOnlySecondTierPostsNineAndTen) {
     float effective;
   };
   const Case cases[] = {
-      {9, 2, 2}, {10, 2, 3}, {9, 1, 9}, {10, 1.5f, 10}, {3, 2, 3}, {2.5f, std::nullopt, 2.5f},
+      {9, 2, 2}, {10, 2, 3}, {9, 1, 9}, {10, 1.5f, 10}, {4, 2, 4}, {2.5f, std::nullopt, 2.5f},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EffectivePost(c.post, c.tier), c.effective) << c.post;
@@ -32,6 +63,14 @@ TEST(HandicapTypedHorse, TheTierRuleMovesOnlySecondTierPostsNineAndTen) {
     EXPECT_EQ(answers.postThisRace, c.effective);
     EXPECT_EQ(answers.postLastRace, c.effective);
   }
+  // Each post takes its own tier.
+  TypedHorse horse = testing::PlainTypedHorse("Tiers");
+  horse.postThisRace = 9;
+  horse.tierThisRace = 2;
+  horse.postLastRace = 10;
+  horse.tierLastRace = 1;
+  EXPECT_EQ(AnswersOf(horse).postThisRace, 2);
+  EXPECT_EQ(AnswersOf(horse).postLastRace, 10);
 }
 
 TEST(HandicapTypedHorse, RacesAndWinsFollowTheFormsRule) {
@@ -46,11 +85,19 @@ TEST(HandicapTypedHorse, RacesAndWinsFollowTheFormsRule) {
   EXPECT_FALSE(AcceptsWins(20, 20.5f));
 }
 
-TEST(HandicapTypedHorse, AnswersOfCarriesTheAnswersToTheArithmetic) {
+TEST(HandicapTypedHorse, AnswersOfCarriesEveryAnswerToTheArithmetic) {
   TypedHorse horse = testing::WorkedExample();
-  const RatingResult result = ComputeRating(AnswersOf(horse));
-  EXPECT_EQ(result.rating, 605);
-  EXPECT_EQ(result.rawSpeed, 609);
+  const HorseAnswers answers = AnswersOf(horse);
+  EXPECT_EQ(answers.postThisRace, 3);
+  EXPECT_EQ(answers.postLastRace, 5);
+  EXPECT_EQ(answers.finalTime, 614);  // 2:02 4/5 in fifths
+  EXPECT_EQ(answers.classMove, ClassMove::Up);
+  EXPECT_EQ(answers.stretchGain, 2);
+  EXPECT_EQ(answers.driverChoice, 3);
+  EXPECT_EQ(answers.parkedOutSigns, 1);
+  EXPECT_EQ(answers.racesThisYear, 20);
+  EXPECT_EQ(answers.wins, 3);
+  EXPECT_EQ(answers.variantChoice, 2);
   // For 999 races the wins are not read.
   horse.racesThisYear = 999;
   EXPECT_EQ(AnswersOf(horse).wins, 0);
@@ -76,8 +123,9 @@ TEST(HandicapTypedHorse, ClassLettersBothWays) {
     const char lower[] = {static_cast<char>(letter[0] - 'A' + 'a'), '\0'};
     EXPECT_EQ(ClassOf(lower), move);
   }
-  EXPECT_EQ(ClassOf("Up"), std::nullopt);
-  EXPECT_EQ(ClassOf(""), std::nullopt);
+  for (const char* refused : {"Up", "", "x", "UU"}) {
+    EXPECT_EQ(ClassOf(refused), std::nullopt) << '[' << refused << ']';
+  }
 }
 
 }  // namespace

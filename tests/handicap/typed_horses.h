@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -39,6 +41,29 @@ inline TypedHorse PlainTypedHorse(std::string name) {
   horse.racesThisYear = kNoRaceFigure;
   horse.variantChoice = 1;
   return horse;
+}
+
+// Every answer of a horse on one line, to compare two horses whole and show where they differ.
+inline std::string Describe(const TypedHorse& horse) {
+  const auto optional = [](std::optional<float> value) {
+    std::ostringstream text;
+    if (value) {
+      text << *value;
+    } else {
+      text << "none";
+    }
+    return text.str();
+  };
+  constexpr const char* kMoves[] = {"up", "same", "down"};
+  std::ostringstream out;
+  out << "name [" << horse.name << "], post " << horse.postThisRace << " tier "
+      << optional(horse.tierThisRace) << ", last post " << horse.postLastRace << " tier "
+      << optional(horse.tierLastRace) << ", time [" << horse.finalTime.text() << "], class "
+      << kMoves[static_cast<int>(horse.classMove)] << ", stretch " << horse.stretchGain
+      << ", driver " << horse.driverChoice << ", parked " << horse.parkedOutSigns << ", races "
+      << horse.racesThisYear << " wins " << optional(horse.wins) << ", variant "
+      << horse.variantChoice;
+  return out.str();
 }
 
 }  // namespace sq::testing

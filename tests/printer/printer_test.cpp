@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "printer/busy_spell.h"
 #include "printer/device_printer.h"
 #include "tests/printer/file_printer.h"
+#include "tests/support/memory_printer.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq {
@@ -51,18 +53,6 @@ TEST_F(PrinterFile, OpensAtFirstCharacterAndAppends) {
   EXPECT_EQ(Printed(), "one\r\ntwo");  // each character is written at once
 }
 
-TEST_F(PrinterFile, ClosedPrinterOpensAgainAtTheNextCharacter) {
-  // A report closes the printer at its end; a printer file moved away meanwhile is made again.
-  Printer p = Make(path_);
-  p.PutLine("one");
-  p.Close();
-  const std::string moved = (dir_ / "moved.txt").string();
-  std::filesystem::rename(path_, moved);
-  p.PutText("two");
-  EXPECT_EQ(testing::ReadFile(moved), "one\r\n");
-  EXPECT_EQ(Printed(), "two");
-}
-
 TEST_F(PrinterFile, LineOf81CharactersBreaksAfterThe80th) {
   Printer p = Make(path_);
   p.PutText(std::string(81, 'x'));
@@ -70,18 +60,63 @@ TEST_F(PrinterFile, LineOf81CharactersBreaksAfterThe80th) {
   EXPECT_EQ(p.Column(), 1);
 }
 
-TEST_F(PrinterFile, FitTestAndTabs) {
-  Printer p = Make(path_);
-  p.PutText(std::string(31, 'n'));
-  p.TabTo(30);  // past the column: a line end, then 29 blanks
-  p.PutText("S");
-  p.TabTo(38);
-  p.PutLine("R");
-  p.PutText(std::string(70, 'a'));
-  p.PutText("twelve chars");  // does not fit the 10 columns left: a new line first
-  EXPECT_EQ(Printed(), std::string(31, 'n') + "\r\n" + std::string(29, ' ') + "S" +
-                           std::string(7, ' ') + "R\r\n" + std::string(70, 'a') +
-                           "\r\ntwelve chars");
+// The line rules are the screen's (their table is beside them); here the printer takes them on
+// its 80 columns, from its count of printed characters.
+TEST(PrinterLine, TakesTheLineRulesOnItsEightyColumns) {
+  struct Case {
+    const char* what;
+    std::function<void(Printer&)> write;
+    std::string printed;
+  };
+  const std::string n31(31, 'n'), n30(30, 'n'), a70(70, 'a');
+  const Case cases[] = {
+      {"a name of 31 characters, then TabTo(30): a line end, then 29 blanks",
+       [&](Printer& p) {
+         p.PutText(n31);
+         p.TabTo(30);
+         p.PutText("S");
+       },
+       n31 + "\r\n" + std::string(29, ' ') + "S"},
+      {"TabTo(38) after 30 characters: 7 blanks",
+       [&](Printer& p) {
+         p.PutText(n30);
+         p.TabTo(38);
+         p.PutText("R");
+       },
+       n30 + std::string(7, ' ') + "R"},
+      {"TabTo(60), beyond the screen's 40 columns",
+       [](Printer& p) {
+         p.TabTo(60);
+         p.PutText("R");
+       },
+       std::string(59, ' ') + "R"},
+      {"11 characters do not fit the 10 columns left: a line end first",
+       [&](Printer& p) {
+         p.PutText(a70);
+         p.PutText("eleven char");
+       },
+       a70 + "\r\neleven char"},
+      {"10 characters fit, and the line ends after the 80th",
+       [&](Printer& p) {
+         p.PutText(a70);
+         p.PutText("ten chars.");
+       },
+       a70 + "ten chars.\r\n"},
+      {"a report closed within a line: the next starts in column 1",
+       [&](Printer& p) {
+         p.PutText(a70);
+         p.Close();
+         p.PutText("eleven char");
+       },
+       a70 + "eleven char"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::MemoryPrinter paper;
+    Printer p(paper.Opener());
+    c.write(p);
+    EXPECT_EQ(paper.Paper(), c.printed);
+  }
 }
 
 TEST_F(PrinterFile, EightBitCodesAreSentAsTheyAre) {
@@ -214,6 +249,7 @@ TEST(PrinterSetting, WaitingTimeFromTheEnvironment) {
   ::unsetenv("STRIDEQUILLARY_PRINTER_WAIT");
 }
 
+// A report closes the printer at its end; a printer file moved away meanwhile is made again.
 TEST_F(PrinterFile, EveryReportOpensAgainAfterClose) {
   Printer p = Make(path_);
   p.PutLine("one");

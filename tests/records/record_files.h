@@ -8,12 +8,12 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "records/file_rater.h"
 #include "records/race_record.h"
 #include "tests/handicap/typed_horses.h"
+#include "tests/support/screen_text.h"
 
 namespace sq::testing {
 
@@ -33,13 +33,6 @@ class TempFolder {
  private:
   std::string path_;
 };
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 inline void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

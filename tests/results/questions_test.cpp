@@ -29,23 +29,6 @@ TEST(ResultsHardcopyQuestion, NoAsksForAnotherRaceOverTheRatings) {
   }
 }
 
-TEST(ResultsHardcopyQuestion, OtherKeysAreIgnored) {
-  const std::vector<std::string> ignored = {"x", "\r", "a", "A", " ", "\x1b[A", "\x1bOP", "1"};
-  std::string keys = "\r";
-  for (const std::string& key : ignored) keys += key;
-  ResultsRun run(keys + "N");
-  run.Run(FieldOf(kThreeHorses));
-
-  // One poll at the advisory page, one per key at the question, then the another race question.
-  const auto shots = run.Checkpoints();
-  ASSERT_EQ(shots.size(), 1 + ignored.size() + 1 + 1);
-  for (std::size_t i = 1; i <= ignored.size() + 1; ++i) {
-    EXPECT_EQ(shots[i], FixtureScreen("results/fixtures/ratings_three_horses.txt")) << "poll " << i;
-  }
-  EXPECT_EQ(shots.back(), RatingsWith(kAnotherRaceRow));
-  EXPECT_EQ(run.sc.paper.opens, 0);
-}
-
 TEST(ResultsAnotherRace, YesReturnsAndNoEndsTheRun) {
   struct Case {
     const char* key;
@@ -64,41 +47,58 @@ TEST(ResultsAnotherRace, YesReturnsAndNoEndsTheRun) {
   }
 }
 
-TEST(ResultsAnotherRace, OtherKeysAreIgnored) {
-  const std::vector<std::string> ignored = {"x", "A", "a", "\r", " ", "\x1b[B", "\x1bOQ", "2"};
-  std::string keys = kNoHardcopy;
-  for (const std::string& key : ignored) keys += key;
-  for (const char* last : {"y", "n"}) {
-    SCOPED_TRACE(last);
-    ResultsRun run(keys + last);
+// Each question of one key ignores every other key, the keys of the other questions and of the
+// cursor and function keys among them: each is polled on the question's screen, unchanged, until
+// the key it takes.
+TEST(ResultsQuestions, OtherKeysAreIgnored) {
+  struct Case {
+    const char* question;
+    std::string before;  // the keys that lead to it
+    const std::vector<std::string>& ignored;
+    std::string answer;                 // and the keys after it
+    std::size_t firstPoll;              // the screens polled before the question
+    std::string polled;                 // the screen at each of its polls
+    std::string next;                   // the screen at the next question; empty when there is none
+    std::optional<AfterResults> after;  // nothing when the keys ran out
+  };
+  const std::vector<std::string> atHardcopy = {"x", "\r", "a", "A", " ", "\x1b[A", "\x1bOP", "1"};
+  const std::vector<std::string> atAnotherRace = {"x", "A",      "a",      "\r",
+                                                  " ", "\x1b[B", "\x1bOQ", "2"};
+  const std::vector<std::string> atAlignment = {"a",      " ",      "y",  "N",
+                                                "\x1b[A", "\x1b[D", "\t", "\x1bOR"};
+  const std::string ratings = FixtureScreen("results/fixtures/ratings_three_horses.txt");
+  const std::string anotherRace = RatingsWith(kAnotherRaceRow);
+  const std::string abort = FixtureScreen("results/fixtures/abort.txt");
+  const Case cases[] = {
+      {"HARDCOPY (Y/N)", "\r", atHardcopy, "N", 1, ratings, anotherRace, std::nullopt},
+      {"ANOTHER RACE (Y/N), then y", kNoHardcopy, atAnotherRace, "y", 2, anotherRace, "",
+       AfterResults::AnotherRace},
+      {"ANOTHER RACE (Y/N), then n", kNoHardcopy, atAnotherRace, "n", 2, anotherRace, "",
+       AfterResults::EndOfRun},
+      // Only an upper-case A aborts, and nothing is printed.
+      {"the paper alignment", kHardcopy, atAlignment, "AN", 2, Rows(abort, 1, 24), abort,
+       AfterResults::EndOfRun},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    std::string keys = c.before;
+    for (const std::string& key : c.ignored) keys += key;
+    ResultsRun run(keys + c.answer);
     run.Run(FieldOf(kThreeHorses));
 
-    EXPECT_EQ(run.AnotherRace(), std::string(last) == "y");
-    EXPECT_FALSE(run.RanOut());
+    // One poll for each key ignored and one for the answer, then the next question's.
     const auto shots = run.Checkpoints();
-    ASSERT_EQ(shots.size(), 2 + ignored.size() + 1);
-    for (std::size_t i = 2; i < shots.size(); ++i) {
-      EXPECT_EQ(shots[i], RatingsWith(kAnotherRaceRow)) << "poll " << i;
+    const std::size_t polls = c.ignored.size() + 1;
+    ASSERT_EQ(shots.size(), c.firstPoll + polls + (c.next.empty() ? 0 : 1));
+    for (std::size_t i = c.firstPoll; i < c.firstPoll + polls; ++i) {
+      EXPECT_EQ(shots[i], c.polled) << "poll " << i;
     }
+    if (!c.next.empty()) {
+      EXPECT_EQ(shots.back(), c.next);
+    }
+    EXPECT_EQ(run.after, c.after);
+    EXPECT_EQ(run.sc.paper.opens, 0);
   }
-}
-
-TEST(ResultsPaperAlignment, OnlyUpperCaseAAbortsAndNothingIsPrinted) {
-  const std::vector<std::string> ignored = {"a", " ", "y", "N", "\x1b[A", "\x1b[D", "\t", "\x1bOR"};
-  std::string keys = kHardcopy;
-  for (const std::string& key : ignored) keys += key;
-  ResultsRun run(keys + "AN");
-  run.Run(FieldOf(kThreeHorses));
-
-  const std::string alignment = Rows(FixtureScreen("results/fixtures/abort.txt"), 1, 24);
-  const auto shots = run.Checkpoints();
-  ASSERT_EQ(shots.size(), 2 + ignored.size() + 1 + 1);
-  for (std::size_t i = 2; i < 2 + ignored.size() + 1; ++i) {
-    EXPECT_EQ(shots[i], alignment) << "poll " << i;
-  }
-  EXPECT_FALSE(run.AnotherRace());
-  EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("results/fixtures/abort.txt"));
-  EXPECT_EQ(run.sc.paper.opens, 0);
 }
 
 // Keys with moments of nothing typed between them. Each wait for input is counted and wipes
