@@ -6,15 +6,18 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <string_view>
 
 namespace sq {
 
 namespace {
 
+// The most read at once, and the buffer: a row as long as a row may be, and a read after it.
 constexpr std::size_t kChunk = 65536;
+constexpr std::size_t kCapacity = CsvReader::kLongestRow + kChunk;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kNeverClosed = "not CSV: a quoted cell is never closed";
+// The byte after what was read, which stops the one-pass split there.
+constexpr char kEndMark = '\n';
 
 // Blanks are part of their cells.
 int NoSpace(unsigned char) {
@@ -25,12 +28,23 @@ bool IsLineEnd(char c) {
   return c == '\r' || c == '\n';
 }
 
+bool AllEmpty(const std::vector<std::string_view>& cells) {
+  return std::all_of(cells.begin(), cells.end(),
+                     [](std::string_view cell) { return cell.empty(); });
+}
+
 }  // namespace
 
 CsvReader::CsvReader(int fd, Separator separator)
-    : fd_(fd), separator_(separator), buffer_(kChunk) {
+    : fd_(fd), separator_(separator), buffer_(kCapacity + 1) {
   if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
   csv_set_space_func(&parser_, NoSpace);
+  kinds_.fill(kText);
+  kinds_[static_cast<unsigned char>('"')] = kQuote;
+  kinds_[static_cast<unsigned char>('\r')] = kLineEnd;
+  kinds_[static_cast<unsigned char>('\n')] = kLineEnd;
+  kinds_[static_cast<unsigned char>(',')] = kSeparator;
+  buffer_[0] = kEndMark;
 }
 
 CsvReader::~CsvReader() {
@@ -39,56 +53,50 @@ CsvReader::~CsvReader() {
 
 void CsvReader::OnCell(void* cell, std::size_t length, void* self) {
   auto& reader = *static_cast<CsvReader*>(self);
-  const auto* text = static_cast<const char*>(cell);
-  if (reader.cellCount_ < reader.cells_.size()) {
-    reader.cells_[reader.cellCount_].assign(text, length);
-  } else {
-    reader.cells_.emplace_back(text, length);
-  }
-  ++reader.cellCount_;
+  if (length > 0) reader.parsedText_.append(static_cast<const char*>(cell), length);
+  reader.parsedEnds_.push_back(reader.parsedText_.size());
 }
 
 void CsvReader::OnRowEnd(int /*terminator*/, void* self) {
-  auto& reader = *static_cast<CsvReader*>(self);
-  reader.rowStarted_ = false;
-  reader.rowBytes_ = 0;
-  reader.rowStart_.clear();
-  const auto cells = reader.cells_.begin();
-  const auto end = cells + static_cast<std::ptrdiff_t>(reader.cellCount_);
-  reader.cellCount_ = 0;
-  // A spreadsheet pads its table with rows of empty cells: they are blank lines.
-  if (std::all_of(cells, end, [](const std::string& cell) { return cell.empty(); })) return;
-  reader.cells_.erase(end, reader.cells_.end());
-  reader.ready_.emplace_back();
-  CsvRow& row = reader.ready_.back();
-  row.cells.swap(reader.cells_);
-  row.line = reader.rowLine_;
-  reader.cells_.swap(reader.spare_);
+  static_cast<CsvReader*>(self)->rowEnded_ = true;
 }
 
 void CsvReader::Fail(long line, std::string reason) const {
   throw CsvProblem{line, std::move(reason)};
 }
 
-void CsvReader::KeepRowStart() {
-  if (rowStart_.size() >= kKeptStart) return;
-  const auto from = static_cast<std::size_t>(std::max<off_t>(rowOffset_ - readBefore_, 0));
-  rowStart_.append(buffer_.data() + from, std::min(kKeptStart - rowStart_.size(), end_ - from));
+void CsvReader::CheckLength(std::size_t end) const {
+  if (end - start_ > kLongestRow) {
+    Fail(rowLine_, "a row longer than " + std::to_string(kLongestRow) + " bytes");
+  }
 }
 
-bool CsvReader::Fill() {
-  if (rowStarted_) KeepRowStart();
-  readBefore_ += static_cast<off_t>(end_);
-  start_ = end_ = 0;
+bool CsvReader::Fill(std::size_t& shift) {
+  shift = start_;
+  if (shift > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+    end_ -= start_;
+    bufferOffset_ += static_cast<off_t>(start_);
+    start_ = 0;
+    buffer_[end_] = kEndMark;
+  }
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t got = ::read(fd_, buffer_.data() + end_, kCapacity - end_);
     if (got > 0) {
-      end_ = static_cast<std::size_t>(got);
+      end_ += static_cast<std::size_t>(got);
+      buffer_[end_] = kEndMark;
+      if (atStart_) ReadStart();
       return true;
     }
     if (got == 0) return false;
     if (errno != EINTR) Fail(line_, std::string("cannot be read: ") + std::strerror(errno));
   }
+}
+
+void CsvReader::SetSeparator(char separator) {
+  kinds_[static_cast<unsigned char>(',')] = kText;
+  kinds_[static_cast<unsigned char>(separator)] = kSeparator;
+  csv_set_delim(&parser_, static_cast<unsigned char>(separator));
 }
 
 void CsvReader::ReadStart() {
@@ -106,80 +114,165 @@ void CsvReader::ReadStart() {
   if (first.find(',') != std::string_view::npos) return;
   for (const char other : {';', '\t'}) {
     if (first.find(other) != std::string_view::npos) {
-      csv_set_delim(&parser_, static_cast<unsigned char>(other));
+      SetSeparator(other);
       return;
     }
   }
 }
 
-void CsvReader::FeedLine() {
-  if (atStart_) ReadStart();
-  const std::string_view rest(buffer_.data() + start_, end_ - start_);
-  if (rest.empty()) return;
+std::size_t CsvReader::PastLineEnd(std::size_t at) const {
   // CR LF, LF and CR each end a line; the LF of a CR LF may come with the next read.
-  std::size_t feed = rest.size();
-  bool lineEnds = false;
-  if (afterCarriageReturn_ && rest.front() == '\n') {
-    feed = 1;
-  } else if (const std::size_t end = rest.find_first_of("\r\n"); end != std::string_view::npos) {
-    feed = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? end + 2 : end + 1;
-    lineEnds = true;
-  }
-  const std::string_view line = rest.substr(0, feed);
-  afterCarriageReturn_ = lineEnds && line.back() == '\r';
-  if (!rowStarted_ && line.find_first_not_of("\r\n") != std::string_view::npos) {
-    // Only the line ends are passed over on the way to a row.
-    rowStarted_ = true;
-    rowLine_ = line_;
-    rowOffset_ = readBefore_ + static_cast<off_t>(start_);
-  }
-  if (rowStarted_) rowBytes_ += feed;
-  if (rowBytes_ > kLongestRow) {
-    Fail(rowLine_, "a row longer than " + std::to_string(kLongestRow) + " bytes");
-  }
-  const std::size_t parsed = csv_parse(&parser_, line.data(), feed, OnCell, OnRowEnd, this);
-  if (parsed != feed) {
-    if (csv_error(&parser_) == CSV_ENOMEM) throw std::bad_alloc();
-    Fail(line_, "not CSV: a quote out of place");
-  }
-  lastByte_ = line.back();
-  start_ += feed;
-  if (lineEnds) ++line_;
+  const bool both = buffer_[at] == '\r' && at + 1 < end_ && buffer_[at + 1] == '\n';
+  return at + (both ? 2 : 1);
 }
 
-void CsvReader::Finish() {
-  if (rowStarted_ && !IsLineEnd(lastByte_)) {
-    UnfinishedRow unfinished{rowLine_, rowOffset_, std::move(rowStart_), false, {}};
-    // Its quotes closed, the parser ends the row as a line end would; a row of empty cells, a
-    // padding row that lost its line end, is passed over as any other.
-    const std::size_t ready = ready_.size();
-    unfinished.closed = csv_fini(&parser_, OnCell, OnRowEnd, this) == 0;
-    if (unfinished.closed && ready_.size() == ready) return;
-    if (unfinished.closed) {
-      unfinished.cells.swap(ready_.back().cells);
-      ready_.pop_back();
+void CsvReader::CountLineEnd(std::size_t end) {
+  ++line_;
+  afterCarriageReturn_ = buffer_[end - 1] == '\r';
+}
+
+bool CsvReader::ToNextRow() {
+  for (;;) {
+    std::size_t shift = 0;
+    if (start_ == end_ && !Fill(shift)) return false;
+    const char c = buffer_[start_];
+    if (c == '\n' && afterCarriageReturn_) {
+      afterCarriageReturn_ = false;
+      ++start_;
+    } else if (IsLineEnd(c)) {
+      const std::size_t end = PastLineEnd(start_);
+      CountLineEnd(end);
+      start_ = end;
+    } else {
+      afterCarriageReturn_ = false;
+      return true;
     }
-    unfinished_ = std::move(unfinished);
-    return;
   }
-  if (rowStarted_ || csv_fini(&parser_, OnCell, OnRowEnd, this) != 0) Fail(rowLine_, kNeverClosed);
+}
+
+CsvReader::Read CsvReader::EndUnfinished(const CsvRow& row, bool closed) {
+  // Its quotes closed, a row of empty cells is a padding row that lost its line end.
+  if (closed && AllEmpty(row.cells)) return Read::Ended;
+  const std::size_t kept = std::min(kKeptStart, end_ - start_);
+  unfinished_ = UnfinishedRow{rowLine_,
+                              bufferOffset_ + static_cast<off_t>(start_),
+                              std::string(buffer_.data() + start_, kept),
+                              closed,
+                              {}};
+  if (closed) unfinished_->cells = row.cells;
+  return Read::Ended;
+}
+
+CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
+  row.cells.clear();
+  std::size_t cell = start_;
+  std::size_t at = start_;
+  for (;;) {
+    const char* const data = buffer_.data();
+    while (kinds_[static_cast<unsigned char>(data[at])] == kText) ++at;
+    if (at == end_) {
+      CheckLength(end_);
+      std::size_t shift = 0;
+      const bool more = Fill(shift);
+      // The row moved to the front of the buffer, and its cells with it.
+      for (std::string_view& kept : row.cells) kept = {kept.data() - shift, kept.size()};
+      cell -= shift;
+      at -= shift;
+      if (more) continue;
+      row.cells.emplace_back(buffer_.data() + cell, at - cell);
+      return EndUnfinished(row, true);
+    }
+    const Kind kind = kinds_[static_cast<unsigned char>(data[at])];
+    if (kind == kQuote) return Read::Quoted;
+    row.cells.emplace_back(data + cell, at - cell);
+    if (kind == kSeparator) {
+      cell = ++at;
+      continue;
+    }
+    const std::size_t end = PastLineEnd(at);
+    CheckLength(end);
+    CountLineEnd(end);
+    start_ = end;
+    // A spreadsheet pads its table with rows of empty cells: they are blank lines.
+    return AllEmpty(row.cells) ? Read::PassedOver : Read::Row;
+  }
+}
+
+void CsvReader::TakeParsedCells(CsvRow& row) const {
+  row.cells.clear();
+  std::size_t from = 0;
+  for (const std::size_t end : parsedEnds_) {
+    row.cells.emplace_back(parsedText_.data() + from, end - from);
+    from = end;
+  }
+}
+
+CsvReader::Read CsvReader::ParseQuotedRow(CsvRow& row) {
+  parsedText_.clear();
+  parsedEnds_.clear();
+  rowEnded_ = false;
+  std::size_t at = start_;
+  char last = '\0';
+  while (!rowEnded_) {
+    if (at == end_) {
+      std::size_t shift = 0;
+      if (!Fill(shift)) {
+        // A line end last: it is inside a quote that never closes.
+        if (IsLineEnd(last)) Fail(rowLine_, kNeverClosed);
+        // Its quotes closed, the parser ends the row as a line end would.
+        const bool closed = csv_fini(&parser_, OnCell, OnRowEnd, this) == 0;
+        if (closed) TakeParsedCells(row);
+        return EndUnfinished(row, closed);
+      }
+      at -= shift;
+    }
+    // libcsv is handed the rest of the line, up to and including its line end.
+    std::size_t end = end_;
+    bool lineEnds = false;
+    if (afterCarriageReturn_ && buffer_[at] == '\n') {
+      end = at + 1;
+      afterCarriageReturn_ = false;
+    } else {
+      afterCarriageReturn_ = false;
+      const char* const data = buffer_.data();
+      std::size_t next = at;
+      while (!IsLineEnd(data[next])) ++next;
+      if (next < end_) {
+        end = PastLineEnd(next);
+        lineEnds = true;
+      }
+    }
+    CheckLength(end);
+    const std::size_t length = end - at;
+    if (csv_parse(&parser_, buffer_.data() + at, length, OnCell, OnRowEnd, this) != length) {
+      if (csv_error(&parser_) == CSV_ENOMEM) throw std::bad_alloc();
+      Fail(line_, "not CSV: a quote out of place");
+    }
+    last = buffer_[end - 1];
+    if (lineEnds) CountLineEnd(end);
+    at = end;
+  }
+  start_ = at;
+  TakeParsedCells(row);
+  return AllEmpty(row.cells) ? Read::PassedOver : Read::Row;
 }
 
 bool CsvReader::Next(CsvRow& row) {
-  while (ready_.empty() && !ended_) {
-    if (start_ == end_ && !Fill()) {
+  while (!ended_) {
+    if (!ToNextRow()) {
       ended_ = true;
-      Finish();
       break;
     }
-    FeedLine();
+    rowLine_ = line_;
+    Read read = SplitPlainRow(row);
+    if (read == Read::Quoted) read = ParseQuotedRow(row);
+    if (read == Read::Row) {
+      row.line = rowLine_;
+      return true;
+    }
+    if (read == Read::Ended) ended_ = true;
   }
-  if (ready_.empty()) return false;
-  row.cells.swap(ready_.front().cells);
-  row.line = ready_.front().line;
-  if (spare_.empty()) spare_.swap(ready_.front().cells);
-  ready_.pop_front();
-  return true;
+  return false;
 }
 
 }  // namespace sq

@@ -3,17 +3,20 @@
 #include <csv.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sq {
 
-// One row of cells, and the line of the input it begins on (from 1).
+// One row of cells, and the line of the input it begins on (from 1). The cells are views into
+// the reader: they stay valid until its next row is asked for.
 struct CsvRow {
-  std::vector<std::string> cells;
+  std::vector<std::string_view> cells;
   long line = 0;
 };
 
@@ -26,21 +29,23 @@ struct CsvProblem {
 // The last row of the input when its last line has no line end: what a write cut short by a
 // crash leaves, or what a spreadsheet saves as its last row. Where it begins (its line, and its
 // offset from where the reading began) and its first bytes; and, when its quotes are closed, its
-// cells, for the reader to judge whether it is whole (a row of the header's cell count).
+// cells (views into the reader, valid while it lives), for the reader to judge whether it is
+// whole (a row of the header's cell count).
 struct UnfinishedRow {
   long line = 0;
   off_t offset = 0;
   std::string start;
   bool closed = false;
-  std::vector<std::string> cells;
+  std::vector<std::string_view> cells;
 };
 
-// Reads the rows of CSV text from a descriptor as they come, with libcsv in its strict mode:
-// quoted cells with separators, quotes and line ends in them, a byte-order mark at the start,
-// CR LF, LF or CR line ends (each one line), blanks kept as part of their cells, empty lines
-// and rows of empty cells passed over. The separator is the comma, or, when the first line
-// holds none but a semicolon or a tab, that. Memory stays within one row, whose length is
-// bounded. Throws CsvProblem.
+// Reads the rows of CSV text from a descriptor as they come: quoted cells with separators,
+// quotes and line ends in them, a byte-order mark at the start, CR LF, LF or CR line ends (each
+// one line), blanks kept as part of their cells, empty lines and rows of empty cells passed over.
+// The separator is the comma, or, when the first line holds none but a semicolon or a tab, that.
+// A row whose line holds no quote is split on the separator in one pass where it lies in the
+// buffer; a row with a quote is read by libcsv in its strict mode, which is what the one-pass
+// split is held to. Memory stays within one row, whose length is bounded. Throws CsvProblem.
 class CsvReader {
  public:
   static constexpr std::size_t kLongestRow = 65536;
@@ -63,44 +68,57 @@ class CsvReader {
   long LinesRead() const { return line_ - 1; }
 
  private:
+  // What a byte is to the one-pass split.
+  enum Kind : std::uint8_t { kText, kSeparator, kQuote, kLineEnd };
+  // How reading a row went.
+  enum class Read { Row, PassedOver, Quoted, Ended };
+
   static void OnCell(void* cell, std::size_t length, void* self);
   static void OnRowEnd(int terminator, void* self);
 
-  // Reads more of the input into the buffer; false at its end.
-  bool Fill();
-  // At the end of the input: the row being read has no line end, or never closes its quote.
-  void Finish();
+  // Moves the row being read (from start_) to the front of the buffer and reads more after it;
+  // false at the end of the input. `shift` is how far the bytes kept moved.
+  bool Fill(std::size_t& shift);
   // The byte-order mark passed over and the separator chosen, from the input's first line.
   void ReadStart();
-  // Hands libcsv the rest of the current line, up to and including its line end.
-  void FeedLine();
-  // Keeps the first bytes of the row being read that are in the buffer, before it is refilled.
-  void KeepRowStart();
+  void SetSeparator(char separator);
+  // Passes over the line ends before the next row; false at the end of the input.
+  bool ToNextRow();
+  // The row at start_ split on the separator, unless its line has a quote.
+  Read SplitPlainRow(CsvRow& row);
+  // The cells libcsv gave, as the row's.
+  void TakeParsedCells(CsvRow& row) const;
+  // The row at start_ read by libcsv, a line at a time, up to the line end that ends it.
+  Read ParseQuotedRow(CsvRow& row);
+  // Where the line end at `at` ends: a CR LF whole when both are in the buffer.
+  std::size_t PastLineEnd(std::size_t at) const;
+  // The line ended at `end` counted.
+  void CountLineEnd(std::size_t end);
+  // A row whose bytes up to `end` are more than a row may have is refused.
+  void CheckLength(std::size_t end) const;
+  // The input ended in the row at start_, which has no line end.
+  Read EndUnfinished(const CsvRow& row, bool closed);
   void Fail(long line, std::string reason) const;
 
   int fd_;
   Separator separator_;
   csv_parser parser_{};
+  std::array<Kind, 256> kinds_{};
+  // The bytes read and not yet taken, from start_ (the row being read) to end_, with room for a
+  // row and a read after it, and one byte more for the mark that stops the split at end_.
   std::vector<char> buffer_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
-  off_t readBefore_ = 0;  // the bytes read into earlier buffers
+  off_t bufferOffset_ = 0;  // where the buffer's first byte stands in the input
   bool atStart_ = true;
   bool ended_ = false;
-  bool afterCarriageReturn_ = false;  // the last line fed ended in CR: an LF next is its end too
-  char lastByte_ = '\n';
-  long line_ = 1;  // the line being fed
+  bool afterCarriageReturn_ = false;  // the last line ended in CR: an LF next is its end too
+  long line_ = 1;                     // the line being read
   long rowLine_ = 1;
-  off_t rowOffset_ = 0;
-  std::string rowStart_;
-  std::size_t rowBytes_ = 0;
-  bool rowStarted_ = false;
-  // The cells of the row being read, the first `cellCount_` of them; their strings are used
-  // again from row to row, and so are the vectors the caller hands back.
-  std::vector<std::string> cells_;
-  std::size_t cellCount_ = 0;
-  std::vector<std::string> spare_;
-  std::deque<CsvRow> ready_;
+  // The cells libcsv gives for a quoted row: their text one after another, and where each ends.
+  std::string parsedText_;
+  std::vector<std::size_t> parsedEnds_;
+  bool rowEnded_ = false;
   std::optional<UnfinishedRow> unfinished_;
 };
 

@@ -169,7 +169,7 @@ std::optional<std::string> RaceRecord::CutOff(off_t at, long line, std::string_v
   return std::nullopt;
 }
 
-std::optional<std::string> RaceRecord::TakeHeader(const std::vector<std::string>& names) {
+std::optional<std::string> RaceRecord::TakeHeader(std::span<const std::string_view> names) {
   std::string problem;
   bool missing = false;
   std::optional<RecordColumns> columns = RecordColumns::Read(names, problem, &missing);
@@ -182,7 +182,7 @@ std::optional<std::string> RaceRecord::TakeHeader(const std::vector<std::string>
   return std::nullopt;
 }
 
-void RaceRecord::CountRace(const std::vector<std::string>& cells) {
+void RaceRecord::CountRace(std::span<const std::string_view> cells) {
   const std::size_t place = columns_.Place(Column::Race);
   if (place >= cells.size()) return;
   if (const std::optional<std::int64_t> race = ReadRaceNumber(cells[place])) {

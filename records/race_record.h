@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,9 +75,9 @@ class RaceRecord {
   // the reason when the file is unreadable or no race record.
   std::optional<std::string> ReadNewRows();
   // Takes the columns of the record's header; the reason when it is no record's header.
-  std::optional<std::string> TakeHeader(const std::vector<std::string>& names);
+  std::optional<std::string> TakeHeader(std::span<const std::string_view> names);
   // Counts the race number of a row toward the highest.
-  void CountRace(const std::vector<std::string>& cells);
+  void CountRace(std::span<const std::string_view> cells);
   // What to make of a last line without its line end, the header's when `headed` is false: a
   // whole row or header is ended, anything else cut off.
   std::optional<std::string> LastLine(const UnfinishedRow& last, bool headed, long linesRead);

@@ -15,11 +15,11 @@ void RecordColumns::Add(Column column) {
   order_[count_++] = column;
 }
 
-std::optional<RecordColumns> RecordColumns::Read(const std::vector<std::string>& names,
+std::optional<RecordColumns> RecordColumns::Read(std::span<const std::string_view> names,
                                                  std::string& problem, bool* missing) {
   if (missing != nullptr) *missing = false;
   RecordColumns columns(nullptr);
-  for (const std::string& name : names) {
+  for (const std::string_view name : names) {
     if (!IsUtf8(name)) {
       problem = "column " + QuotedCell(name) + ": " + kNotUtf8Text;
       return std::nullopt;

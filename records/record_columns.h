@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sq {
 
@@ -78,7 +77,7 @@ class RecordColumns {
   // Nothing, and the reason in `problem` ("unknown column "horse"", "no column "wins""), for any
   // other header; `missing` tells a header that lacks a required column from one that names
   // something else.
-  static std::optional<RecordColumns> Read(const std::vector<std::string>& names,
+  static std::optional<RecordColumns> Read(std::span<const std::string_view> names,
                                            std::string& problem, bool* missing = nullptr);
 
   // The same columns in the record's own order.

@@ -22,7 +22,9 @@ std::vector<std::string> Rows(const std::string& text,
     CsvRow row;
     while (reader.Next(row)) {
       std::string shown = std::to_string(row.line) + ":";
-      for (std::size_t i = 0; i < row.cells.size(); ++i) shown += (i ? "|" : " ") + row.cells[i];
+      for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        shown += (i ? "|" : " ") + std::string(row.cells[i]);
+      }
       rows.push_back(shown);
     }
   } catch (const CsvProblem& problem) {
@@ -32,7 +34,7 @@ std::vector<std::string> Rows(const std::string& text,
     std::string shown = std::to_string(unfinished->line) + ": unfinished at " +
                         std::to_string(unfinished->offset) + ": " + unfinished->start;
     for (std::size_t i = 0; i < unfinished->cells.size(); ++i) {
-      shown += (i ? "|" : " (closed: ") + unfinished->cells[i];
+      shown += (i ? "|" : " (closed: ") + std::string(unfinished->cells[i]);
     }
     rows.push_back(unfinished->closed ? shown + ")" : shown);
   }

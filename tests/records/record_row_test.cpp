@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string_view>
+#include <vector>
 
 #include "tests/handicap/typed_horses.h"
 #include "tests/records/record_files.h"
@@ -59,11 +61,25 @@ TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
 // first cell empty or not, without the result columns when it has none; a scratch as S.
 TEST(RecordRow, ARowGoesOutInTheColumnsOfTheHeader) {
   std::string problem;
-  const std::optional<RecordColumns> reordered = RecordColumns::Read(
-      {"finish", "name", "race", "entered", "post_this_race", "tier_this_race", "post_last_race",
-       "tier_last_race", "final_time", "class", "stretch_gain", "driver_choice", "parked_out_signs",
-       "races_this_year", "wins", "variant_choice", "rating", "raw_speed"},
-      problem);
+  const std::vector<std::string_view> names = {"finish",
+                                               "name",
+                                               "race",
+                                               "entered",
+                                               "post_this_race",
+                                               "tier_this_race",
+                                               "post_last_race",
+                                               "tier_last_race",
+                                               "final_time",
+                                               "class",
+                                               "stretch_gain",
+                                               "driver_choice",
+                                               "parked_out_signs",
+                                               "races_this_year",
+                                               "wins",
+                                               "variant_choice",
+                                               "rating",
+                                               "raw_speed"};
+  const std::optional<RecordColumns> reordered = RecordColumns::Read(names, problem);
   ASSERT_TRUE(reordered) << problem;
   EXPECT_EQ(RecordHeader(*reordered),
             "finish,name,race,entered,post_this_race,tier_this_race,post_last_race,tier_last_race,"

@@ -1,0 +1,168 @@
+#include "records/race_groups.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace sq {
+
+// A race being read: its rows in the order of the file, each checked and rated. Its rows are
+// kept when it is done, to be filled again by a race after it.
+struct RaceGroups::OpenRace {
+  std::int64_t race = 0;
+  long lastLine = 0;
+  long lastRow = 0;
+  bool closed = false;
+  std::size_t count = 0;  // the rows of `rows` that are this race's
+  std::vector<RecordRow> rows;
+  OpenRace* earlier = nullptr;  // by last row, while it is open
+  OpenRace* later = nullptr;
+};
+
+namespace {
+
+// The open races are looked up by number in a vector kept in order: a record numbers its races
+// upward, so a new one goes at the end.
+template <typename Entries>
+auto FindNumber(Entries& entries, std::int64_t race) {
+  return std::lower_bound(
+      entries.begin(), entries.end(), race,
+      [](const auto& entry, std::int64_t number) { return entry.first < number; });
+}
+
+}  // namespace
+
+RaceGroups::RaceGroups(const std::function<void(const RatedRace&)>& onRace,
+                       const RecordColumns& columns)
+    : onRace_(onRace), columns_(columns) {}
+
+RaceGroups::~RaceGroups() = default;
+
+void RaceGroups::Unlink(OpenRace& race) {
+  (race.earlier != nullptr ? race.earlier->later : longestLeft_) = race.later;
+  (race.later != nullptr ? race.later->earlier : latest_) = race.earlier;
+  race.earlier = race.later = nullptr;
+}
+
+void RaceGroups::LinkLatest(OpenRace& race) {
+  race.earlier = latest_;
+  race.later = nullptr;
+  (latest_ != nullptr ? latest_->later : longestLeft_) = &race;
+  latest_ = &race;
+}
+
+RaceGroups::OpenRace* RaceGroups::Find(std::int64_t race) const {
+  const auto at = FindNumber(open_, race);
+  return at != open_.end() && at->first == race ? at->second : nullptr;
+}
+
+RaceGroups::OpenRace* RaceGroups::Open(std::int64_t number) {
+  if (spare_.empty()) {
+    spare_.push_back(made_.emplace_back(std::make_unique<OpenRace>()).get());
+  }
+  OpenRace* race = spare_.back();
+  spare_.pop_back();
+  race->race = number;
+  race->closed = false;
+  race->count = 0;
+  open_.insert(FindNumber(open_, number), {number, race});
+  order_.push_back(race);
+  return race;
+}
+
+void RaceGroups::Pass() {
+  ++rows_;
+  while (longestLeft_ != nullptr && longestLeft_->lastRow + kRowsApart < rows_) {
+    Close(*longestLeft_, false);
+  }
+  HandOnClosed();
+}
+
+std::optional<ClosedRace> RaceGroups::Closed(std::int64_t race) const {
+  if (Find(race) != nullptr) return std::nullopt;
+  return closed_.Find(race);
+}
+
+void RaceGroups::Add(RecordRow& row, long line) {
+  OpenRace* race = Find(row.race);
+  if (race != nullptr) {
+    Unlink(*race);
+  } else {
+    race = Open(row.race);
+  }
+  LinkLatest(*race);
+  if (race->count == race->rows.size()) race->rows.emplace_back();
+  std::swap(race->rows[race->count++], row);
+  race->lastLine = line;
+  race->lastRow = rows_;
+  if (race->count == static_cast<std::size_t>(RaceField::kSlots)) Close(*race, true);
+  HandOnClosed();
+}
+
+void RaceGroups::Close(OpenRace& race, bool full) {
+  race.closed = true;
+  Unlink(race);
+  open_.erase(FindNumber(open_, race.race));
+  closed_.Add({race.race, race.lastLine, full});
+}
+
+void RaceGroups::HandOnClosed() {
+  while (firstInOrder_ < order_.size() && order_[firstInOrder_]->closed) {
+    OpenRace* race = order_[firstInOrder_++];
+    HandOn(*race);
+    spare_.push_back(race);
+  }
+  // The races handed on leave the front of the order now and then, all at once.
+  if (firstInOrder_ == order_.size()) {
+    order_.clear();
+    firstInOrder_ = 0;
+  } else if (firstInOrder_ >= order_.size() / 2 && firstInOrder_ >= 64) {
+    order_.erase(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(firstInOrder_));
+    firstInOrder_ = 0;
+  }
+}
+
+void RaceGroups::HandOnAllBut(std::optional<std::int64_t> refused) {
+  for (std::size_t at = firstInOrder_; at < order_.size(); ++at) {
+    if (order_[at]->race != refused) HandOn(*order_[at]);
+    spare_.push_back(order_[at]);
+  }
+  order_.clear();
+  firstInOrder_ = 0;
+  open_.clear();
+  for (OpenRace* race = longestLeft_; race != nullptr;) {
+    OpenRace* const later = race->later;
+    race->earlier = race->later = nullptr;
+    race = later;
+  }
+  longestLeft_ = latest_ = nullptr;
+}
+
+// Enters the horses into the field one after another as the form enters them, the rows kept
+// beside it in the same order, and hands the race on with the exit marker after its last horse
+// as the form leaves it. A scratched horse is left out before the field is ordered, as if it
+// had never been typed, and its row kept apart. The rows are exchanged, not copied, so that
+// their texts' room goes round from race to race.
+void RaceGroups::HandOn(OpenRace& race) {
+  int count = 0;
+  std::size_t scratches = 0;
+  for (std::size_t at = 0; at < race.count; ++at) {
+    RecordRow& row = race.rows[at];
+    if (row.finish.scratched) {
+      std::swap(scratched_[scratches++], row);
+      continue;
+    }
+    ++count;
+    std::swap(slots_[static_cast<std::size_t>(count)], row);
+    const RecordRow& entry = slots_[static_cast<std::size_t>(count)];
+    field_.Slot(count).name = entry.horse.name;
+    field_.StoreEntry(count, entry.result.rating, entry.result.rawSpeed);
+    ReorderByRating(slots_, count, [](const RecordRow& r) { return r.result.rating; });
+  }
+  race.count = 0;
+  if (count < RaceField::kSlots) field_.Slot(count + 1).name = kExitMarker;
+  onRace_({race.race,
+           std::span<const RecordRow>(slots_).subspan(1, static_cast<std::size_t>(count)),
+           std::span<const RecordRow>(scratched_).first(scratches), field_, columns_});
+}
+
+}  // namespace sq

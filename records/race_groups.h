@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "handicap/field.h"
+#include "records/closed_races.h"
+#include "records/file_rater.h"
+
+namespace sq {
+
+// A race stays open while fewer rows than this of other races have come since its last one.
+inline constexpr long kRowsApart = 1000;
+
+// The races of a file, gathered from rows that may stand apart, in bounded memory: a race
+// closes at its tenth horse, once kRowsApart rows of other races have come since its last row,
+// or at the end of the file. Closed races are handed on whole, in the order of their first rows.
+// The races' rows are used again from race to race, so that gathering them allocates nothing
+// once the first races have been read.
+class RaceGroups {
+ public:
+  RaceGroups(const std::function<void(const RatedRace&)>& onRace, const RecordColumns& columns);
+  ~RaceGroups();
+  RaceGroups(const RaceGroups&) = delete;
+  RaceGroups& operator=(const RaceGroups&) = delete;
+
+  // One more row read: the races it leaves too far behind close.
+  void Pass();
+  // The race of that number when it has closed; nothing while it is open or still to come.
+  std::optional<ClosedRace> Closed(std::int64_t race) const;
+  // The row, read whole from the given line, joins its race; `row` is handed back holding a row
+  // used before, to be filled again.
+  void Add(RecordRow& row, long line);
+  // The end of the file: every race goes.
+  void Finish() { HandOnAllBut(std::nullopt); }
+  // A refused row ends the reading: every race goes but the refused row's own.
+  void HandOnAllBut(std::optional<std::int64_t> refused);
+
+ private:
+  struct OpenRace;
+
+  OpenRace* Open(std::int64_t race);
+  OpenRace* Find(std::int64_t race) const;
+  void Close(OpenRace& race, bool full);
+  void HandOnClosed();
+  void HandOn(OpenRace& race);
+  void Unlink(OpenRace& race);
+  void LinkLatest(OpenRace& race);
+
+  const std::function<void(const RatedRace&)>& onRace_;
+  const RecordColumns& columns_;
+  long rows_ = 0;
+  std::vector<std::unique_ptr<OpenRace>> made_;  // every race object, open, waiting or spare
+  std::vector<OpenRace*> spare_;
+  std::vector<OpenRace*> order_;  // by first row, from firstInOrder_ on
+  std::size_t firstInOrder_ = 0;
+  std::vector<std::pair<std::int64_t, OpenRace*>> open_;  // by race number
+  // The open races by their last rows, linked from the one longest left to the latest.
+  OpenRace* longestLeft_ = nullptr;
+  OpenRace* latest_ = nullptr;
+  ClosedRaces closed_;
+  std::array<RecordRow, RaceField::kSlots + 1> slots_{};  // slot 0 unused, as in the field
+  std::array<RecordRow, RaceField::kSlots> scratched_{};
+  RaceField field_;
+};
+
+}  // namespace sq
