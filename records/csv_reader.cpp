@@ -35,8 +35,8 @@ bool AllEmpty(const std::vector<std::string_view>& cells) {
 
 }  // namespace
 
-CsvReader::CsvReader(int fd, Separator separator)
-    : fd_(fd), separator_(separator), buffer_(kCapacity + 1) {
+CsvReader::CsvReader(int fd, Separator separator, Splitting splitting)
+    : fd_(fd), separator_(separator), splitting_(splitting), buffer_(kCapacity + 1) {
   if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
   csv_set_space_func(&parser_, NoSpace);
   kinds_.fill(kText);
@@ -80,17 +80,24 @@ bool CsvReader::Fill(std::size_t& shift) {
     start_ = 0;
     buffer_[end_] = kEndMark;
   }
+  const std::size_t before = end_;
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.data() + end_, kCapacity - end_);
     if (got > 0) {
+      const char* const read = buffer_.data() + end_;
       end_ += static_cast<std::size_t>(got);
-      buffer_[end_] = kEndMark;
-      if (atStart_) ReadStart();
-      return true;
+      // The first line is read whole before its byte-order mark and separator are looked for,
+      // however the input comes (a pipe may give it a few bytes at a time).
+      if (atStart_ && end_ <= kLongestRow && std::none_of(read, read + got, IsLineEnd)) continue;
+      break;
     }
-    if (got == 0) return false;
+    if (got == 0) break;
     if (errno != EINTR) Fail(line_, std::string("cannot be read: ") + std::strerror(errno));
   }
+  buffer_[end_] = kEndMark;
+  if (end_ == before) return false;
+  if (atStart_) ReadStart();
+  return true;
 }
 
 void CsvReader::SetSeparator(char separator) {
@@ -102,8 +109,6 @@ void CsvReader::SetSeparator(char separator) {
 void CsvReader::ReadStart() {
   atStart_ = false;
   std::string_view rest(buffer_.data() + start_, end_ - start_);
-  // A byte-order mark split over two reads is not worth waiting for: spreadsheets write it at
-  // the very start, and the first read holds it whole.
   if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     rest.remove_prefix(kByteOrderMark.size());
     start_ += kByteOrderMark.size();
@@ -133,8 +138,11 @@ void CsvReader::CountLineEnd(std::size_t end) {
 
 bool CsvReader::ToNextRow() {
   for (;;) {
+    // A read may hold nothing but the byte-order mark.
     std::size_t shift = 0;
-    if (start_ == end_ && !Fill(shift)) return false;
+    while (start_ == end_) {
+      if (!Fill(shift)) return false;
+    }
     const char c = buffer_[start_];
     if (c == '\n' && afterCarriageReturn_) {
       afterCarriageReturn_ = false;
@@ -264,7 +272,7 @@ bool CsvReader::Next(CsvRow& row) {
       break;
     }
     rowLine_ = line_;
-    Read read = SplitPlainRow(row);
+    Read read = splitting_ == Splitting::ParserAlone ? Read::Quoted : SplitPlainRow(row);
     if (read == Read::Quoted) read = ParseQuotedRow(row);
     if (read == Read::Row) {
       row.line = rowLine_;

@@ -54,7 +54,12 @@ class CsvReader {
   // The comma alone, or the separator the first line shows.
   enum class Separator { Comma, AsTheFirstLine };
 
-  explicit CsvReader(int fd, Separator separator = Separator::Comma);
+  // Rows without a quote split in one pass, or every row read by libcsv: the reference the
+  // one-pass split is held to, for the tests.
+  enum class Splitting { PlainRowsInOnePass, ParserAlone };
+
+  explicit CsvReader(int fd, Separator separator = Separator::Comma,
+                     Splitting splitting = Splitting::PlainRowsInOnePass);
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
@@ -102,6 +107,7 @@ class CsvReader {
 
   int fd_;
   Separator separator_;
+  Splitting splitting_;
   csv_parser parser_{};
   std::array<Kind, 256> kinds_{};
   // The bytes read and not yet taken, from start_ (the row being read) to end_, with room for a

@@ -5,43 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/records/csv_rows.h"
 #include "tests/records/record_files.h"
 
 namespace sq::testing {
 namespace {
 
-// Each row as "line: cell|cell|...", then the problem as "line: reason" or an unfinished last
-// row as "line: unfinished at offset: its start", and " (closed: cell|cell|...)" when its quotes
-// are closed.
+// The rows of a text (see ReadAll).
 std::vector<std::string> Rows(const std::string& text,
                               CsvReader::Separator separator = CsvReader::Separator::Comma) {
   const TextInput input(text);
   CsvReader reader(input.fd(), separator);
-  std::vector<std::string> rows;
-  try {
-    CsvRow row;
-    while (reader.Next(row)) {
-      std::string shown = std::to_string(row.line) + ":";
-      for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        shown += (i ? "|" : " ") + std::string(row.cells[i]);
-      }
-      rows.push_back(shown);
-    }
-  } catch (const CsvProblem& problem) {
-    rows.push_back(std::to_string(problem.line) + ": " + problem.reason);
-  }
-  if (const std::optional<UnfinishedRow>& unfinished = reader.Unfinished()) {
-    std::string shown = std::to_string(unfinished->line) + ": unfinished at " +
-                        std::to_string(unfinished->offset) + ": " + unfinished->start;
-    for (std::size_t i = 0; i < unfinished->cells.size(); ++i) {
-      shown += (i ? "|" : " (closed: ") + std::string(unfinished->cells[i]);
-    }
-    rows.push_back(unfinished->closed ? shown + ")" : shown);
-  }
-  return rows;
+  return ReadAll(reader);
 }
 
-// A text and the rows it reads as (see Rows).
+// A text and the rows it reads as (see ReadAll).
 struct RowsCase {
   std::string text;
   std::vector<std::string> rows;
@@ -55,6 +33,7 @@ TEST(CsvReader, ReadsRowsWithTheLinesTheyBeginOn) {
       {"\xEF\xBB\xBF"
        "a,b\n",
        {"1: a|b"}},                                 // a byte-order mark
+      {"\xEF\xBB\xBF", {}},                         // and nothing after it
       {"a\n\n\r\n\rb\n", {"1: a", "5: b"}},         // empty lines passed over
       {"a\n,,\n\"\",\nb\n", {"1: a", "4: b"}},      // and rows of empty cells
       {"\"x, \"\"y\"\"\",z\n", {"1: x, \"y\"|z"}},  // separators and quotes in quotes
