@@ -17,7 +17,7 @@ bool KeySource::AwaitWritable(int fd, std::chrono::milliseconds time) {
   return PlainPrinterWait().Wait(fd, time);
 }
 
-Console::Console(Display& display, KeySource& keys, Printer& printer)
+Console::Console(Display& display, KeySource& keys, LinePrinter& printer)
     : display_(display), keys_(keys), printer_(printer) {
   printer_.SetWait(printerWait_);
 }

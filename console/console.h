@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/keys.h"
-#include "console/printer.h"
+#include "console/line_printer.h"
 #include "console/run_end.h"
 #include "console/screen_model.h"
 
@@ -75,7 +75,7 @@ class Console {
 
   // The console draws on the display, takes its keys from the source and prints on the printer,
   // which waits through the key source while it is busy. All three outlive the console.
-  Console(Display& display, KeySource& keys, Printer& printer);
+  Console(Display& display, KeySource& keys, LinePrinter& printer);
 
   const ScreenModel& Model() const { return model_; }
 
@@ -111,7 +111,7 @@ class Console {
   // A pause that takes time only when a person is at the keyboard; keys stay queued.
   void Pause(std::chrono::milliseconds time);
 
-  Printer& PrinterChannel() { return printer_; }
+  LinePrinter& PrinterChannel() { return printer_; }
 
   [[noreturn]] void EndRun();
   [[noreturn]] void FailRun(std::string_view message, ReportForm form);
@@ -161,7 +161,7 @@ class Console {
   Display& display_;
   KeySource& keys_;
   KeyedPrinterWait printerWait_{keys_};
-  Printer& printer_;
+  LinePrinter& printer_;
   ScreenModel model_;
   CursorMark mark_;
   bool bellDue_ = false;

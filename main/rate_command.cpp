@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 #include "numbers/failure.h"
 #include "printer/printer_setting.h"
 #include "printer/stream_printer.h"
@@ -139,7 +139,7 @@ class RaceOutput {
   bool printing_;
   PrinterSetting setting_;
   int cause_ = 0;
-  Printer printer_;
+  LinePrinter printer_;
   bool reports_;
   bool headerWritten_ = false;
 };

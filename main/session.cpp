@@ -159,7 +159,7 @@ int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& 
 
   Display& display = screenOnTerminal ? static_cast<Display&>(*terminal) : *transcript;
   KeySource& keys = keysFromTerminal ? static_cast<KeySource&>(*terminal) : *script;
-  Printer printer(OpenerFor(PrinterSetting::Resolve(options.printer)));
+  LinePrinter printer(OpenerFor(PrinterSetting::Resolve(options.printer)));
   Console console(display, keys, printer);
   int status = RunToEnd(console, [&](Console& run) { body(run, steps); });
   if (terminal) status = GiveBack(*terminal, console, status);

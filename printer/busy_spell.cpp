@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 #include "numbers/failure.h"
 
 namespace sq {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/printer.h"
+#include "console/line_printer.h"
 #include "console/printer_sink.h"
 #include "numbers/failure.h"
 #include "printer/busy_spell.h"

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 #include "console/write_all.h"
 #include "numbers/failure.h"
 #include "printer/busy_spell.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 
 namespace sq {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 
 namespace sq {
 

@@ -147,7 +147,7 @@ bool AwaitPaperAligned(Console& console) {
   return console.AwaitKey(kAlignmentKeys) == kReturnKey;
 }
 
-void SendReport(Printer& printer, const RaceField& field, std::string_view raceNumber) {
+void SendReport(LinePrinter& printer, const RaceField& field, std::string_view raceNumber) {
   printer.PutLine(kStars);
   printer.PutLine("");
   printer.PutText(kRaceNumberLabel);
@@ -199,7 +199,7 @@ Printing PrintReport(Console& console, const RaceField& field) {
   console.ClearScreen();
   console.MoveCursor(kRaceNumberRow, kRaceNumberColumn);
   const float raceNumber = AskNumber(console, "Race number");
-  Printer& printer = console.PrinterChannel();
+  LinePrinter& printer = console.PrinterChannel();
   try {
     PrintRaceReport(printer, field, raceNumber);
   } catch (const Failure& failure) {
@@ -218,11 +218,11 @@ AfterResults AskAnotherRace(Console& console) {
 
 }  // namespace
 
-void PrintRaceReport(Printer& printer, const RaceField& field, float raceNumber) {
+void PrintRaceReport(LinePrinter& printer, const RaceField& field, float raceNumber) {
   PrintRaceReport(printer, field, FormatNumber(raceNumber));
 }
 
-void PrintRaceReport(Printer& printer, const RaceField& field, std::string_view raceNumber) {
+void PrintRaceReport(LinePrinter& printer, const RaceField& field, std::string_view raceNumber) {
   printer.BeginReport(ReportTitle(raceNumber));
   SendReport(printer, field, raceNumber);
   printer.Close();

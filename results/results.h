@@ -5,7 +5,7 @@
 namespace sq {
 
 class Console;
-class Printer;
+class LinePrinter;
 class RaceField;
 
 // Where the run goes after the results of a race.
@@ -18,8 +18,8 @@ AfterResults ShowResults(Console& console, const RaceField& field);
 
 // The printed report of the field as one report (one job on a print queue, named after the race
 // number): the lines, then the printer closed. A printer failure throws its Failure.
-void PrintRaceReport(Printer& printer, const RaceField& field, float raceNumber);
+void PrintRaceReport(LinePrinter& printer, const RaceField& field, float raceNumber);
 // The same, the race number given as the report shows it (" 3 ", as FormatNumber writes it).
-void PrintRaceReport(Printer& printer, const RaceField& field, std::string_view raceNumber);
+void PrintRaceReport(LinePrinter& printer, const RaceField& field, std::string_view raceNumber);
 
 }  // namespace sq

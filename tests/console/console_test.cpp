@@ -173,7 +173,7 @@ TEST(Console, FailRunDiscardsTypeAheadAndEndsAtTheNextKeyOrTheEndOfInput) {
     keys.late = late;
     testing::RecordingDisplay display;
     testing::MemoryPrinter paper;
-    Printer printer(paper.Opener());
+    LinePrinter printer(paper.Opener());
     Console c(display, keys, printer);
     EXPECT_EQ(
         RunToEnd(c, [](Console& console) { console.FailRun("Device fault", ReportForm::Located); }),
@@ -188,7 +188,7 @@ TEST(Console, PollKeyTexts) {
   QueueKeys keys;
   testing::RecordingDisplay display;
   testing::MemoryPrinter paper;
-  Printer printer(paper.Opener());
+  LinePrinter printer(paper.Opener());
   Console c(display, keys, printer);
   EXPECT_EQ(c.PollKey(), "");  // nothing typed: at once, empty
   keys.keys = {KeyEvent::Char(13), KeyEvent::BreakKey(), KeyEvent::Scan(59), KeyEvent::Char('y')};
@@ -203,7 +203,7 @@ TEST(Console, WaitKeyBlocksBetweenPolls) {
   QueueKeys keys;
   testing::RecordingDisplay display;
   testing::MemoryPrinter paper;
-  Printer printer(paper.Opener());
+  LinePrinter printer(paper.Opener());
   Console c(display, keys, printer);
   keys.keys = {KeyEvent::BreakKey(), KeyEvent::BreakKey(), KeyEvent::Char('k')};
   EXPECT_EQ(c.WaitKey(), "k");
@@ -214,7 +214,7 @@ TEST(Console, AwaitKeyTakesOnlyTheAcceptedKeysAndRedrawsBeforeEachPoll) {
   QueueKeys keys;
   testing::RecordingDisplay display;
   testing::MemoryPrinter paper;
-  Printer printer(paper.Opener());
+  LinePrinter printer(paper.Opener());
   Console c(display, keys, printer);
   constexpr std::string_view yesOrNo[] = {"Y", "n"};
   keys.keys = {KeyEvent::BreakKey(), KeyEvent::Char('y'), KeyEvent::Scan(59), KeyEvent::BreakKey(),
@@ -250,7 +250,7 @@ TEST(Console, BurstOfRefusedKeysRingsOnceAndDrawsOnce) {
   BurstKeys keys;
   testing::RecordingDisplay display;
   testing::MemoryPrinter paper;
-  Printer printer(paper.Opener());
+  LinePrinter printer(paper.Opener());
   Console c(display, keys, printer);
   c.SetTextWidth(40);
   // 300 letters pasted into an answer that takes 255: 45 refusals, each a bell on its own.
@@ -274,7 +274,7 @@ TEST(Console, LostKeyboardEndsTheRunAtOnceWithoutAReport) {
   keys.keys = {KeyEvent::Char('a')};
   testing::RecordingDisplay display;
   testing::MemoryPrinter paper;
-  Printer printer(paper.Opener());
+  LinePrinter printer(paper.Opener());
   Console c(display, keys, printer);
   std::string first;
   EXPECT_EQ(RunToEnd(c,
@@ -306,7 +306,7 @@ TEST(Console, LostDisplayEndsTheRunAtOnce) {
   testing::ScriptedKeys keys("abcd");
   FailingDisplay display;
   testing::MemoryPrinter paper;
-  Printer printer(paper.Opener());
+  LinePrinter printer(paper.Opener());
   Console c(display, keys, printer);
   int read = 0;
   EXPECT_EQ(RunToEnd(c,

@@ -59,7 +59,7 @@ struct FlowRun {
   RecordingDisplay display;
   WatchedKeys keys;
   MemoryPrinter paper;
-  Printer printer;
+  LinePrinter printer;
   Console console;
 };
 

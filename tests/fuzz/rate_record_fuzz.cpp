@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 #include "records/file_rater.h"
 #include "results/results.h"
 

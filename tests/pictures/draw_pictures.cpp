@@ -100,7 +100,7 @@ int DrawPictures(const std::string& folder) {
   LastShown display;
   NotedKeys keys(kRaceKeys, display);
   testing::MemoryPrinter paper;
-  Printer printer(paper.Opener());
+  LinePrinter printer(paper.Opener());
   Console console(display, keys, printer);
   if (const int status = RunToEnd(console, RunScreens); status != 0) {
     std::fprintf(stderr, "sq_draw_pictures: the race ended with status %d\n", status);

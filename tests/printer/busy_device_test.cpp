@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 #include "numbers/failure.h"
 #include "printer/printer_setting.h"
 #include "tests/printer/file_printer.h"
@@ -127,7 +127,7 @@ TEST(BusyDevice, IsWaitedForThroughThePrintersWait) {
     {
       PrinterSetting setting = testing::PrinterFor(path);
       setting.busyLimit = std::chrono::seconds(30);
-      Printer p(OpenerFor(setting));
+      LinePrinter p(OpenerFor(setting));
       p.SetWait(wait);
       gBusy = &busy;
       try {

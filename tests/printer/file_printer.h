@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 #include "printer/printer_setting.h"
 
 namespace sq::testing {
@@ -18,8 +18,8 @@ inline PrinterSetting PrinterFor(const std::string& path) {
 }
 
 // The device printer on that path.
-inline Printer PrinterOn(const std::string& path) {
-  return Printer(OpenerFor(PrinterFor(path)));
+inline LinePrinter PrinterOn(const std::string& path) {
+  return LinePrinter(OpenerFor(PrinterFor(path)));
 }
 
 }  // namespace sq::testing

@@ -1,5 +1,3 @@
-#include "console/printer.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/line_printer.h"
 #include "console/run_end.h"
 #include "printer/busy_spell.h"
 #include "printer/device_printer.h"
@@ -35,7 +34,7 @@ class PrinterFile : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  Printer Make(const std::string& path) { return testing::PrinterOn(path); }
+  LinePrinter Make(const std::string& path) { return testing::PrinterOn(path); }
   std::string Printed() const { return testing::ReadFile(path_); }
 
   std::filesystem::path dir_;
@@ -44,17 +43,17 @@ class PrinterFile : public ::testing::Test {
 
 TEST_F(PrinterFile, OpensAtFirstCharacterAndAppends) {
   {
-    Printer p = Make(path_);
+    LinePrinter p = Make(path_);
     EXPECT_FALSE(std::filesystem::exists(path_));
     p.PutLine("one");
   }
-  Printer p = Make(path_);
+  LinePrinter p = Make(path_);
   p.PutText("two");
   EXPECT_EQ(Printed(), "one\r\ntwo");  // each character is written at once
 }
 
 TEST_F(PrinterFile, LineOf81CharactersBreaksAfterThe80th) {
-  Printer p = Make(path_);
+  LinePrinter p = Make(path_);
   p.PutText(std::string(81, 'x'));
   EXPECT_EQ(Printed(), std::string(80, 'x') + "\r\nx");
   EXPECT_EQ(p.Column(), 1);
@@ -65,45 +64,45 @@ TEST_F(PrinterFile, LineOf81CharactersBreaksAfterThe80th) {
 TEST(PrinterLine, TakesTheLineRulesOnItsEightyColumns) {
   struct Case {
     const char* what;
-    std::function<void(Printer&)> write;
+    std::function<void(LinePrinter&)> write;
     std::string printed;
   };
   const std::string n31(31, 'n'), n30(30, 'n'), a70(70, 'a');
   const Case cases[] = {
       {"a name of 31 characters, then TabTo(30): a line end, then 29 blanks",
-       [&](Printer& p) {
+       [&](LinePrinter& p) {
          p.PutText(n31);
          p.TabTo(30);
          p.PutText("S");
        },
        n31 + "\r\n" + std::string(29, ' ') + "S"},
       {"TabTo(38) after 30 characters: 7 blanks",
-       [&](Printer& p) {
+       [&](LinePrinter& p) {
          p.PutText(n30);
          p.TabTo(38);
          p.PutText("R");
        },
        n30 + std::string(7, ' ') + "R"},
       {"TabTo(60), beyond the screen's 40 columns",
-       [](Printer& p) {
+       [](LinePrinter& p) {
          p.TabTo(60);
          p.PutText("R");
        },
        std::string(59, ' ') + "R"},
       {"11 characters do not fit the 10 columns left: a line end first",
-       [&](Printer& p) {
+       [&](LinePrinter& p) {
          p.PutText(a70);
          p.PutText("eleven char");
        },
        a70 + "\r\neleven char"},
       {"10 characters fit, and the line ends after the 80th",
-       [&](Printer& p) {
+       [&](LinePrinter& p) {
          p.PutText(a70);
          p.PutText("ten chars.");
        },
        a70 + "ten chars.\r\n"},
       {"a report closed within a line: the next starts in column 1",
-       [&](Printer& p) {
+       [&](LinePrinter& p) {
          p.PutText(a70);
          p.Close();
          p.PutText("eleven char");
@@ -113,14 +112,14 @@ TEST(PrinterLine, TakesTheLineRulesOnItsEightyColumns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::MemoryPrinter paper;
-    Printer p(paper.Opener());
+    LinePrinter p(paper.Opener());
     c.write(p);
     EXPECT_EQ(paper.Paper(), c.printed);
   }
 }
 
 TEST_F(PrinterFile, EightBitCodesAreSentAsTheyAre) {
-  Printer p = Make(path_);
+  LinePrinter p = Make(path_);
   p.PutText("\x9d\xff\x01");
   EXPECT_EQ(Printed(), "\x9d\xff\x01");
   EXPECT_EQ(p.Column(), 2);  // the control code takes no column
@@ -139,7 +138,7 @@ TEST_F(PrinterFile, FailuresGiveThePrinterMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    Printer p = Make(c.path);
+    LinePrinter p = Make(c.path);
     try {
       p.PutText("*");
       ADD_FAILURE() << "no failure";
@@ -251,7 +250,7 @@ TEST(PrinterSetting, WaitingTimeFromTheEnvironment) {
 
 // A report closes the printer at its end; a printer file moved away meanwhile is made again.
 TEST_F(PrinterFile, EveryReportOpensAgainAfterClose) {
-  Printer p = Make(path_);
+  LinePrinter p = Make(path_);
   p.PutLine("one");
   p.Close();
   std::filesystem::rename(path_, dir_ / "taken.txt");  // the report is taken away
@@ -265,10 +264,10 @@ TEST_F(PrinterFile, EveryReportOpensAgainAfterClose) {
 }
 
 TEST_F(PrinterFile, FailureClosesThePrinterAndTheNextCharacterOpensItAgain) {
-  Printer full = Make("/dev/full");
+  LinePrinter full = Make("/dev/full");
   EXPECT_THROW(full.PutText("*"), Failure);
   const std::string later = (dir_ / "later" / "report.txt").string();
-  Printer p = Make(later);
+  LinePrinter p = Make(later);
   EXPECT_THROW(p.PutText("*"), Failure);
   std::filesystem::create_directories(dir_ / "later");
   p.PutText("*");
@@ -324,7 +323,7 @@ TEST_F(PrinterFile, ABusyDeviceWaitsThroughItsWaitUntilGivenUp) {
   ASSERT_GE(reader, 0);
   PrinterSetting setting = testing::PrinterFor(fifo);
   setting.busyLimit = std::chrono::seconds(30);
-  Printer p(OpenerFor(setting));
+  LinePrinter p(OpenerFor(setting));
   TestWait wait;
   wait.giveUpAt = 3;
   p.SetWait(wait);
@@ -343,7 +342,7 @@ TEST(PrinterDevice, DefaultDeviceIsNeverCreated) {
   PrinterSetting setting;
   setting.path = path;
   setting.named = false;
-  Printer p(OpenerFor(setting));
+  LinePrinter p(OpenerFor(setting));
   EXPECT_THROW(p.PutText("x"), Failure);
   EXPECT_FALSE(std::filesystem::exists(path));
 }

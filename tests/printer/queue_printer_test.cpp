@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 #include "numbers/failure.h"
 #include "printer/cups_printer.h"
 #include "printer/printer_setting.h"
@@ -60,7 +60,7 @@ std::string FirstCharacterFailure(const std::string& queue, std::chrono::millise
   setting.path = queue;
   setting.queue = true;
   setting.busyLimit = wait;
-  Printer p(OpenerFor(setting));
+  LinePrinter p(OpenerFor(setting));
   try {
     p.PutText("*");
   } catch (const Failure& f) {
@@ -99,7 +99,7 @@ constexpr QueueTimes kTestTimes{std::chrono::milliseconds(300), std::chrono::mil
 std::string PrintOn(const testing::FakeScheduler& scheduler, PrinterWait& wait,
                     std::chrono::milliseconds waitLimit = std::chrono::seconds(30)) {
   cupsSetServer(scheduler.Path().c_str());
-  Printer p([waitLimit](const std::string& title, PrinterWait& w) {
+  LinePrinter p([waitLimit](const std::string& title, PrinterWait& w) {
     return OpenQueuePrinter(testing::FakeScheduler::kQueue, title, waitLimit, w, kTestTimes);
   });
   p.SetWait(wait);

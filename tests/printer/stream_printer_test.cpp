@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 
 namespace sq {
 namespace {
@@ -16,7 +16,7 @@ std::string Streamed(const std::string& codes) {
   const int fd = ::memfd_create("sq-stream", 0);
   {
     StreamOutput output(fd, "standard output");
-    Printer printer(StreamOpener(output));
+    LinePrinter printer(StreamOpener(output));
     printer.PutLine(codes);
     printer.PutText(codes);
     printer.Close();

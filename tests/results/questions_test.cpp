@@ -139,7 +139,7 @@ TEST(ResultsWaits, BlockBetweenPollsAndOnlyTheHardcopyQuestionIsDrawnAgain) {
   RecordingDisplay display;
   IdleKeys keys({idle, "\r", idle, idle, "Y", idle, "\r", "3", "\r", idle, "y"});
   MemoryPrinter paper;
-  Printer printer(paper.Opener());
+  LinePrinter printer(paper.Opener());
   Console console(display, keys, printer);
   keys.display = &display;
   keys.console = &console;

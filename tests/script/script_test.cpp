@@ -153,7 +153,7 @@ TEST(TranscriptDisplay, WritesChangedScreensAndTheLast) {
     TranscriptDisplay transcript(fd);
     ScriptKeySource keys("xy");
     testing::MemoryPrinter paper;
-    Printer printer(paper.Opener());
+    LinePrinter printer(paper.Opener());
     Console console(transcript, keys, printer);
     RunToEnd(console, [](Console& c) {
       c.SetTextWidth(40);

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "console/printer.h"
+#include "console/line_printer.h"
 
 namespace sq::testing {
 
 // A printer whose paper is memory: each report gets the bytes a device printer would write, every
 // code as it is sent and CR LF at each line end. A test can make it fail with a printer message
 // of its choosing, at the open or after some bytes, until it says the printer works again.
-// Outlives every Printer opened through it.
+// Outlives every LinePrinter opened through it.
 class MemoryPrinter {
  public:
   // What one open of the printer received.
@@ -22,7 +22,7 @@ class MemoryPrinter {
     bool finished = false;
   };
 
-  // The opener to build a Printer on.
+  // The opener to build a LinePrinter on.
   PrinterOpener Opener();
 
   // From the next open on, every open fails with the message.

@@ -33,7 +33,7 @@ struct ScriptedConsole {
   MemoryPrinter paper;
   RecordingDisplay display;
   ScriptedKeys keySource;
-  Printer printer;
+  LinePrinter printer;
   Console console;
 };
 

@@ -1,4 +1,4 @@
-#include "console/printer.h"
+#include "console/line_printer.h"
 
 #include <poll.h>
 
@@ -27,9 +27,9 @@ PrinterWait& PlainPrinterWait() {
   return wait;
 }
 
-Printer::Printer(PrinterOpener open) : open_(std::move(open)) {}
+LinePrinter::LinePrinter(PrinterOpener open) : open_(std::move(open)) {}
 
-Printer::~Printer() {
+LinePrinter::~LinePrinter() {
   try {
     Close();
   } catch (const Failure&) {
@@ -37,25 +37,25 @@ Printer::~Printer() {
   }
 }
 
-void Printer::BeginReport(std::string title) {
+void LinePrinter::BeginReport(std::string title) {
   Close();
   title_ = std::move(title);
 }
 
-void Printer::Close() {
+void LinePrinter::Close() {
   column_ = 0;
   if (!sink_) return;
   Deliver([](PrinterSink& sink) { sink.Finish(); });
   sink_.reset();
 }
 
-PrinterSink& Printer::Sink() {
+PrinterSink& LinePrinter::Sink() {
   if (!sink_) sink_ = open_(title_, *wait_);
   return *sink_;
 }
 
 template <typename Operation>
-void Printer::Deliver(Operation operation) {
+void LinePrinter::Deliver(Operation operation) {
   PrinterSink& sink = Sink();
   try {
     operation(sink);
@@ -65,18 +65,18 @@ void Printer::Deliver(Operation operation) {
   }
 }
 
-void Printer::PutCode(unsigned char code) {
+void LinePrinter::PutCode(unsigned char code) {
   Deliver([code](PrinterSink& sink) { sink.PutCode(code); });
   // Only printable characters take a column; a control code typed into a name goes as it is.
   if (code >= 32 && ++column_ == kWidth) LineEnd();
 }
 
-void Printer::LineEnd() {
+void LinePrinter::LineEnd() {
   Deliver([](PrinterSink& sink) { sink.LineEnd(); });
   column_ = 0;
 }
 
-void Printer::PutRun(std::string_view codes) {
+void LinePrinter::PutRun(std::string_view codes) {
   // A run of printable characters that ends before the last column goes in one piece, as the
   // characters one by one would.
   const bool printable = std::all_of(codes.begin(), codes.end(),
@@ -89,17 +89,17 @@ void Printer::PutRun(std::string_view codes) {
   for (char c : codes) PutCode(static_cast<unsigned char>(c));
 }
 
-void Printer::PutText(std::string_view text) {
+void LinePrinter::PutText(std::string_view text) {
   if (StartsOnNextLine(text.size(), column_ + 1, kWidth)) LineEnd();
   PutRun(text);
 }
 
-void Printer::PutLine(std::string_view text) {
+void LinePrinter::PutLine(std::string_view text) {
   PutText(text);
   LineEnd();
 }
 
-void Printer::TabTo(int column) {
+void LinePrinter::TabTo(int column) {
   const TabMove move = TabMoveTo(column, column_ + 1, kWidth);
   if (move.lineEnd) LineEnd();
   static constexpr std::string_view kBlanks(

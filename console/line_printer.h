@@ -27,14 +27,14 @@ using PrinterOpener =
 // CR LF line ends, 80 printable characters a line. A failure throws a Failure with the printer's
 // message; the printer is then closed and opens again at the next character, and the report
 // that was printing catches it.
-class Printer {
+class LinePrinter {
  public:
   static constexpr int kWidth = 80;
 
-  explicit Printer(PrinterOpener open);
-  ~Printer();
-  Printer(const Printer&) = delete;
-  Printer& operator=(const Printer&) = delete;
+  explicit LinePrinter(PrinterOpener open);
+  ~LinePrinter();
+  LinePrinter(const LinePrinter&) = delete;
+  LinePrinter& operator=(const LinePrinter&) = delete;
 
   // How the printer waits while it is busy; poll alone unless the console lends its key reader.
   void SetWait(PrinterWait& wait) { wait_ = &wait; }
