@@ -43,9 +43,16 @@ void LinePrinter::BeginReport(std::string title) {
 }
 
 void LinePrinter::Close() {
-  column_ = 0;
+  gathering_ = false;
+  Send();
+  column_ = sentColumn_ = 0;
   if (!sink_) return;
-  Deliver([](PrinterSink& sink) { sink.Finish(); });
+  try {
+    sink_->Finish();
+  } catch (const Failure&) {
+    sink_.reset();
+    throw;
+  }
   sink_.reset();
 }
 
@@ -54,58 +61,81 @@ PrinterSink& LinePrinter::Sink() {
   return *sink_;
 }
 
-template <typename Operation>
-void LinePrinter::Deliver(Operation operation) {
-  PrinterSink& sink = Sink();
+void LinePrinter::Send() {
+  if (gathering_ || (laid_.empty() && lineEnds_.empty())) return;
   try {
-    operation(sink);
-  } catch (const Failure&) {
+    Sink().PutLines(laid_, lineEnds_);
+  } catch (...) {
+    // A printer that fails is dropped, and what was laid out for it with it.
     sink_.reset();
+    laid_.clear();
+    lineEnds_.clear();
+    column_ = sentColumn_;
     throw;
   }
+  laid_.clear();
+  lineEnds_.clear();
+  sentColumn_ = column_;
 }
 
-void LinePrinter::PutCode(unsigned char code) {
-  Deliver([code](PrinterSink& sink) { sink.PutCode(code); });
+void LinePrinter::SendGathered() {
+  gathering_ = false;
+  Send();
+}
+
+void LinePrinter::LayCode(unsigned char code) {
+  laid_ += static_cast<char>(code);
   // Only printable characters take a column; a control code typed into a name goes as it is.
-  if (code >= 32 && ++column_ == kWidth) LineEnd();
+  if (code >= 32 && ++column_ == kWidth) LayLineEnd();
 }
 
-void LinePrinter::LineEnd() {
-  Deliver([](PrinterSink& sink) { sink.LineEnd(); });
+void LinePrinter::LayLineEnd() {
+  lineEnds_.push_back(laid_.size());
   column_ = 0;
 }
 
-void LinePrinter::PutRun(std::string_view codes) {
+void LinePrinter::LayRun(std::string_view codes) {
   // A run of printable characters that ends before the last column goes in one piece, as the
   // characters one by one would.
   const bool printable = std::all_of(codes.begin(), codes.end(),
                                      [](char c) { return static_cast<unsigned char>(c) >= 32; });
   if (printable && column_ + static_cast<int>(codes.size()) < kWidth) {
-    Deliver([codes](PrinterSink& sink) { sink.PutCodes(codes); });
+    laid_ += codes;
     column_ += static_cast<int>(codes.size());
     return;
   }
-  for (char c : codes) PutCode(static_cast<unsigned char>(c));
+  for (char c : codes) LayCode(static_cast<unsigned char>(c));
+}
+
+void LinePrinter::LayText(std::string_view text) {
+  if (StartsOnNextLine(text.size(), column_ + 1, kWidth)) LayLineEnd();
+  LayRun(text);
 }
 
 void LinePrinter::PutText(std::string_view text) {
-  if (StartsOnNextLine(text.size(), column_ + 1, kWidth)) LineEnd();
-  PutRun(text);
+  LayText(text);
+  Send();
 }
 
 void LinePrinter::PutLine(std::string_view text) {
-  PutText(text);
-  LineEnd();
+  LayText(text);
+  LayLineEnd();
+  Send();
+}
+
+void LinePrinter::LineEnd() {
+  LayLineEnd();
+  Send();
 }
 
 void LinePrinter::TabTo(int column) {
   const TabMove move = TabMoveTo(column, column_ + 1, kWidth);
-  if (move.lineEnd) LineEnd();
+  if (move.lineEnd) LayLineEnd();
   static constexpr std::string_view kBlanks(
       "                                                                                ");
   static_assert(kBlanks.size() == kWidth);
-  PutRun(kBlanks.substr(0, static_cast<std::size_t>(std::max(move.blanks, 0))));
+  LayRun(kBlanks.substr(0, static_cast<std::size_t>(std::max(move.blanks, 0))));
+  Send();
 }
 
 }  // namespace sq

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/printer_sink.h"
 
@@ -26,7 +27,9 @@ using PrinterOpener =
 // The line printer: opened at a report's first character, every character handed on at once,
 // CR LF line ends, 80 printable characters a line. A failure throws a Failure with the printer's
 // message; the printer is then closed and opens again at the next character, and the report
-// that was printing catches it.
+// that was printing catches it. What each call puts is laid out on the lines first, and handed
+// to the printer in one piece at the end of the call; a report written whole at once can be
+// gathered and handed on in one piece too.
 class LinePrinter {
  public:
   static constexpr int kWidth = 80;
@@ -46,27 +49,38 @@ class LinePrinter {
   void PutLine(std::string_view text);
   void TabTo(int column);
   void LineEnd();
+  // From Gather to SendGathered what is put is laid out as it would go, and goes to the printer
+  // in one piece at SendGathered: the same bytes, in one call of the sink.
+  void Gather() { gathering_ = true; }
+  void SendGathered();
   // Ends the report: a print job is sent to paper, a device or file is closed. The next
   // character opens the printer again.
   void Close();
 
-  // Printable characters sent since the last line end (0 to 80).
+  // Printable characters put since the last line end (0 to 80).
   int Column() const { return column_; }
 
  private:
-  void PutCode(unsigned char code);
-  // Codes written as PutCode writes them, the ones that fit the line in one piece.
-  void PutRun(std::string_view codes);
+  // The line keeping, into what waits to be sent.
+  void LayText(std::string_view text);
+  void LayCode(unsigned char code);
+  // Codes laid out as LayCode lays them out, the ones that fit the line in one piece.
+  void LayRun(std::string_view codes);
+  void LayLineEnd();
+  // Hands what waits to the printer, unless it is being gathered.
+  void Send();
   PrinterSink& Sink();
-  // Runs one operation on the open sink; a failure drops the sink before it goes on.
-  template <typename Operation>
-  void Deliver(Operation operation);
 
   PrinterOpener open_;
   std::string title_ = "STRIDEQUILLARY";
   std::unique_ptr<PrinterSink> sink_;
   PrinterWait* wait_ = &PlainPrinterWait();
   int column_ = 0;
+  int sentColumn_ = 0;  // the column once what was sent is printed
+  // Laid out, not yet sent: the codes, and where the lines end among them.
+  std::string laid_;
+  std::vector<std::size_t> lineEnds_;
+  bool gathering_ = false;
 };
 
 }  // namespace sq

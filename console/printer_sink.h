@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace sq {
@@ -22,6 +24,18 @@ class PrinterSink {
   }
   // The end of a printed line.
   virtual void LineEnd() = 0;
+  // Lines one after another: the codes, and where each line ends among them; the codes after
+  // the last line end go without one. As PutCodes and LineEnd would take them; a sink that can
+  // take them in one piece does.
+  virtual void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) {
+    std::size_t from = 0;
+    for (const std::size_t end : lineEnds) {
+      if (end > from) PutCodes(codes.substr(from, end - from));
+      LineEnd();
+      from = end;
+    }
+    if (from < codes.size()) PutCodes(codes.substr(from));
+  }
   // The end of the report: what was sent goes to paper.
   virtual void Finish() = 0;
 };

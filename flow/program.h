@@ -6,7 +6,7 @@
 #include "flow/screens.h"
 #include "handicap/entry.h"
 #include "handicap/field.h"
-#include "results/results.h"
+#include "results/ratings_screen.h"
 
 namespace sq {
 

@@ -15,7 +15,7 @@
 #include "printer/printer_setting.h"
 #include "printer/stream_printer.h"
 #include "records/file_rater.h"
-#include "results/results.h"
+#include "results/printed_report.h"
 #include "scorecard/rated_race.h"
 #include "scorecard/summary.h"
 
@@ -49,6 +49,9 @@ class CauseKeepingSink final : public PrinterSink {
   }
   void LineEnd() override {
     Keep([&] { sink_->LineEnd(); });
+  }
+  void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
+    Keep([&] { sink_->PutLines(codes, lineEnds); });
   }
   void Finish() override {
     Keep([&] { sink_->Finish(); });
@@ -104,7 +107,7 @@ class RaceOutput {
     // A race whose every horse was scratched has no field to report.
     if (!reports_ || race.rows.empty()) return;
     try {
-      PrintRaceReport(printer_, race.field, ReportedRace(race.race));
+      PrintReportJob(printer_, race.field, ReportedRace(race.race));
     } catch (const Failure& failure) {
       // The stream's failures name it already; the printer's are its message alone.
       if (!printing_) throw;

@@ -4,34 +4,43 @@
 #include <cstring>
 #include <memory>
 
+#include "console/cp437.h"
 #include "console/write_all.h"
 #include "numbers/failure.h"
-#include "printer/cups_printer.h"
 
 namespace sq {
 
 namespace {
 
-// Each code as the UTF-8 text of its glyph, as a print queue gets it.
+// Each code as the UTF-8 text of its glyph, as a print queue gets it, written into the output
+// in place.
 class StreamSink final : public PrinterSink {
  public:
   explicit StreamSink(StreamOutput& output) : output_(output) {}
   void PutCode(std::uint8_t code) override {
-    text_.clear();
-    AppendQueueText(text_, code);
-    output_.Add(text_);
+    const char one = static_cast<char>(code);
+    PutCodes({&one, 1});
   }
   void PutCodes(std::string_view codes) override {
-    text_.clear();
-    for (const char code : codes) AppendQueueText(text_, static_cast<std::uint8_t>(code));
-    output_.Add(text_);
+    AppendCodesAsUtf8(output_.Text(), codes);
+    output_.Appended();
   }
   void LineEnd() override { output_.Add('\n'); }
+  void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
+    std::string& text = output_.Text();
+    std::size_t from = 0;
+    for (const std::size_t end : lineEnds) {
+      AppendCodesAsUtf8(text, codes.substr(from, end - from));
+      text += '\n';
+      from = end;
+    }
+    AppendCodesAsUtf8(text, codes.substr(from));
+    output_.Appended();
+  }
   void Finish() override {}
 
  private:
   StreamOutput& output_;
-  std::string text_;
 };
 
 }  // namespace

@@ -25,6 +25,11 @@ class StreamOutput {
     gathered_.push_back(c);
     if (gathered_.size() >= kPiece) Flush();
   }
+  // The text gathered, for a writer that appends to it in place and then calls Appended.
+  std::string& Text() { return gathered_; }
+  void Appended() {
+    if (gathered_.size() >= kPiece) Flush();
+  }
   // Writes what is gathered.
   void Flush();
 

@@ -13,7 +13,7 @@
 
 #include "console/line_printer.h"
 #include "records/file_rater.h"
-#include "results/results.h"
+#include "results/printed_report.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::vector<std::string> RatedRaces(std::string_view text, sq::Printer& printer,
               for (const sq::RecordRow& row : race.scratched) lines += sq::RecordLine(row);
               races.push_back(lines);
               if (!race.rows.empty())
-                sq::PrintRaceReport(printer, race.field, static_cast<float>(race.race));
+                sq::PrintReportJob(printer, race.field, static_cast<float>(race.race));
             }).problem;
   ::close(fd);
   return races;

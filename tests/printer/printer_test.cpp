@@ -115,6 +115,14 @@ TEST(PrinterLine, TakesTheLineRulesOnItsEightyColumns) {
     LinePrinter p(paper.Opener());
     c.write(p);
     EXPECT_EQ(paper.Paper(), c.printed);
+    // Gathered, the same bytes go in one piece at the end (or at a close).
+    testing::MemoryPrinter gathered;
+    LinePrinter g(gathered.Opener());
+    g.Gather();
+    c.write(g);
+    g.SendGathered();
+    EXPECT_EQ(gathered.Paper(), c.printed);
+    EXPECT_EQ(gathered.reports.front().handOvers, 1);
   }
 }
 

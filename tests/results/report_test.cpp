@@ -24,6 +24,8 @@ TEST(ResultsReport, ThreeHorsesByteForByte) {
   ASSERT_EQ(run.sc.paper.reports.size(), 1u);
   EXPECT_EQ(run.sc.paper.reports[0].bytes, Fixture("results/fixtures/report_three_horses.prn"));
   EXPECT_TRUE(run.sc.paper.reports[0].finished);
+  // Laid out whole first, it goes to the printer in one piece.
+  EXPECT_EQ(run.sc.paper.reports[0].handOvers, 1);
   // The race number screen stays, with the another race question under it.
   EXPECT_EQ(run.sc.display.finalScreen, FixtureScreen("results/fixtures/race_number.txt"));
   EXPECT_FALSE(run.AnotherRace());

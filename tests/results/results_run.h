@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "handicap/field.h"
-#include "results/results.h"
+#include "results/ratings_screen.h"
 #include "tests/support/key_script.h"
 #include "tests/support/scripted_console.h"
 

@@ -17,14 +17,32 @@ class MemorySink final : public PrinterSink {
         limit_(limit),
         message_(std::move(message)) {}
 
-  void PutCode(std::uint8_t code) override { Send(static_cast<char>(code)); }
+  void PutCode(std::uint8_t code) override {
+    HandOver();
+    Send(static_cast<char>(code));
+  }
   void LineEnd() override {
+    HandOver();
     Send('\r');
     Send('\n');
+  }
+  void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
+    HandOver();
+    inLines_ = true;
+    try {
+      PrinterSink::PutLines(codes, lineEnds);
+    } catch (...) {
+      inLines_ = false;
+      throw;
+    }
+    inLines_ = false;
   }
   void Finish() override { reports_[index_].finished = true; }
 
  private:
+  void HandOver() {
+    if (!inLines_) ++reports_[index_].handOvers;
+  }
   void Send(char byte) {
     std::string& bytes = reports_[index_].bytes;
     if (bytes.size() == limit_) Fail(message_);
@@ -36,6 +54,7 @@ class MemorySink final : public PrinterSink {
   std::size_t index_;
   std::size_t limit_;
   std::string message_;
+  bool inLines_ = false;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ class MemoryPrinter {
     std::string title;
     std::string bytes;
     bool finished = false;
+    int handOvers = 0;  // the calls of the sink that handed it codes or line ends
   };
 
   // The opener to build a LinePrinter on.
