@@ -100,8 +100,12 @@ class RaceOutput {
       if (!headerWritten_) output_.Add(RecordHeader(race.columns));
       headerWritten_ = true;
       // Every row typed: the scratched horses after those that ran.
-      for (const RecordRow& row : race.rows) output_.Add(RecordLine(row, race.columns));
-      for (const RecordRow& row : race.scratched) output_.Add(RecordLine(row, race.columns));
+      for (const std::span<const RecordRow> rows : {race.rows, race.scratched}) {
+        for (const RecordRow& row : rows) {
+          AppendRecordLine(output_.Text(), row, race.columns);
+          output_.Appended();
+        }
+      }
     }
     if (summary_) AddRatedRace(card_, race);
     // A race whose every horse was scratched has no field to report.

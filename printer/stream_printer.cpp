@@ -1,5 +1,6 @@
 #include "printer/stream_printer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -27,19 +28,30 @@ class StreamSink final : public PrinterSink {
   }
   void LineEnd() override { output_.Add('\n'); }
   void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
+    // Printable ASCII throughout, as a report mostly is, the codes are their own UTF-8.
+    const bool ascii =
+        std::all_of(codes.begin(), codes.end(), [](char c) { return c >= ' ' && c <= '~'; });
     std::string& text = output_.Text();
     std::size_t from = 0;
     for (const std::size_t end : lineEnds) {
-      AppendCodesAsUtf8(text, codes.substr(from, end - from));
+      Append(text, codes.substr(from, end - from), ascii);
       text += '\n';
       from = end;
     }
-    AppendCodesAsUtf8(text, codes.substr(from));
+    Append(text, codes.substr(from), ascii);
     output_.Appended();
   }
   void Finish() override {}
 
  private:
+  static void Append(std::string& text, std::string_view codes, bool ascii) {
+    if (ascii) {
+      text += codes;
+    } else {
+      AppendCodesAsUtf8(text, codes);
+    }
+  }
+
   StreamOutput& output_;
 };
 

@@ -162,12 +162,15 @@ CsvReader::Read CsvReader::EndUnfinished(const CsvRow& row, bool closed) {
   // Its quotes closed, a row of empty cells is a padding row that lost its line end.
   if (closed && AllEmpty(row.cells)) return Read::Ended;
   const std::size_t kept = std::min(kKeptStart, end_ - start_);
-  unfinished_ = UnfinishedRow{rowLine_,
-                              bufferOffset_ + static_cast<off_t>(start_),
-                              std::string(buffer_.data() + start_, kept),
-                              closed,
-                              {}};
-  if (closed) unfinished_->cells = row.cells;
+  unfinished_.emplace();
+  unfinished_->line = rowLine_;
+  unfinished_->offset = bufferOffset_ + static_cast<off_t>(start_);
+  unfinished_->start.assign(buffer_.data() + start_, kept);
+  unfinished_->closed = closed;
+  if (closed) {
+    unfinished_->cells = row.cells;
+    unfinished_->text = row.text;
+  }
   return Read::Ended;
 }
 
@@ -188,6 +191,7 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
       at -= shift;
       if (more) continue;
       row.cells.emplace_back(buffer_.data() + cell, at - cell);
+      row.text = {buffer_.data() + start_, at - start_};
       return EndUnfinished(row, true);
     }
     const Kind kind = kinds_[static_cast<unsigned char>(data[at])];
@@ -200,6 +204,7 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
     const std::size_t end = PastLineEnd(at);
     CheckLength(end);
     CountLineEnd(end);
+    row.text = {data + start_, at - start_};
     start_ = end;
     // A spreadsheet pads its table with rows of empty cells: they are blank lines.
     return AllEmpty(row.cells) ? Read::PassedOver : Read::Row;
@@ -213,6 +218,7 @@ void CsvReader::TakeParsedCells(CsvRow& row) const {
     row.cells.emplace_back(parsedText_.data() + from, end - from);
     from = end;
   }
+  row.text = parsedText_;
 }
 
 CsvReader::Read CsvReader::ParseQuotedRow(CsvRow& row) {

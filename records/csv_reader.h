@@ -18,6 +18,8 @@ namespace sq {
 struct CsvRow {
   std::vector<std::string_view> cells;
   long line = 0;
+  // A text every cell lies in, for a look at them all at once (empty: none is known).
+  std::string_view text;
 };
 
 // Why the input cannot be read as CSV, and the line where that showed.
@@ -37,6 +39,7 @@ struct UnfinishedRow {
   std::string start;
   bool closed = false;
   std::vector<std::string_view> cells;
+  std::string_view text;  // as a CsvRow's
 };
 
 // Reads the rows of CSV text from a descriptor as they come: quoted cells with separators,

@@ -25,9 +25,8 @@ void CheckOpen(const RaceGroups& races, std::int64_t race, const RowAnswers& ans
 }
 
 // Reads a row after the header into its race: every cell checked, the horse rated.
-// `entry` is where the row is read into, handed back holding a row to be filled again.
 void ReadRow(const CsvRow& row, const RecordColumns& columns, std::size_t cells, RaceGroups& races,
-             RecordRow& entry, std::optional<std::int64_t>& rowRace) {
+             std::optional<std::int64_t>& rowRace) {
   rowRace = RaceOfRow(row, columns);
   if (row.cells.size() != cells) {
     RefuseAt(row.line, std::to_string(row.cells.size()) + " cells where the header has " +
@@ -36,13 +35,15 @@ void ReadRow(const CsvRow& row, const RecordColumns& columns, std::size_t cells,
   const RowAnswers answers(row, columns);
   answers.CheckText();
   races.Pass();
-  entry.race = answers.Race();
-  CheckOpen(races, entry.race, answers);
+  const std::int64_t race = answers.Race();
+  CheckOpen(races, race, answers);
+  RecordRow& entry = races.NextRow(race);
+  entry.race = race;
   entry.entered = answers.Cell(Column::Entered);
   answers.Read(entry.horse);
   answers.ReadFinish(entry.finish);
   entry.result = ComputeRating(AnswersOf(entry.horse));
-  races.Add(entry, row.line);
+  races.Add(row.line);
 }
 
 // Reads the rows after the header into the races; a last row without its line end too, when
@@ -50,14 +51,14 @@ void ReadRow(const CsvRow& row, const RecordColumns& columns, std::size_t cells,
 void ReadRows(CsvReader& reader, const CsvRow& header, const RecordColumns& columns,
               RaceGroups& races, std::optional<std::int64_t>& rowRace) {
   CsvRow row;
-  RecordRow entry;
-  while (reader.Next(row)) ReadRow(row, columns, header.cells.size(), races, entry, rowRace);
+  while (reader.Next(row)) ReadRow(row, columns, header.cells.size(), races, rowRace);
   std::optional<UnfinishedRow>& last = reader.Unfinished();
   if (last && last->closed && last->cells.size() == header.cells.size()) {
     row.cells.swap(last->cells);
     row.line = last->line;
+    row.text = last->text;
     last.reset();
-    ReadRow(row, columns, header.cells.size(), races, entry, rowRace);
+    ReadRow(row, columns, header.cells.size(), races, rowRace);
   }
   rowRace.reset();
 }

@@ -46,6 +46,10 @@ std::string QuotedCell(std::string_view cell) {
 }
 
 bool IsUtf8(std::string_view text) {
+  // ASCII, which most cells are throughout, is UTF-8 byte by byte.
+  unsigned char bits = 0;
+  for (const char c : text) bits |= static_cast<unsigned char>(c);
+  if (bits < 0x80) return true;
   while (!text.empty()) {
     const Utf8Char read = ReadUtf8(text);
     if (read.kind != Utf8Char::Kind::Complete) return false;

@@ -55,18 +55,22 @@ RaceGroups::OpenRace* RaceGroups::Find(std::int64_t race) const {
   return at != open_.end() && at->first == race ? at->second : nullptr;
 }
 
-RaceGroups::OpenRace* RaceGroups::Open(std::int64_t number) {
-  if (spare_.empty()) {
-    spare_.push_back(made_.emplace_back(std::make_unique<OpenRace>()).get());
+RecordRow& RaceGroups::NextRow(std::int64_t number) {
+  // A race that never had its first row added is spare again.
+  if (next_ != nullptr && next_->count == 0) spare_.push_back(next_);
+  OpenRace* race = Find(number);
+  if (race == nullptr) {
+    // A race not yet open waits apart until its first row is added.
+    if (spare_.empty()) spare_.push_back(made_.emplace_back(std::make_unique<OpenRace>()).get());
+    race = spare_.back();
+    spare_.pop_back();
+    race->race = number;
+    race->closed = false;
+    race->count = 0;
   }
-  OpenRace* race = spare_.back();
-  spare_.pop_back();
-  race->race = number;
-  race->closed = false;
-  race->count = 0;
-  open_.insert(FindNumber(open_, number), {number, race});
-  order_.push_back(race);
-  return race;
+  next_ = race;
+  if (race->count == race->rows.size()) race->rows.emplace_back();
+  return race->rows[race->count];
 }
 
 void RaceGroups::Pass() {
@@ -82,19 +86,20 @@ std::optional<ClosedRace> RaceGroups::Closed(std::int64_t race) const {
   return closed_.Find(race);
 }
 
-void RaceGroups::Add(RecordRow& row, long line) {
-  OpenRace* race = Find(row.race);
-  if (race != nullptr) {
-    Unlink(*race);
+void RaceGroups::Add(long line) {
+  OpenRace& race = *next_;
+  next_ = nullptr;
+  if (race.count == 0) {
+    open_.insert(FindNumber(open_, race.race), {race.race, &race});
+    order_.push_back(&race);
   } else {
-    race = Open(row.race);
+    Unlink(race);
   }
-  LinkLatest(*race);
-  if (race->count == race->rows.size()) race->rows.emplace_back();
-  std::swap(race->rows[race->count++], row);
-  race->lastLine = line;
-  race->lastRow = rows_;
-  if (race->count == static_cast<std::size_t>(RaceField::kSlots)) Close(*race, true);
+  LinkLatest(race);
+  ++race.count;
+  race.lastLine = line;
+  race.lastRow = rows_;
+  if (race.count == static_cast<std::size_t>(RaceField::kSlots)) Close(race, true);
   HandOnClosed();
 }
 
@@ -137,12 +142,15 @@ void RaceGroups::HandOnAllBut(std::optional<std::int64_t> refused) {
   longestLeft_ = latest_ = nullptr;
 }
 
-// Enters the horses into the field one after another as the form enters them, the rows kept
-// beside it in the same order, and hands the race on with the exit marker after its last horse
+// Enters the horses into the field one after another as the form enters them, the rows ordered
+// beside it by the same steps, and hands the race on with the exit marker after its last horse
 // as the form leaves it. A scratched horse is left out before the field is ordered, as if it
-// had never been typed, and its row kept apart. The rows are exchanged, not copied, so that
-// their texts' room goes round from race to race.
+// had never been typed, and its row kept apart. The rows are ordered by their places in the
+// race and moved once, exchanged rather than copied, so that their texts' room goes round from
+// race to race.
 void RaceGroups::HandOn(OpenRace& race) {
+  std::array<std::size_t, RaceField::kSlots + 1> places{};  // slot 0 unused, as in the field
+  const auto ratingOf = [&race](std::size_t place) { return race.rows[place].result.rating; };
   int count = 0;
   std::size_t scratches = 0;
   for (std::size_t at = 0; at < race.count; ++at) {
@@ -152,11 +160,14 @@ void RaceGroups::HandOn(OpenRace& race) {
       continue;
     }
     ++count;
-    std::swap(slots_[static_cast<std::size_t>(count)], row);
-    const RecordRow& entry = slots_[static_cast<std::size_t>(count)];
-    field_.Slot(count).name = entry.horse.name;
-    field_.StoreEntry(count, entry.result.rating, entry.result.rawSpeed);
-    ReorderByRating(slots_, count, [](const RecordRow& r) { return r.result.rating; });
+    places[static_cast<std::size_t>(count)] = at;
+    field_.Slot(count).name = row.horse.name;
+    field_.StoreEntry(count, row.result.rating, row.result.rawSpeed);
+    ReorderByRating(places, count, ratingOf);
+  }
+  for (int slot = 1; slot <= count; ++slot) {
+    std::swap(slots_[static_cast<std::size_t>(slot)],
+              race.rows[places[static_cast<std::size_t>(slot)]]);
   }
   race.count = 0;
   if (count < RaceField::kSlots) field_.Slot(count + 1).name = kExitMarker;

@@ -33,9 +33,11 @@ class RaceGroups {
   void Pass();
   // The race of that number when it has closed; nothing while it is open or still to come.
   std::optional<ClosedRace> Closed(std::int64_t race) const;
-  // The row, read whole from the given line, joins its race; `row` is handed back holding a row
-  // used before, to be filled again.
-  void Add(RecordRow& row, long line);
+  // Where the next row of the race is to be read: a row used before, to be filled again. Add
+  // makes it one of the race's, from the given line, once it is read whole; until then it is
+  // none of the race's, and a race not yet open does not open.
+  RecordRow& NextRow(std::int64_t race);
+  void Add(long line);
   // The end of the file: every race goes.
   void Finish() { HandOnAllBut(std::nullopt); }
   // A refused row ends the reading: every race goes but the refused row's own.
@@ -44,7 +46,6 @@ class RaceGroups {
  private:
   struct OpenRace;
 
-  OpenRace* Open(std::int64_t race);
   OpenRace* Find(std::int64_t race) const;
   void Close(OpenRace& race, bool full);
   void HandOnClosed();
@@ -63,6 +64,7 @@ class RaceGroups {
   // The open races by their last rows, linked from the one longest left to the latest.
   OpenRace* longestLeft_ = nullptr;
   OpenRace* latest_ = nullptr;
+  OpenRace* next_ = nullptr;  // the race NextRow gave a row of
   ClosedRaces closed_;
   std::array<RecordRow, RaceField::kSlots + 1> slots_{};  // slot 0 unused, as in the field
   std::array<RecordRow, RaceField::kSlots> scratched_{};

@@ -38,8 +38,100 @@ void AppendCell(std::string& line, std::string_view cell, bool first) {
   line.resize(at + written);
 }
 
+// An accepted answer with a comma or blanks at its ends came in quotes, and so has no quote of
+// its own to get in the way.
+bool TypedInQuotes(std::string_view answer) {
+  return answer.find(',') != std::string_view::npos ||
+         (!answer.empty() && (answer.front() == ' ' || answer.back() == ' '));
+}
+
+// The codes of a text answer as it would be typed, as UTF-8.
+void AppendTypedText(std::string& out, std::string_view answer) {
+  const bool quoted = TypedInQuotes(answer);
+  if (quoted) out += '"';
+  AppendCodesAsUtf8(out, answer);
+  if (quoted) out += '"';
+}
+
+void AppendWhole(std::string& out, int value) {
+  char text[12];
+  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 std::string Optional(const std::optional<float>& value) {
   return value ? ExactText(*value) : std::string();
+}
+
+void AppendNumber(std::string& out, float value) {
+  char text[kExactTextMost];
+  out.append(text, WriteExactText(text, value));
+}
+
+void AppendOptional(std::string& out, const std::optional<float>& value) {
+  if (value) AppendNumber(out, *value);
+}
+
+// Appends a text cell as `write` appends it, quoted in place when CSV needs it.
+template <typename Write>
+void AppendText(std::string& out, Write write) {
+  const std::size_t at = out.size();
+  write(out);
+  if (!NeedsQuotes(std::string_view(out).substr(at))) return;
+  const std::string cell = out.substr(at);
+  out.resize(at);
+  AppendCell(out, cell, true);
+}
+
+// Appends the cell of the row's column, in the record's form.
+void AppendRowCell(std::string& out, const RecordRow& row, Column column) {
+  const TypedHorse& horse = row.horse;
+  switch (column) {
+    case Column::Race: {
+      char text[24];
+      out.append(text, std::to_chars(text, text + sizeof text, row.race).ptr);
+      return;
+    }
+    case Column::Entered:
+      return AppendText(out, [&](std::string& to) { to += row.entered; });
+    case Column::Name:
+      return AppendText(out, [&](std::string& to) { AppendCodesAsUtf8(to, horse.name); });
+    case Column::PostThisRace:
+      return AppendNumber(out, horse.postThisRace);
+    case Column::TierThisRace:
+      return AppendOptional(out, AsksTier(horse.postThisRace) ? horse.tierThisRace : std::nullopt);
+    case Column::PostLastRace:
+      return AppendNumber(out, horse.postLastRace);
+    case Column::TierLastRace:
+      return AppendOptional(out, AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt);
+    case Column::FinalTime:
+      return AppendText(out, [&](std::string& to) { AppendTypedText(to, horse.finalTime); });
+    case Column::Class:
+      out += ClassLetter(horse.classMove);
+      return;
+    case Column::StretchGain:
+      return AppendNumber(out, horse.stretchGain);
+    case Column::DriverChoice:
+      return AppendNumber(out, horse.driverChoice);
+    case Column::ParkedOutSigns:
+      return AppendNumber(out, horse.parkedOutSigns);
+    case Column::RacesThisYear:
+      return AppendNumber(out, horse.racesThisYear);
+    case Column::Wins:
+      return AppendOptional(out, AsksWins(horse.racesThisYear) ? horse.wins : std::nullopt);
+    case Column::VariantChoice:
+      return AppendNumber(out, horse.variantChoice);
+    case Column::Rating:
+      return AppendNumber(out, row.result.rating);
+    case Column::RawSpeed:
+      return AppendNumber(out, row.result.rawSpeed);
+    case Column::Finish:
+      if (row.finish.scratched) out += 'S';
+      if (row.finish.place && !row.finish.scratched) AppendWhole(out, *row.finish.place);
+      return;
+    case Column::WinPayoff:
+      if (row.finish.payoffCents) AppendCentsText(out, *row.finish.payoffCents);
+      return;
+  }
 }
 
 }  // namespace
@@ -57,7 +149,7 @@ std::string RecordLine(const RecordRow& row) {
   return RecordLine(row, every);
 }
 
-std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
+std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns) {
   const TypedHorse& horse = row.horse;
   const HorseFinish& finish = row.finish;
   const std::string cells[kColumnCount] = {
@@ -92,6 +184,22 @@ std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
   return line + "\r\n";
 }
 
+std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
+  std::string line;
+  AppendRecordLine(line, row, columns);
+  return line;
+}
+
+void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumns& columns) {
+  bool first = true;
+  for (const Column column : columns.Order()) {
+    if (!first) out += ',';
+    first = false;
+    AppendRowCell(out, row, column);
+  }
+  out += "\r\n";
+}
+
 std::string RaceText(std::int64_t race) {
   return std::to_string(race);
 }
@@ -107,10 +215,7 @@ std::optional<std::int64_t> ReadRaceNumber(std::string_view cell) {
 }
 
 std::string TypedText(std::string_view answer) {
-  // An accepted answer with a comma or blanks at its ends came in quotes, and so has no quote
-  // of its own to get in the way.
-  const bool quoted = answer.find(',') != std::string_view::npos ||
-                      (!answer.empty() && (answer.front() == ' ' || answer.back() == ' '));
+  const bool quoted = TypedInQuotes(answer);
   std::string typed;
   if (quoted) typed += '"';
   typed += answer;

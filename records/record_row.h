@@ -38,6 +38,11 @@ struct RecordRow {
 std::string RecordHeader(const RecordColumns& columns = RecordColumns());
 std::string RecordLine(const RecordRow& row);
 std::string RecordLine(const RecordRow& row, const RecordColumns& columns);
+// The same line appended to out, each cell written straight into it: for a writer of many rows.
+void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumns& columns);
+// The line made the general way, each cell as a text of its own and the cells joined: what
+// RecordLine gives, for the tests that hold it to that.
+std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns);
 
 // A race number as the record writes it, and as a `race` cell reads: a whole number of at most
 // 18 digits, so that one more than the highest is always a number too. Nothing for any other

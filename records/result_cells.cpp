@@ -1,5 +1,7 @@
 #include "records/result_cells.h"
 
+#include <charconv>
+
 namespace sq {
 
 namespace {
@@ -57,16 +59,22 @@ PayoffCell ParseWinPayoff(std::string_view cell) {
   return {true, cents};
 }
 
-std::string CentsText(std::int64_t cents) {
+void AppendCentsText(std::string& out, std::int64_t cents) {
   // In unsigned arithmetic, so the most negative amount has a magnitude too.
   const std::uint64_t magnitude =
       cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
   const std::uint64_t hundredths = magnitude % 100;
-  std::string text = cents < 0 ? "-" : "";
-  text += std::to_string(magnitude / 100);
-  text += '.';
-  text += static_cast<char>('0' + hundredths / 10);
-  text += static_cast<char>('0' + hundredths % 10);
+  char units[24];
+  if (cents < 0) out += '-';
+  out.append(units, std::to_chars(units, units + sizeof units, magnitude / 100).ptr);
+  out += '.';
+  out += static_cast<char>('0' + hundredths / 10);
+  out += static_cast<char>('0' + hundredths % 10);
+}
+
+std::string CentsText(std::int64_t cents) {
+  std::string text;
+  AppendCentsText(text, cents);
   return text;
 }
 

@@ -37,5 +37,7 @@ PayoffCell ParseWinPayoff(std::string_view cell);
 // An amount of cents as money is written: the whole units, a point and two digits, a minus
 // before a negative amount (1234.40, 0.05, -3.00).
 std::string CentsText(std::int64_t cents);
+// The same text appended to out.
+void AppendCentsText(std::string& out, std::int64_t cents);
 
 }  // namespace sq

@@ -1,5 +1,8 @@
 #include "records/row_answers.h"
 
+#include <algorithm>
+#include <string>
+
 #include "console/cp437.h"
 #include "console/line_input.h"
 #include "handicap/field.h"
@@ -8,6 +11,27 @@
 #include "records/result_cells.h"
 
 namespace sq {
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+  unsigned char bits = 0;
+  for (const char c : text) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80;
+}
+
+bool IsPrintableAscii(std::string_view cell) {
+  return std::all_of(cell.begin(), cell.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+// Whether a text answer typed so gives itself back: no blank at either end, no quote before it
+// and no comma, which the form would take away or refuse.
+bool TypedAsItStands(std::string_view cell) {
+  return cell.empty() || (cell.front() != ' ' && cell.front() != '"' && cell.back() != ' ' &&
+                          cell.find(',') == std::string_view::npos);
+}
+
+}  // namespace
 
 void RefuseAt(long line, std::string text) {
   throw Refusal{line, std::move(text)};
@@ -32,6 +56,8 @@ void RowAnswers::Refuse(Column column, std::string_view reason) const {
 }
 
 void RowAnswers::CheckText() const {
+  // ASCII throughout, the cells are UTF-8 throughout.
+  if (!row_.text.empty() && IsAscii(row_.text)) return;
   for (const Column column : columns_.Order()) {
     if (!IsUtf8(Cell(column))) Refuse(column, kNotUtf8Text);
   }
@@ -56,16 +82,29 @@ float RowAnswers::Within(Column column, const AnswerRange& range) const {
   return answer;
 }
 
-std::string RowAnswers::Codes(Column column) const {
-  std::optional<std::string> codes = Utf8ToCodes(Cell(column));
-  if (!codes) Refuse(column, "not UTF-8 text of code page 437 characters");
-  return std::move(*codes);
+void RowAnswers::ReadCodes(Column column, std::string& codes) const {
+  const std::string_view cell = Cell(column);
+  // Printable ASCII is its own codes.
+  if (IsPrintableAscii(cell)) {
+    codes.assign(cell);
+    return;
+  }
+  std::optional<std::string> read = Utf8ToCodes(cell);
+  if (!read) Refuse(column, "not UTF-8 text of code page 437 characters");
+  codes = std::move(*read);
 }
 
-std::string RowAnswers::Text(Column column) const {
-  TextAnswer answer = ParseTextAnswer(Codes(column));
+void RowAnswers::ReadText(Column column, std::string& text) const {
+  const std::string_view cell = Cell(column);
+  if (IsPrintableAscii(cell) && TypedAsItStands(cell)) {
+    text.assign(cell);
+    return;
+  }
+  std::string codes;
+  ReadCodes(column, codes);
+  TextAnswer answer = ParseTextAnswer(codes);
   if (!answer.accepted) Refuse(column, "refused as typed (Redo from start)");
-  return std::move(answer.value);
+  text = std::move(answer.value);
 }
 
 void RowAnswers::Post(Column post, Column tier, float& typed,
@@ -78,14 +117,19 @@ void RowAnswers::Post(Column post, Column tier, float& typed,
 }
 
 void RowAnswers::Read(TypedHorse& horse) const {
-  horse.name = Codes(Column::Name);
-  if (horse.name.size() > kMaxAnswerLength) Refuse(Column::Name, "longer than 255 characters");
+  ReadCodes(Column::Name, horse.name);
+  if (horse.name.size() > kMaxAnswerLength) {
+    Refuse(Column::Name, "longer than " + std::to_string(kMaxAnswerLength) + " characters");
+  }
   if (IsExitMarker(horse.name)) Refuse(Column::Name, "the exit marker, not a horse's name");
   Post(Column::PostThisRace, Column::TierThisRace, horse.postThisRace, horse.tierThisRace);
   Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
-  horse.finalTime = Text(Column::FinalTime);
+  std::string text;
+  ReadText(Column::FinalTime, text);
+  horse.finalTime = std::move(text);
   if (!horse.finalTime.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
-  const std::optional<ClassMove> move = ClassOf(Text(Column::Class));
+  ReadText(Column::Class, text);
+  const std::optional<ClassMove> move = ClassOf(text);
   if (!move) Refuse(Column::Class, kNotAClass);
   horse.classMove = *move;
   horse.stretchGain = Within(Column::StretchGain, kStretchGainRange);

@@ -52,9 +52,10 @@ class RowAnswers {
  private:
   float Number(Column column) const;
   float Within(Column column, const AnswerRange& range) const;
-  // The cell's characters as the codes the form keeps.
-  std::string Codes(Column column) const;
-  std::string Text(Column column) const;
+  // The cell's characters as the codes the form keeps, into `codes`.
+  void ReadCodes(Column column, std::string& codes) const;
+  // The cell read as a text answer typed, into `text`.
+  void ReadText(Column column, std::string& text) const;
   void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const;
 
   const CsvRow& row_;

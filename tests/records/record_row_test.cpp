@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <regex>
 #include <string_view>
 #include <vector>
@@ -93,6 +97,58 @@ TEST(RecordRow, ARowGoesOutInTheColumnsOfTheHeader) {
             "S,1 Night Pacer,3,2026-05-01T19:30:00,3,,5,,2024,U,2,3,1,20,3,2,605,609\r\n");
   EXPECT_EQ(RecordLine(row, reordered->InRecordOrder()),
             "3,2026-05-01T19:30:00,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609,S\r\n");
+}
+
+// Each cell written straight into the line gives the line of the cells made one by one: on
+// random rows, their texts with separators, quotes, blanks at the ends, control codes and
+// accents, their numbers any float, in random orders of the columns.
+TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
+  std::mt19937 random(25);
+  const std::string pieces[] = {"a", "Z", " ", ",", "\"", "\x1b", "\x82", "\r", "\n", "9", ";"};
+  const auto text = [&](int most) {
+    std::string made;
+    for (int n = std::uniform_int_distribution<int>(0, most)(random); n > 0; --n) {
+      made += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+    }
+    return made;
+  };
+  const auto number = [&] {
+    const auto bits = static_cast<std::uint32_t>(random());
+    return random() % 2 == 0 ? std::bit_cast<float>(bits) : static_cast<float>(bits % 2000) / 4;
+  };
+  for (int n = 0; n < 5000; ++n) {
+    // Every column, or those of a record made before there were results.
+    std::vector<std::string_view> names(
+        kColumnNames.begin(),
+        kColumnNames.begin() + (n % 2 == 0 ? kColumnCount : kRequiredColumns));
+    RecordRow row;
+    row.race = static_cast<std::int64_t>(random()) >> (random() % 64);
+    row.entered = text(4);
+    row.horse.name = text(6);
+    row.horse.finalTime = text(5);
+    row.horse.classMove = static_cast<ClassMove>(random() % 3);
+    row.horse.postThisRace = random() % 2 == 0 ? 9 : number();
+    row.horse.tierThisRace = number();
+    row.horse.postLastRace = random() % 2 == 0 ? 10 : number();
+    row.horse.tierLastRace = number();
+    for (float* value : {&row.horse.stretchGain, &row.horse.driverChoice, &row.horse.parkedOutSigns,
+                         &row.horse.variantChoice, &row.result.rating, &row.result.rawSpeed}) {
+      *value = number();
+    }
+    row.horse.racesThisYear = random() % 2 == 0 ? kNoRaceFigure : number();
+    if (random() % 2 == 0) row.horse.wins = number();
+    row.finish.scratched = random() % 4 == 0;
+    if (random() % 2 == 0) row.finish.place = static_cast<int>(random() % 12);
+    if (random() % 2 == 0) row.finish.payoffCents = static_cast<std::int64_t>(random() % 10000000);
+    std::shuffle(names.begin(), names.end(), random);
+    std::string problem;
+    const std::optional<RecordColumns> columns = RecordColumns::Read(names, problem);
+    ASSERT_TRUE(columns) << problem;
+    std::string line = "before,";
+    AppendRecordLine(line, row, *columns);
+    ASSERT_EQ(line, "before," + RecordLineInFull(row, *columns));
+    ASSERT_EQ(RecordLine(row, *columns), RecordLineInFull(row, *columns));
+  }
 }
 
 TEST(RecordRow, TypedTextQuotesOnlyWhatTheFormWouldChange) {
