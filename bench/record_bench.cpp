@@ -1,6 +1,7 @@
 // The race record's figures: rating a record of 1,000,000 horses again with --rate (horses a
-// second and the program's peak memory, as reports, as rows and as the method's summary over
-// the results filled in every race), opening a record that large,
+// second, the time as a multiple of cat's reading of the same file, and the program's peak
+// memory, as reports, as rows and as the method's summary over the results filled in every
+// race), opening a record that large,
 // and what recording adds to a horse's last Enter (appending its row and syncing it to the
 // disk, as the entry form has it done). Prints one line per figure, "name: value unit"; exits 1
 // when a figure could not be measured.
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kHorses = 1000000;
 constexpr int kAppends = 400;
+// The runs of each --format and of cat whose median is taken.
+constexpr int kRatingRuns = 7;
+constexpr const char* kCat = "/bin/cat";
 
 bool allMeasured = true;
 
@@ -114,30 +119,54 @@ Run RunProgram(const std::string& program, std::vector<std::string> args) {
   return run;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// --rate with each --format, beside `cat FILE > /dev/null` of the same record: the runs
+// interleaved (cat, then each format, kRatingRuns times over), so that a machine busy for a
+// while slows them alike, and the median of each taken.
 void MeasureRating(const std::string& program, const std::string& record) {
   // Each --format, and the name its figures take.
   const std::pair<const char*, const char*> kinds[] = {
       {"report", "reports"}, {"csv", "rows"}, {"summary", "summary"}};
-  for (const auto& [format, kind] : kinds) {
-    const std::string speed = std::string("rate_1m_horses_") + kind;
-    const std::string memory = std::string("rate_1m_peak_rss_") + kind;
-    // The best of three: the figure is what the program can do, not what the machine let it.
-    Run best;
-    for (int run = 0; run < 3; ++run) {
-      const Run one = RunProgram(program, {"--rate", record, "--format", format});
-      if (!one.ended) {
-        best = one;
-        break;
-      }
-      if (!best.ended || one.seconds < best.seconds) best = one;
+  constexpr std::size_t kKinds = std::size(kinds);
+  std::vector<double> catSeconds;
+  std::vector<double> seconds[kKinds];
+  std::vector<double> peaks[kKinds];
+  bool ended[kKinds] = {true, true, true};
+  bool catEnded = true;
+  for (int run = 0; run < kRatingRuns; ++run) {
+    const Run cat = RunProgram(kCat, {record});
+    catEnded = catEnded && cat.ended;
+    catSeconds.push_back(cat.seconds);
+    for (std::size_t kind = 0; kind < kKinds; ++kind) {
+      if (!ended[kind]) continue;
+      const Run one = RunProgram(program, {"--rate", record, "--format", kinds[kind].first});
+      ended[kind] = one.ended;
+      seconds[kind].push_back(one.seconds);
+      peaks[kind].push_back(static_cast<double>(one.peakKiB) / 1024.0);
     }
-    if (!best.ended) {
-      Missing(speed, "--rate did not end with status 0");
-      Missing(memory, "--rate did not end with status 0");
+  }
+  const double catMedian = Median(catSeconds);
+  if (catEnded) Figure("cat_1m_horses", catMedian * 1000, 1, "ms");
+  if (!catEnded) Missing("cat_1m_horses", std::string(kCat) + " did not end with status 0");
+  for (std::size_t kind = 0; kind < kKinds; ++kind) {
+    const std::string speed = std::string("rate_1m_horses_") + kinds[kind].second;
+    const std::string times = std::string("rate_1m_times_cat_") + kinds[kind].second;
+    const std::string memory = std::string("rate_1m_peak_rss_") + kinds[kind].second;
+    if (!ended[kind]) {
+      for (const std::string& name : {speed, times, memory}) {
+        Missing(name, "--rate did not end with status 0");
+      }
       continue;
     }
-    Figure(speed, kHorses / best.seconds, 0, "horses/s");
-    Figure(memory, static_cast<double>(best.peakKiB) / 1024.0, 2, "MiB");
+    const double median = Median(seconds[kind]);
+    Figure(speed, kHorses / median, 0, "horses/s");
+    if (catEnded) Figure(times, median / catMedian, 1, "times cat");
+    if (!catEnded) Missing(times, std::string(kCat) + " did not end with status 0");
+    Figure(memory, Median(peaks[kind]), 2, "MiB");
   }
 }
 

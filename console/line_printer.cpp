@@ -20,6 +20,14 @@ class PollPrinterWait final : public PrinterWait {
   }
 };
 
+// Whether every code is printable (32 and up), found in one pass without an early end, which
+// the compiler makes over many codes at a time.
+bool AllPrintable(std::string_view codes) {
+  unsigned char lowest = 0xFF;
+  for (const char c : codes) lowest = std::min(lowest, static_cast<unsigned char>(c));
+  return lowest >= 32;
+}
+
 }  // namespace
 
 PrinterWait& PlainPrinterWait() {
@@ -97,9 +105,7 @@ void LinePrinter::LayLineEnd() {
 void LinePrinter::LayRun(std::string_view codes) {
   // A run of printable characters that ends before the last column goes in one piece, as the
   // characters one by one would.
-  const bool printable = std::all_of(codes.begin(), codes.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) >= 32; });
-  if (printable && column_ + static_cast<int>(codes.size()) < kWidth) {
+  if (column_ + static_cast<int>(codes.size()) < kWidth && AllPrintable(codes)) {
     laid_ += codes;
     column_ += static_cast<int>(codes.size());
     return;

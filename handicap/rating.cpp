@@ -1,5 +1,6 @@
 #include "handicap/rating.h"
 
+#include <algorithm>
 #include <string>
 
 #include "numbers/numeric.h"
@@ -13,6 +14,10 @@ namespace {
 constexpr double kEarliestTime = 1530;
 constexpr double kLatestTime = 2200;
 constexpr float kMostFifths = 4;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The value of a text as a float, or nothing when the number form cannot read it.
 std::optional<float> StoredValue(std::string_view text) {
@@ -79,6 +84,19 @@ float VariantPoints(float choice) {
 }  // namespace
 
 std::optional<float> ParseFinalTime(std::string_view text) {
+  // Four digits are read as the number form reads them, every part a whole number exactly.
+  if (text.size() == 4 && std::all_of(text.begin(), text.end(), IsDigit)) {
+    const int minutes = text[0] - '0';
+    const int seconds = (text[1] - '0') * 10 + (text[2] - '0');
+    const int fifths = text[3] - '0';
+    const int whole = minutes * 1000 + seconds * 10 + fifths;
+    if (whole < kEarliestTime || whole > kLatestTime || fifths > kMostFifths) return std::nullopt;
+    return static_cast<float>(minutes * 300 + seconds * 5 + fifths);
+  }
+  return ParseFinalTimeInFull(text);
+}
+
+std::optional<float> ParseFinalTimeInFull(std::string_view text) {
   // A text the number form cannot read is refused like a time out of range.
   const TextValue whole = ValueOfText(text);
   if (whole.error != NumberError::None) return std::nullopt;

@@ -30,8 +30,12 @@ struct RatingResult {
   float rawSpeed = 0;
 };
 
-// The typed final time (2024 for 2:02 4/5) in fifths, or nothing when it is refused.
+// The typed final time (2024 for 2:02 4/5) in fifths, or nothing when it is refused. Four digits
+// alone, as a time is mostly typed, are read on a short path with whole-number arithmetic.
 std::optional<float> ParseFinalTime(std::string_view text);
+// The general reading alone, without the short path: what ParseFinalTime gives for every text.
+// For the tests that hold the short path to it.
+std::optional<float> ParseFinalTimeInFull(std::string_view text);
 
 RatingResult ComputeRating(const HorseAnswers& answers);
 

@@ -100,9 +100,9 @@ class RaceOutput {
       if (!headerWritten_) output_.Add(RecordHeader(race.columns));
       headerWritten_ = true;
       // Every row typed: the scratched horses after those that ran.
-      for (const std::span<const RecordRow> rows : {race.rows, race.scratched}) {
-        for (const RecordRow& row : rows) {
-          AppendRecordLine(output_.Text(), row, race.columns);
+      for (const std::span<const RecordRow* const> rows : {race.rows, race.scratched}) {
+        for (const RecordRow* row : rows) {
+          AppendRecordLine(output_.Text(), *row, race.columns);
           output_.Appended();
         }
       }

@@ -16,6 +16,7 @@ struct NumberAnswer {
   float value = 0.0f;
   const char* message = nullptr;
 };
+// Digits alone (up to seven) are read on a short path; other plain decimals on ScanNumber's.
 NumberAnswer ParseNumberAnswer(std::string_view line);
 // The same parse on the general reading of the number form alone (ScanNumberInFull), for the
 // tests and the benchmarks that hold ParseNumberAnswer's short path to it.

@@ -29,8 +29,13 @@ class StreamSink final : public PrinterSink {
   void LineEnd() override { output_.Add('\n'); }
   void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
     // Printable ASCII throughout, as a report mostly is, the codes are their own UTF-8.
-    const bool ascii =
-        std::all_of(codes.begin(), codes.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    unsigned char lowest = 0xFF;
+    unsigned char highest = 0;
+    for (const char c : codes) {
+      lowest = std::min(lowest, static_cast<unsigned char>(c));
+      highest = std::max(highest, static_cast<unsigned char>(c));
+    }
+    const bool ascii = lowest >= ' ' && highest <= '~';
     std::string& text = output_.Text();
     std::size_t from = 0;
     for (const std::size_t end : lineEnds) {

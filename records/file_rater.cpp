@@ -35,7 +35,8 @@ void ReadRow(const CsvRow& row, const RecordColumns& columns, std::size_t cells,
   const RowAnswers answers(row, columns);
   answers.CheckText();
   races.Pass();
-  const std::int64_t race = answers.Race();
+  // The race as RaceOfRow read it; a cell that does not read is refused.
+  const std::int64_t race = rowRace ? *rowRace : answers.Race();
   CheckOpen(races, race, answers);
   RecordRow& entry = races.NextRow(race);
   entry.race = race;

@@ -17,9 +17,9 @@ namespace sq {
 // the field is in the order the ratings screen gives the horses that ran.
 struct RatedRace {
   std::int64_t race;
-  std::span<const RecordRow> rows;       // those that ran, in the order of the ratings screen
-  std::span<const RecordRow> scratched;  // in the order of the file; figures filled in too
-  const RaceField& field;                // the horses of `rows`, the exit marker after them
+  std::span<const RecordRow* const> rows;  // those that ran, in the order of the ratings screen
+  std::span<const RecordRow* const> scratched;  // in the order of the file; figures filled in too
+  const RaceField& field;                       // the horses of `rows`, the exit marker after them
   // The file's columns in the record's own order: the rows as the file would hold them.
   const RecordColumns& columns;
 };

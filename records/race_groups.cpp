@@ -142,38 +142,43 @@ void RaceGroups::HandOnAllBut(std::optional<std::int64_t> refused) {
   longestLeft_ = latest_ = nullptr;
 }
 
-// Enters the horses into the field one after another as the form enters them, the rows ordered
-// beside it by the same steps, and hands the race on with the exit marker after its last horse
-// as the form leaves it. A scratched horse is left out before the field is ordered, as if it
-// had never been typed, and its row kept apart. The rows are ordered by their places in the
-// race and moved once, exchanged rather than copied, so that their texts' room goes round from
-// race to race.
+// Enters the horses into the field one after another as the form enters them, ordering them
+// after each horse by the form's exchange sort as StoreEntry orders the field, and hands the
+// race on with the exit marker after its last horse as the form leaves it. A scratched horse is
+// left out before the field is ordered, as if it had never been typed, and its row kept apart.
+// The order is found on the ratings and places alone; the rows stay where they were read, to be
+// filled again by a race after this one, and the field is filled in that order.
 void RaceGroups::HandOn(OpenRace& race) {
-  std::array<std::size_t, RaceField::kSlots + 1> places{};  // slot 0 unused, as in the field
-  const auto ratingOf = [&race](std::size_t place) { return race.rows[place].result.rating; };
+  struct Entered {
+    float rating;
+    std::size_t place;  // among the race's rows
+  };
+  std::array<Entered, RaceField::kSlots + 1> order{};  // slot 0 unused, as in the field
   int count = 0;
   std::size_t scratches = 0;
   for (std::size_t at = 0; at < race.count; ++at) {
     RecordRow& row = race.rows[at];
     if (row.finish.scratched) {
-      std::swap(scratched_[scratches++], row);
+      scratched_[scratches++] = &row;
       continue;
     }
     ++count;
-    places[static_cast<std::size_t>(count)] = at;
-    field_.Slot(count).name = row.horse.name;
-    field_.StoreEntry(count, row.result.rating, row.result.rawSpeed);
-    ReorderByRating(places, count, ratingOf);
+    order[static_cast<std::size_t>(count)] = {row.result.rating, at};
+    ReorderByRating(order, count, [](const Entered& entered) { return entered.rating; });
   }
-  for (int slot = 1; slot <= count; ++slot) {
-    std::swap(slots_[static_cast<std::size_t>(slot)],
-              race.rows[places[static_cast<std::size_t>(slot)]]);
+  for (int n = 1; n <= count; ++n) {
+    const RecordRow& row = race.rows[order[static_cast<std::size_t>(n)].place];
+    ran_[static_cast<std::size_t>(n - 1)] = &row;
+    FieldSlot& slot = field_.Slot(n);
+    slot.name = row.horse.name;
+    slot.rating = row.result.rating;
+    slot.rawSpeed = row.result.rawSpeed;
   }
   race.count = 0;
   if (count < RaceField::kSlots) field_.Slot(count + 1).name = kExitMarker;
   onRace_({race.race,
-           std::span<const RecordRow>(slots_).subspan(1, static_cast<std::size_t>(count)),
-           std::span<const RecordRow>(scratched_).first(scratches), field_, columns_});
+           std::span<const RecordRow* const>(ran_).first(static_cast<std::size_t>(count)),
+           std::span<const RecordRow* const>(scratched_).first(scratches), field_, columns_});
 }
 
 }  // namespace sq

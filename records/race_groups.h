@@ -66,8 +66,8 @@ class RaceGroups {
   OpenRace* latest_ = nullptr;
   OpenRace* next_ = nullptr;  // the race NextRow gave a row of
   ClosedRaces closed_;
-  std::array<RecordRow, RaceField::kSlots + 1> slots_{};  // slot 0 unused, as in the field
-  std::array<RecordRow, RaceField::kSlots> scratched_{};
+  std::array<const RecordRow*, RaceField::kSlots> ran_{};
+  std::array<const RecordRow*, RaceField::kSlots> scratched_{};
   RaceField field_;
 };
 

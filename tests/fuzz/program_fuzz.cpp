@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     sq::TranscriptDisplay transcript(out);
     sq::ScriptKeySource keys(std::string(reinterpret_cast<const char*>(data), size));
-    sq::Printer printer(
+    sq::LinePrinter printer(
         [](const std::string&, sq::PrinterWait&) { return std::make_unique<NoPaper>(); });
     sq::Console console(transcript, keys, printer);
     const int status = sq::RunToEnd(console, sq::RunScreens);

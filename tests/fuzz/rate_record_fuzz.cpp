@@ -26,7 +26,7 @@ class DiscardSink final : public sq::PrinterSink {
 
 // The races read from the text, each as its record lines; the message that stopped the reading
 // is kept in `problem`.
-std::vector<std::string> RatedRaces(std::string_view text, sq::Printer& printer,
+std::vector<std::string> RatedRaces(std::string_view text, sq::LinePrinter& printer,
                                     std::optional<std::string>& problem) {
   const int fd = ::memfd_create("sq-fuzz", 0);
   if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
@@ -36,8 +36,8 @@ std::vector<std::string> RatedRaces(std::string_view text, sq::Printer& printer,
   std::vector<std::string> races;
   problem = sq::RateRecord(fd, "fuzz.csv", [&](const sq::RatedRace& race) {
               std::string lines;
-              for (const sq::RecordRow& row : race.rows) lines += sq::RecordLine(row);
-              for (const sq::RecordRow& row : race.scratched) lines += sq::RecordLine(row);
+              for (const sq::RecordRow* row : race.rows) lines += sq::RecordLine(*row);
+              for (const sq::RecordRow* row : race.scratched) lines += sq::RecordLine(*row);
               races.push_back(lines);
               if (!race.rows.empty())
                 sq::PrintReportJob(printer, race.field, static_cast<float>(race.race));
@@ -49,7 +49,7 @@ std::vector<std::string> RatedRaces(std::string_view text, sq::Printer& printer,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  sq::Printer printer(
+  sq::LinePrinter printer(
       [](const std::string&, sq::PrinterWait&) { return std::make_unique<DiscardSink>(); });
   std::optional<std::string> problem;
   const std::vector<std::string> races =

@@ -38,6 +38,23 @@ TEST(HandicapParseFinalTime, ReadsTheFourDigitsByPositionWithinTheBounds) {
   }
 }
 
+// Every text of four characters from the digits, a blank, a point and a letter: the short
+// path of four digits gives what the general reading gives.
+TEST(HandicapParseFinalTime, FourDigitsReadAsTheGeneralReadingReadsThem) {
+  const std::string alphabet = "0123456789 .E";
+  std::string text(4, ' ');
+  for (const char a : alphabet) {
+    for (const char b : alphabet) {
+      for (const char c : alphabet) {
+        for (const char d : alphabet) {
+          text = {a, b, c, d};
+          ASSERT_EQ(ParseFinalTime(text), ParseFinalTimeInFull(text)) << '[' << text << ']';
+        }
+      }
+    }
+  }
+}
+
 // The plain horse of the tests, whose rating is its final time and whose every point is 0, to
 // vary one answer at a time.
 HorseAnswers Plain() {

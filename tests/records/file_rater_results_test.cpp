@@ -98,8 +98,8 @@ TEST(FileRaterResults, AScratchedHorseIsLeftOutBeforeTheRaceIsOrdered) {
   std::vector<std::string> field;
   const TextInput input(all);
   RateRecord(input.fd(), "races.csv", [&](const RatedRace& race) {
-    for (const RecordRow& row : race.rows) ran.push_back(row.horse.name);
-    for (const RecordRow& row : race.scratched) scratched.push_back(row.horse.name);
+    for (const RecordRow* row : race.rows) ran.push_back(row->horse.name);
+    for (const RecordRow* row : race.scratched) scratched.push_back(row->horse.name);
     for (int slot = 1; slot <= 6; ++slot) field.push_back(race.field.Slot(slot).name);
   });
   EXPECT_EQ(ran, (std::vector<std::string>{"P", "Q", "R", "T", "U"}));

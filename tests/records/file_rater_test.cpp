@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,42 @@ TEST(FileRater, RatesEachRaceInTheOrderOfTheRatingsScreen) {
             "4,,R,3,,3,,2000,D,0,1,0,999,,1,600,600\r\n"
             "4,,P,3,,3,,2000,D,0,1,0,999,,1,600,600\r\n");
   EXPECT_EQ(rated.races[1], "5,,T,3,,3,,2010,D,0,1,0,999,,1,605,605\r\n");
+}
+
+// Races of many equal ratings: the field and the rows beside it are in the order the form's
+// field takes when each horse is stored after the one before it.
+TEST(FileRater, EachRaceIsOrderedAsTheFormOrdersItsField) {
+  std::mt19937 random(25);
+  const char* const times[] = {"1560", "1580", "2000", "2010"};
+  std::string text = kHeader;
+  std::vector<RaceField> stored;
+  for (int race = 1; race <= 300; ++race) {
+    RaceField field;
+    const int horses = std::uniform_int_distribution<int>(1, RaceField::kSlots)(random);
+    for (int n = 1; n <= horses; ++n) {
+      const std::string name = std::to_string(race) + "-" + std::to_string(n);
+      const char* const time = times[random() % std::size(times)];
+      text += PlainRow(std::to_string(race), name, time);
+      field.Slot(n).name = name;
+      const float fifths = *ParseFinalTime(time);
+      field.StoreEntry(n, fifths, fifths);
+    }
+    if (horses < RaceField::kSlots) field.Slot(horses + 1).name = std::string(kExitMarker);
+    stored.push_back(field);
+  }
+  const TextInput input(text);
+  std::size_t races = 0;
+  RateRecord(input.fd(), "races.csv", [&](const RatedRace& race) {
+    const RaceField& field = stored[races++];
+    for (int n = 1; n <= static_cast<int>(race.rows.size()) + 1 && n <= RaceField::kSlots; ++n) {
+      ASSERT_EQ(race.field.Slot(n).name, field.Slot(n).name) << race.race << " slot " << n;
+      if (n > static_cast<int>(race.rows.size())) continue;
+      ASSERT_EQ(race.rows[static_cast<std::size_t>(n - 1)]->horse.name, field.Slot(n).name);
+      ASSERT_EQ(race.field.Slot(n).rating, field.Slot(n).rating);
+      ASSERT_EQ(race.field.Slot(n).rawSpeed, field.Slot(n).rawSpeed);
+    }
+  });
+  EXPECT_EQ(races, stored.size());
 }
 
 TEST(FileRater, TheFieldHoldsTheRaceAndTheExitMarkerAfterIt) {
@@ -179,7 +216,7 @@ TEST(FileRater, ARaceIsWholeWithOtherRacesRowsBetweenItsOwn) {
   std::vector<std::string> order;
   const TextInput input(kHeader + first + between(10) + again);
   RateRecord(input.fd(), "races.csv", [&](const RatedRace& race) {
-    order.push_back(std::to_string(race.rows.front().race) + "x" +
+    order.push_back(std::to_string(race.rows.front()->race) + "x" +
                     std::to_string(race.rows.size()));
   });
   EXPECT_EQ(order, (std::vector<std::string>{"1x2", "2x10"}));

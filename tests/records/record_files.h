@@ -78,8 +78,8 @@ inline RatedText RateText(const std::string& text, const std::string& fileName =
   const TextInput input(text);
   const RecordReading reading = RateRecord(input.fd(), fileName, [&](const RatedRace& race) {
     std::string lines;
-    for (const RecordRow& row : race.rows) lines += RecordLine(row, race.columns);
-    for (const RecordRow& row : race.scratched) lines += RecordLine(row, race.columns);
+    for (const RecordRow* row : race.rows) lines += RecordLine(*row, race.columns);
+    for (const RecordRow* row : race.scratched) lines += RecordLine(*row, race.columns);
     rated.races.push_back(lines);
   });
   rated.header = RecordHeader(reading.columns);
