@@ -69,6 +69,12 @@ char* WriteExactText(char* out, float value) {
     *out = '0';
     return out + 1;
   }
+  // Whole numbers below 10000, the most of a record's numbers (posts, counts, ratings): their
+  // digits, as the short path below writes them.
+  if (value >= 1 && value < 10000) {
+    const auto whole = static_cast<std::uint32_t>(value);
+    if (static_cast<float>(whole) == value) return std::to_chars(out, out + 4, whole).ptr;
+  }
   // Whole numbers and sixteenths whose exact decimal is their shortest text: that text reads
   // back exactly, since the answer parse divides its digits by a power of ten, both exact, and
   // the quotient is the float itself.

@@ -53,85 +53,99 @@ void AppendTypedText(std::string& out, std::string_view answer) {
   if (quoted) out += '"';
 }
 
-void AppendWhole(std::string& out, int value) {
-  char text[12];
-  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
 std::string Optional(const std::optional<float>& value) {
   return value ? ExactText(*value) : std::string();
 }
 
-void AppendNumber(std::string& out, float value) {
-  char text[kExactTextMost];
-  out.append(text, WriteExactText(text, value));
+// The most bytes a text cell of `size` bytes takes: quoted, each quote doubled, and two more.
+constexpr std::size_t MostQuoted(std::size_t size) {
+  return 2 * size + 2;
 }
 
-void AppendOptional(std::string& out, const std::optional<float>& value) {
-  if (value) AppendNumber(out, *value);
+// The most bytes the row's line takes: a code is at most three bytes of UTF-8, a final time may
+// come with the quotes it was typed in, and a number or any other cell, with its separator, takes
+// at most as much as the longest number.
+std::size_t MostLineBytes(const RecordRow& row) {
+  return kColumnCount * (kExactTextMost + 1) + MostQuoted(row.entered.size()) +
+         MostQuoted(3 * row.horse.name.size()) +
+         MostQuoted(3 * row.horse.finalTime.text().size() + 2) + 2;
 }
 
-// Appends a text cell as `write` appends it, quoted in place when CSV needs it.
-template <typename Write>
-void AppendText(std::string& out, Write write) {
-  const std::size_t at = out.size();
-  write(out);
-  if (!NeedsQuotes(std::string_view(out).substr(at))) return;
-  const std::string cell = out.substr(at);
-  out.resize(at);
-  AppendCell(out, cell, true);
+bool IsPrintableAscii(std::string_view codes) {
+  return std::all_of(codes.begin(), codes.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
-// Appends the cell of the row's column, in the record's form.
-void AppendRowCell(std::string& out, const RecordRow& row, Column column) {
+// Writes a text cell, quoted when CSV needs it.
+char* WriteText(char* out, std::string_view cell) {
+  if (!NeedsQuotes(cell)) return std::copy(cell.begin(), cell.end(), out);
+  return out + csv_write(out, MostQuoted(cell.size()), cell.data(), cell.size());
+}
+
+// Writes codes as the text cell of their UTF-8: printable ASCII as it stands.
+char* WriteCodes(char* out, std::string_view codes) {
+  if (IsPrintableAscii(codes)) return WriteText(out, codes);
+  return WriteText(out, CodesToUtf8(codes));
+}
+
+char* WriteOptional(char* out, const std::optional<float>& value) {
+  return value ? WriteExactText(out, *value) : out;
+}
+
+// Writes the cell of the row's column, in the record's form.
+char* WriteRowCell(char* out, const RecordRow& row, Column column) {
   const TypedHorse& horse = row.horse;
   switch (column) {
-    case Column::Race: {
-      char text[24];
-      out.append(text, std::to_chars(text, text + sizeof text, row.race).ptr);
-      return;
-    }
+    case Column::Race:
+      return std::to_chars(out, out + kExactTextMost, row.race).ptr;
     case Column::Entered:
-      return AppendText(out, [&](std::string& to) { to += row.entered; });
+      return WriteText(out, row.entered);
     case Column::Name:
-      return AppendText(out, [&](std::string& to) { AppendCodesAsUtf8(to, horse.name); });
+      return WriteCodes(out, horse.name);
     case Column::PostThisRace:
-      return AppendNumber(out, horse.postThisRace);
+      return WriteExactText(out, horse.postThisRace);
     case Column::TierThisRace:
-      return AppendOptional(out, AsksTier(horse.postThisRace) ? horse.tierThisRace : std::nullopt);
+      return WriteOptional(out, AsksTier(horse.postThisRace) ? horse.tierThisRace : std::nullopt);
     case Column::PostLastRace:
-      return AppendNumber(out, horse.postLastRace);
+      return WriteExactText(out, horse.postLastRace);
     case Column::TierLastRace:
-      return AppendOptional(out, AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt);
-    case Column::FinalTime:
-      return AppendText(out, [&](std::string& to) { AppendTypedText(to, horse.finalTime); });
+      return WriteOptional(out, AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt);
+    case Column::FinalTime: {
+      const std::string_view time = horse.finalTime;
+      if (!TypedInQuotes(time)) return WriteCodes(out, time);
+      std::string typed;
+      AppendTypedText(typed, time);
+      return WriteText(out, typed);
+    }
     case Column::Class:
-      out += ClassLetter(horse.classMove);
-      return;
+      *out = ClassLetter(horse.classMove);
+      return out + 1;
     case Column::StretchGain:
-      return AppendNumber(out, horse.stretchGain);
+      return WriteExactText(out, horse.stretchGain);
     case Column::DriverChoice:
-      return AppendNumber(out, horse.driverChoice);
+      return WriteExactText(out, horse.driverChoice);
     case Column::ParkedOutSigns:
-      return AppendNumber(out, horse.parkedOutSigns);
+      return WriteExactText(out, horse.parkedOutSigns);
     case Column::RacesThisYear:
-      return AppendNumber(out, horse.racesThisYear);
+      return WriteExactText(out, horse.racesThisYear);
     case Column::Wins:
-      return AppendOptional(out, AsksWins(horse.racesThisYear) ? horse.wins : std::nullopt);
+      return WriteOptional(out, AsksWins(horse.racesThisYear) ? horse.wins : std::nullopt);
     case Column::VariantChoice:
-      return AppendNumber(out, horse.variantChoice);
+      return WriteExactText(out, horse.variantChoice);
     case Column::Rating:
-      return AppendNumber(out, row.result.rating);
+      return WriteExactText(out, row.result.rating);
     case Column::RawSpeed:
-      return AppendNumber(out, row.result.rawSpeed);
+      return WriteExactText(out, row.result.rawSpeed);
     case Column::Finish:
-      if (row.finish.scratched) out += 'S';
-      if (row.finish.place && !row.finish.scratched) AppendWhole(out, *row.finish.place);
-      return;
+      if (row.finish.scratched) {
+        *out = 'S';
+        return out + 1;
+      }
+      return row.finish.place ? std::to_chars(out, out + kExactTextMost, *row.finish.place).ptr
+                              : out;
     case Column::WinPayoff:
-      if (row.finish.payoffCents) AppendCentsText(out, *row.finish.payoffCents);
-      return;
+      return row.finish.payoffCents ? WriteCentsText(out, *row.finish.payoffCents) : out;
   }
+  return out;
 }
 
 }  // namespace
@@ -191,13 +205,20 @@ std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
 }
 
 void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumns& columns) {
+  // Room for the longest the line can be, then the line written into it and the rest let go.
+  const std::size_t at = out.size();
+  out.resize(at + MostLineBytes(row));
+  char* const start = out.data() + at;
+  char* end = start;
   bool first = true;
   for (const Column column : columns.Order()) {
-    if (!first) out += ',';
+    if (!first) *end++ = ',';
     first = false;
-    AppendRowCell(out, row, column);
+    end = WriteRowCell(end, row, column);
   }
-  out += "\r\n";
+  *end++ = '\r';
+  *end++ = '\n';
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string RaceText(std::int64_t race) {
