@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "numbers/failure.h"
 #include "numbers/number_form.h"
@@ -12,10 +11,6 @@ namespace sq {
 namespace {
 
 constexpr const char* kOverflow = "Overflow";
-
-// The most digits of a whole number read on the shortest path: every such number is a float
-// exactly.
-constexpr std::size_t kShortWhole = 7;
 
 bool OnlyBlanksFrom(std::string_view line, std::size_t at) {
   return line.find_first_not_of(' ', std::min(at, line.size())) == std::string_view::npos;
@@ -36,15 +31,7 @@ NumberAnswer AnswerOf(std::string_view line, const NumberScan& scanned) {
 
 NumberAnswer ParseNumberAnswer(std::string_view line) {
   // A few digits alone, as most cells of a record are: that whole number, exactly.
-  if (!line.empty() && line.size() <= kShortWhole) {
-    std::uint32_t whole = 0;
-    for (const char c : line) {
-      const auto digit = static_cast<std::uint32_t>(c - '0');
-      if (digit > 9) return AnswerOf(line, ScanNumber(line));
-      whole = whole * 10 + digit;
-    }
-    return {true, static_cast<float>(whole), nullptr};
-  }
+  if (float whole = 0; ReadShortWhole(line, whole)) return {true, whole, nullptr};
   return AnswerOf(line, ScanNumber(line));
 }
 

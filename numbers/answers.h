@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,21 @@ struct NumberAnswer {
 };
 // Digits alone (up to seven) are read on a short path; other plain decimals on ScanNumber's.
 NumberAnswer ParseNumberAnswer(std::string_view line);
+
+// The short path: the value of up to seven digits alone, which every such text is exactly as a
+// float; false for any other text. Inline, for a reader of many cells.
+inline constexpr std::size_t kShortWholeDigits = 7;
+inline bool ReadShortWhole(std::string_view line, float& value) {
+  if (line.empty() || line.size() > kShortWholeDigits) return false;
+  std::uint32_t whole = 0;
+  for (const char c : line) {
+    const auto digit = static_cast<std::uint32_t>(c - '0');
+    if (digit > 9) return false;
+    whole = whole * 10 + digit;
+  }
+  value = static_cast<float>(whole);
+  return true;
+}
 // The same parse on the general reading of the number form alone (ScanNumberInFull), for the
 // tests and the benchmarks that hold ParseNumberAnswer's short path to it.
 NumberAnswer ParseNumberAnswerInFull(std::string_view line);

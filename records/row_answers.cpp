@@ -70,7 +70,10 @@ std::int64_t RowAnswers::Race() const {
 }
 
 float RowAnswers::Number(Column column) const {
-  const NumberAnswer answer = ParseNumberAnswer(Cell(column));
+  const std::string_view cell = Cell(column);
+  // ParseNumberAnswer's short path, here where it is inlined.
+  if (float whole = 0; ReadShortWhole(cell, whole)) return whole;
+  const NumberAnswer answer = ParseNumberAnswer(cell);
   if (answer.accepted) return answer.value;
   if (answer.message == nullptr) Refuse(column, "not a number");
   Refuse(column, std::string("not a number (") + answer.message + ")");

@@ -1,6 +1,8 @@
 #include "results/printed_report.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "console/line_printer.h"
 #include "handicap/field.h"
@@ -29,8 +31,6 @@ constexpr PrintedLine kReportHeadings[] = {
     {0, ""},
 };
 
-constexpr FigureTabs kPrintedTabs{30, 38};
-
 // The report's lines: the race number, the headings, a row a horse listed.
 void WriteReportLines(LinePrinter& printer, const RaceField& field, std::string_view raceNumber) {
   printer.PutLine(kStars);
@@ -42,9 +42,8 @@ void WriteReportLines(LinePrinter& printer, const RaceField& field, std::string_
     if (line.tab > 0) printer.TabTo(line.tab);
     printer.PutLine(line.text);
   }
-  for (int n = 1, last = ListedHorses(field); n <= last; ++n) {
-    WriteHorseRow(printer, field.Slot(n), kPrintedTabs);
-  }
+  for (int n = 1, last = ListedHorses(field); n <= last; ++n)
+    WritePrintedRow(printer, field.Slot(n));
   printer.PutLine("");
   printer.PutLine(kStars);
 }
@@ -58,7 +57,38 @@ std::string ReportTitle(std::string_view raceNumber) {
   return title;
 }
 
+bool AllPrintable(std::string_view codes) {
+  return std::all_of(codes.begin(), codes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 32; });
+}
+
 }  // namespace
+
+void WritePrintedRow(LinePrinter& printer, const FieldSlot& horse) {
+  const std::string rawSpeed = FormatNumber(horse.rawSpeed);
+  const std::string rating = FormatNumber(horse.rating);
+  const std::size_t nameEnd = horse.name.size() + 1;  // the column after the name
+  const auto rawSpeedTab = static_cast<std::size_t>(kPrintedTabs.rawSpeed);
+  const auto ratingTab = static_cast<std::size_t>(kPrintedTabs.rating);
+  // Each text ends before the next tab, and the rating before the last column, from the start
+  // of a line: no tab takes a line end, no text moves to the next line, and the line is not
+  // ended after its 80th character before its own end.
+  const bool fits = printer.Column() == 0 && nameEnd <= rawSpeedTab &&
+                    rawSpeedTab + rawSpeed.size() <= ratingTab &&
+                    ratingTab + rating.size() <= static_cast<std::size_t>(LinePrinter::kWidth) &&
+                    AllPrintable(horse.name);
+  if (!fits) {
+    WriteHorseRow(printer, horse, kPrintedTabs);
+    return;
+  }
+  char line[LinePrinter::kWidth];
+  char* end = std::copy(horse.name.begin(), horse.name.end(), line);
+  end = std::fill_n(end, rawSpeedTab - nameEnd, ' ');
+  end = std::copy(rawSpeed.begin(), rawSpeed.end(), end);
+  end = std::fill_n(end, ratingTab - rawSpeedTab - rawSpeed.size(), ' ');
+  end = std::copy(rating.begin(), rating.end(), end);
+  printer.PutLine(std::string_view(line, static_cast<std::size_t>(end - line)));
+}
 
 void PrintReportJob(LinePrinter& printer, const RaceField& field, float raceNumber) {
   PrintReportJob(printer, field, FormatNumber(raceNumber));
