@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -181,7 +182,20 @@ bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
 // The text of the short path written at out (room for kShortMost characters); a null pointer when
 // the value is not for it.
 constexpr int kShortMost = kShortDecimalMost + 2;
+static_assert(kShortMost <= static_cast<int>(kFormattedNumberMost));
 char* WriteShort(char* out, float value) {
+  // Whole numbers below 10^7 but 0, the most of a ratings table's figures: their digits in the
+  // frame, as the short decimal below writes them.
+  const float magnitude = std::fabs(value);
+  if (magnitude >= 1 && magnitude < 10000000) {
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) {
+      *out++ = std::signbit(value) ? '-' : ' ';
+      out = std::to_chars(out, out + 8, whole).ptr;
+      *out++ = ' ';
+      return out;
+    }
+  }
   const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
   if (!decimal || !HasSevenDigitsAtMost(*decimal)) return nullptr;
   *out++ = std::signbit(value) ? '-' : ' ';
@@ -191,6 +205,13 @@ char* WriteShort(char* out, float value) {
 }
 
 }  // namespace
+
+char* WriteFormattedNumber(char* out, float value) {
+  if (char* const end = WriteShort(out, value)) return end;
+  std::string text;
+  AppendInFull(text, value);
+  return std::copy(text.begin(), text.end(), out);
+}
 
 void AppendFormattedNumber(std::string& out, float value) {
   char text[kShortMost];

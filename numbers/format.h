@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace sq {
@@ -10,8 +11,11 @@ namespace sq {
 // path with whole-number arithmetic; every other value by the exact decimal. Both give the same.
 std::string FormatNumber(float value);
 
-// The same text appended to out, for a caller that gathers a line or a page in one buffer.
+// The same text appended to out, for a caller that gathers a line or a page in one buffer, or
+// written at out (room for kFormattedNumberMost characters, the end of the text returned).
 void AppendFormattedNumber(std::string& out, float value);
+inline constexpr std::size_t kFormattedNumberMost = 16;
+char* WriteFormattedNumber(char* out, float value);
 
 // The exact-decimal writing alone, without the short path: what FormatNumber gives for every
 // float. For the tests and the benchmarks that hold the short path to it.

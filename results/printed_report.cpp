@@ -65,8 +65,12 @@ bool AllPrintable(std::string_view codes) {
 }  // namespace
 
 void WritePrintedRow(LinePrinter& printer, const FieldSlot& horse) {
-  const std::string rawSpeed = FormatNumber(horse.rawSpeed);
-  const std::string rating = FormatNumber(horse.rating);
+  char rawSpeedText[kFormattedNumberMost];
+  char ratingText[kFormattedNumberMost];
+  const std::string_view rawSpeed(
+      rawSpeedText, WriteFormattedNumber(rawSpeedText, horse.rawSpeed) - rawSpeedText);
+  const std::string_view rating(ratingText,
+                                WriteFormattedNumber(ratingText, horse.rating) - ratingText);
   const std::size_t nameEnd = horse.name.size() + 1;  // the column after the name
   const auto rawSpeedTab = static_cast<std::size_t>(kPrintedTabs.rawSpeed);
   const auto ratingTab = static_cast<std::size_t>(kPrintedTabs.rating);

@@ -116,11 +116,15 @@ TEST(FormatNumber, ShortPathWritesWhatTheExactDecimalDoes) {
   });
 }
 
-TEST(FormatNumber, AppendsToTheTextGathered) {
+TEST(FormatNumber, AppendsOrWritesToTheTextGathered) {
   std::string line = "Rating";
   AppendFormattedNumber(line, 605);
   AppendFormattedNumber(line, 0.1f);
   EXPECT_EQ(line, "Rating 605  .1 ");
+  char written[2 * kFormattedNumberMost];
+  char* end = WriteFormattedNumber(written, -3);
+  end = WriteFormattedNumber(end, -1.234567e-38f);
+  EXPECT_EQ(std::string(written, end), "-3 -1.234567E-38 ");
 }
 
 }  // namespace
