@@ -28,7 +28,7 @@ bool IsLineEnd(char c) {
   return c == '\r' || c == '\n';
 }
 
-bool AllEmpty(const std::vector<std::string_view>& cells) {
+bool AllEmpty(std::span<const std::string_view> cells) {
   return std::all_of(cells.begin(), cells.end(),
                      [](std::string_view cell) { return cell.empty(); });
 }
@@ -168,57 +168,71 @@ CsvReader::Read CsvReader::EndUnfinished(const CsvRow& row, bool closed) {
   unfinished_->start.assign(buffer_.data() + start_, kept);
   unfinished_->closed = closed;
   if (closed) {
-    unfinished_->cells = row.cells;
+    unfinished_->cells.assign(row.cells.begin(), row.cells.end());
     unfinished_->text = row.text;
   }
   return Read::Ended;
 }
 
 CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
-  row.cells.clear();
+  cellCount_ = 0;
   std::size_t cell = start_;
   std::size_t at = start_;
   for (;;) {
+    // The cells up to the first byte that is not text or a separator, kept in locals.
     const char* const data = buffer_.data();
-    while (kinds_[static_cast<unsigned char>(data[at])] == kText) ++at;
+    std::string_view* cells = cells_.data();
+    std::size_t count = cellCount_;
+    std::size_t room = cells_.size();
+    Kind kind = kText;
+    for (;;) {
+      while ((kind = kinds_[static_cast<unsigned char>(data[at])]) == kText) ++at;
+      if (kind != kSeparator) break;
+      if (count == room) {
+        cells_.resize(2 * count + 32);
+        cells = cells_.data();
+        room = cells_.size();
+      }
+      cells[count++] = {data + cell, at - cell};
+      cell = ++at;
+    }
+    cellCount_ = count;
     if (at == end_) {
       CheckLength(end_);
       std::size_t shift = 0;
       const bool more = Fill(shift);
       // The row moved to the front of the buffer, and its cells with it.
-      for (std::string_view& kept : row.cells) kept = {kept.data() - shift, kept.size()};
+      for (std::size_t kept = 0; kept < cellCount_; ++kept) {
+        cells_[kept] = {cells_[kept].data() - shift, cells_[kept].size()};
+      }
       cell -= shift;
       at -= shift;
       if (more) continue;
-      row.cells.emplace_back(buffer_.data() + cell, at - cell);
-      row.text = {buffer_.data() + start_, at - start_};
+      AddCell(buffer_.data() + cell, at - cell);
+      TakeCells(row, {buffer_.data() + start_, at - start_});
       return EndUnfinished(row, true);
     }
-    const Kind kind = kinds_[static_cast<unsigned char>(data[at])];
     if (kind == kQuote) return Read::Quoted;
-    row.cells.emplace_back(data + cell, at - cell);
-    if (kind == kSeparator) {
-      cell = ++at;
-      continue;
-    }
+    AddCell(data + cell, at - cell);
     const std::size_t end = PastLineEnd(at);
     CheckLength(end);
     CountLineEnd(end);
-    row.text = {data + start_, at - start_};
+    TakeCells(row, {data + start_, at - start_});
     start_ = end;
-    // A spreadsheet pads its table with rows of empty cells: they are blank lines.
-    return AllEmpty(row.cells) ? Read::PassedOver : Read::Row;
+    // A spreadsheet pads its table with rows of empty cells: they are blank lines; a row that is
+    // its separators alone.
+    return row.text.size() + 1 == cellCount_ ? Read::PassedOver : Read::Row;
   }
 }
 
-void CsvReader::TakeParsedCells(CsvRow& row) const {
-  row.cells.clear();
+void CsvReader::TakeParsedCells(CsvRow& row) {
+  cellCount_ = 0;
   std::size_t from = 0;
   for (const std::size_t end : parsedEnds_) {
-    row.cells.emplace_back(parsedText_.data() + from, end - from);
+    AddCell(parsedText_.data() + from, end - from);
     from = end;
   }
-  row.text = parsedText_;
+  TakeCells(row, parsedText_);
 }
 
 CsvReader::Read CsvReader::ParseQuotedRow(CsvRow& row) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@ namespace sq {
 // One row of cells, and the line of the input it begins on (from 1). The cells are views into
 // the reader: they stay valid until its next row is asked for.
 struct CsvRow {
-  std::vector<std::string_view> cells;
+  std::span<const std::string_view> cells;
   long line = 0;
   // A text every cell lies in, for a look at them all at once (empty: none is known).
   std::string_view text;
@@ -94,8 +95,18 @@ class CsvReader {
   bool ToNextRow();
   // The row at start_ split on the separator, unless its line has a quote.
   Read SplitPlainRow(CsvRow& row);
+  // One more cell of the row being read.
+  void AddCell(const char* text, std::size_t size) {
+    if (cellCount_ == cells_.size()) cells_.resize(2 * cellCount_ + 32);
+    cells_[cellCount_++] = {text, size};
+  }
+  // The cells read as the row's.
+  void TakeCells(CsvRow& row, std::string_view text) const {
+    row.cells = std::span<const std::string_view>(cells_).first(cellCount_);
+    row.text = text;
+  }
   // The cells libcsv gave, as the row's.
-  void TakeParsedCells(CsvRow& row) const;
+  void TakeParsedCells(CsvRow& row);
   // The row at start_ read by libcsv, a line at a time, up to the line end that ends it.
   Read ParseQuotedRow(CsvRow& row);
   // Where the line end at `at` ends: a CR LF whole when both are in the buffer.
@@ -124,6 +135,9 @@ class CsvReader {
   bool afterCarriageReturn_ = false;  // the last line ended in CR: an LF next is its end too
   long line_ = 1;                     // the line being read
   long rowLine_ = 1;
+  // The cells of the row being read, the first `cellCount_` of them, used again from row to row.
+  std::vector<std::string_view> cells_;
+  std::size_t cellCount_ = 0;
   // The cells libcsv gives for a quoted row: their text one after another, and where each ends.
   std::string parsedText_;
   std::vector<std::size_t> parsedEnds_;

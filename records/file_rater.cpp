@@ -55,11 +55,11 @@ void ReadRows(CsvReader& reader, const CsvRow& header, const RecordColumns& colu
   while (reader.Next(row)) ReadRow(row, columns, header.cells.size(), races, rowRace);
   std::optional<UnfinishedRow>& last = reader.Unfinished();
   if (last && last->closed && last->cells.size() == header.cells.size()) {
-    row.cells.swap(last->cells);
+    row.cells = last->cells;
     row.line = last->line;
     row.text = last->text;
-    last.reset();
     ReadRow(row, columns, header.cells.size(), races, rowRace);
+    last.reset();
   }
   rowRace.reset();
 }
