@@ -1,6 +1,8 @@
 #include "handicap/rating.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "numbers/numeric.h"
@@ -42,27 +44,28 @@ float ClassPoints(ClassMove move) {
 // replace it for the values they list. A value a table does not list (0, or a fraction that the
 // entry form's bounds let through) therefore counts as its own points: a stretch gain of 2.5
 // subtracts 2.5. That is the method's own rule, not a missing row, and the ratings depend on it.
+// A point table: the points of the whole answers it lists, from 1 up, picked by the answer;
+// any other answer counts as its own points.
+template <std::size_t N>
+float TablePoints(float answer, const std::array<float, N>& points) {
+  if (answer >= 1 && answer <= static_cast<float>(N)) {
+    const auto listed = static_cast<std::size_t>(answer);
+    if (static_cast<float>(listed) == answer) return points[listed - 1];
+  }
+  return answer;
+}
+
 float StretchPoints(float gain) {
-  if (gain == 1) return 2;
-  if (gain == 2) return 4;
-  if (gain == 3) return 6;
   if (gain > 3) return 8;
-  return gain;
+  return TablePoints<3>(gain, {2, 4, 6});
 }
 
 float DriverPoints(float choice) {
-  if (choice == 1) return 0;
-  if (choice == 2) return 1;
-  if (choice == 3) return 2;
-  if (choice == 4) return 4;
-  return choice;
+  return TablePoints<4>(choice, {0, 1, 2, 4});
 }
 
 float ParkedOutPoints(float signs) {
-  for (int count = 1; count <= 6; ++count) {
-    if (signs == static_cast<float>(count)) return static_cast<float>(2 * count);
-  }
-  return signs;
+  return TablePoints<6>(signs, {2, 4, 6, 8, 10, 12});
 }
 
 float WinPoints(float races, float wins) {
@@ -75,10 +78,7 @@ float WinPoints(float races, float wins) {
 }
 
 float VariantPoints(float choice) {
-  for (int level = 1; level <= 5; ++level) {
-    if (choice == static_cast<float>(level)) return static_cast<float>(5 * (level - 1));
-  }
-  return choice;
+  return TablePoints<5>(choice, {0, 5, 10, 15, 20});
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "handicap/typed_horse.h"
 #include "tests/handicap/typed_horses.h"
@@ -109,6 +111,37 @@ TEST(HandicapComputeRating, AppliesThePointTablesInOrder) {
     const RatingResult result = ComputeRating(c.answers);
     EXPECT_EQ(result.rating, c.rating) << c.what;
     EXPECT_EQ(result.rawSpeed, c.rawSpeed) << c.what;
+  }
+}
+
+// Every value each table lists, and the values beside them, which count as themselves.
+TEST(HandicapComputeRating, EachTableGivesThePointsOfEveryValueItLists) {
+  struct Table {
+    const char* what;
+    float HorseAnswers::*answer;
+    std::vector<std::pair<float, float>> points;  // answer, points taken off the rating
+  };
+  const Table tables[] = {
+      {"stretch",
+       &HorseAnswers::stretchGain,
+       {{0, 0}, {0.5f, 0.5f}, {1, 2}, {2, 4}, {3, 6}, {3.0625f, 8}, {4, 8}, {20, 8}}},
+      {"driver",
+       &HorseAnswers::driverChoice,
+       {{1, 0}, {2, 1}, {3, 2}, {4, 4}, {0.9375f, 0.9375f}, {4.5f, 4.5f}, {5, 5}}},
+      {"parked out",
+       &HorseAnswers::parkedOutSigns,
+       {{0, 0}, {1, 2}, {2, 4}, {3, 6}, {4, 8}, {5, 10}, {6, 12}, {6.5f, 6.5f}, {7, 7}}},
+      {"variant",
+       &HorseAnswers::variantChoice,
+       {{1, 0}, {2, 5}, {3, 10}, {4, 15}, {5, 20}, {5.5f, 5.5f}, {6, 6}, {0.5f, 0.5f}}},
+  };
+  for (const Table& table : tables) {
+    for (const auto& [answer, points] : table.points) {
+      HorseAnswers answers = Plain();
+      answers.driverChoice = 0;  // so that the plain horse's own driver points are 0 too
+      answers.*table.answer = answer;
+      EXPECT_EQ(ComputeRating(answers).rating, 600 - points) << table.what << " " << answer;
+    }
   }
 }
 
