@@ -30,8 +30,8 @@ NumberAnswer AnswerOf(std::string_view line, const NumberScan& scanned) {
 }  // namespace
 
 NumberAnswer ParseNumberAnswer(std::string_view line) {
-  // A few digits alone, as most cells of a record are: that whole number, exactly.
-  if (float whole = 0; ReadShortWhole(line, whole)) return {true, whole, nullptr};
+  // A few digits alone, or with a half, as most cells of a record are: that number, exactly.
+  if (float value = 0; ReadShortNumber(line, value)) return {true, value, nullptr};
   return AnswerOf(line, ScanNumber(line));
 }
 

@@ -18,21 +18,28 @@ struct NumberAnswer {
   float value = 0.0f;
   const char* message = nullptr;
 };
-// Digits alone (up to seven) are read on a short path; other plain decimals on ScanNumber's.
+// Digits alone (up to seven) and halves (up to five digits and ".5") are read on a short path;
+// other plain decimals on ScanNumber's.
 NumberAnswer ParseNumberAnswer(std::string_view line);
 
-// The short path: the value of up to seven digits alone, which every such text is exactly as a
-// float; false for any other text. Inline, for a reader of many cells.
-inline constexpr std::size_t kShortWholeDigits = 7;
-inline bool ReadShortWhole(std::string_view line, float& value) {
-  if (line.empty() || line.size() > kShortWholeDigits) return false;
+// The short path: the value of up to seven digits alone, or of up to five followed by ".5",
+// which every such text is exactly as a float; false for any other text. Inline, for a reader
+// of many cells.
+inline bool ReadShortNumber(std::string_view line, float& value) {
+  constexpr std::size_t kMostWholeDigits = 7;
+  constexpr std::size_t kMostHalfDigits = 5;
+  const bool half = line.size() >= 2 && line.substr(line.size() - 2) == ".5";
+  const std::string_view digits = half ? line.substr(0, line.size() - 2) : line;
+  if (digits.size() > (half ? kMostHalfDigits : kMostWholeDigits) || (digits.empty() && !half)) {
+    return false;
+  }
   std::uint32_t whole = 0;
-  for (const char c : line) {
+  for (const char c : digits) {
     const auto digit = static_cast<std::uint32_t>(c - '0');
     if (digit > 9) return false;
     whole = whole * 10 + digit;
   }
-  value = static_cast<float>(whole);
+  value = static_cast<float>(whole) + (half ? 0.5f : 0.0f);
   return true;
 }
 // The same parse on the general reading of the number form alone (ScanNumberInFull), for the

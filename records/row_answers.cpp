@@ -72,7 +72,7 @@ std::int64_t RowAnswers::Race() const {
 float RowAnswers::Number(Column column) const {
   const std::string_view cell = Cell(column);
   // ParseNumberAnswer's short path, here where it is inlined.
-  if (float whole = 0; ReadShortWhole(cell, whole)) return whole;
+  if (float value = 0; ReadShortNumber(cell, value)) return value;
   const NumberAnswer answer = ParseNumberAnswer(cell);
   if (answer.accepted) return answer.value;
   if (answer.message == nullptr) Refuse(column, "not a number");
