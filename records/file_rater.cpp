@@ -24,14 +24,16 @@ void CheckOpen(const RaceGroups& races, std::int64_t race, const RowAnswers& ans
                                     " rows apart)");
 }
 
+[[noreturn]] void RefuseCellCount(const CsvRow& row, std::size_t cells) {
+  RefuseAt(row.line, std::to_string(row.cells.size()) + " cells where the header has " +
+                         std::to_string(cells));
+}
+
 // Reads a row after the header into its race: every cell checked, the horse rated.
 void ReadRow(const CsvRow& row, const RecordColumns& columns, std::size_t cells, RaceGroups& races,
              std::optional<std::int64_t>& rowRace) {
   rowRace = RaceOfRow(row, columns);
-  if (row.cells.size() != cells) {
-    RefuseAt(row.line, std::to_string(row.cells.size()) + " cells where the header has " +
-                           std::to_string(cells));
-  }
+  if (row.cells.size() != cells) RefuseCellCount(row, cells);
   const RowAnswers answers(row, columns);
   answers.CheckText();
   races.Pass();

@@ -74,9 +74,13 @@ float RowAnswers::Number(Column column) const {
   // ParseNumberAnswer's short path, here where it is inlined.
   if (float value = 0; ReadShortNumber(cell, value)) return value;
   const NumberAnswer answer = ParseNumberAnswer(cell);
-  if (answer.accepted) return answer.value;
-  if (answer.message == nullptr) Refuse(column, "not a number");
-  Refuse(column, std::string("not a number (") + answer.message + ")");
+  if (!answer.accepted) RefuseNumber(column, answer.message);
+  return answer.value;
+}
+
+void RowAnswers::RefuseNumber(Column column, const char* message) const {
+  if (message == nullptr) Refuse(column, "not a number");
+  Refuse(column, std::string("not a number (") + message + ")");
 }
 
 float RowAnswers::Within(Column column, const AnswerRange& range) const {
@@ -92,17 +96,23 @@ void RowAnswers::ReadCodes(Column column, std::string& codes) const {
     codes.assign(cell);
     return;
   }
-  std::optional<std::string> read = Utf8ToCodes(cell);
+  ReadCodesInFull(column, codes);
+}
+
+void RowAnswers::ReadCodesInFull(Column column, std::string& codes) const {
+  std::optional<std::string> read = Utf8ToCodes(Cell(column));
   if (!read) Refuse(column, "not UTF-8 text of code page 437 characters");
   codes = std::move(*read);
 }
 
-void RowAnswers::ReadText(Column column, std::string& text) const {
+std::string_view RowAnswers::TextOf(Column column, std::string& held) const {
   const std::string_view cell = Cell(column);
-  if (IsPrintableAscii(cell) && TypedAsItStands(cell)) {
-    text.assign(cell);
-    return;
-  }
+  if (IsPrintableAscii(cell) && TypedAsItStands(cell)) return cell;
+  ReadTextInFull(column, held);
+  return held;
+}
+
+void RowAnswers::ReadTextInFull(Column column, std::string& text) const {
   std::string codes;
   ReadCodes(column, codes);
   TextAnswer answer = ParseTextAnswer(codes);
@@ -127,12 +137,10 @@ void RowAnswers::Read(TypedHorse& horse) const {
   if (IsExitMarker(horse.name)) Refuse(Column::Name, "the exit marker, not a horse's name");
   Post(Column::PostThisRace, Column::TierThisRace, horse.postThisRace, horse.tierThisRace);
   Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
-  std::string text;
-  ReadText(Column::FinalTime, text);
-  horse.finalTime = std::move(text);
+  std::string held;
+  horse.finalTime = std::string(TextOf(Column::FinalTime, held));
   if (!horse.finalTime.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
-  ReadText(Column::Class, text);
-  const std::optional<ClassMove> move = ClassOf(text);
+  const std::optional<ClassMove> move = ClassOf(TextOf(Column::Class, held));
   if (!move) Refuse(Column::Class, kNotAClass);
   horse.classMove = *move;
   horse.stretchGain = Within(Column::StretchGain, kStretchGainRange);

@@ -51,11 +51,17 @@ class RowAnswers {
 
  private:
   float Number(Column column) const;
+  // A cell that is not a number answer, with the message of the number form when it has one.
+  [[noreturn]] void RefuseNumber(Column column, const char* message) const;
   float Within(Column column, const AnswerRange& range) const;
-  // The cell's characters as the codes the form keeps, into `codes`.
+  // The cell's characters as the codes the form keeps, into `codes`: printable ASCII as it
+  // stands, anything else through the code page (ReadCodesInFull).
   void ReadCodes(Column column, std::string& codes) const;
-  // The cell read as a text answer typed, into `text`.
-  void ReadText(Column column, std::string& text) const;
+  void ReadCodesInFull(Column column, std::string& codes) const;
+  // The cell read as a text answer typed: the cell itself when it is printable ASCII that the
+  // form would take as it stands, or read in full (ReadTextInFull) into `held`.
+  std::string_view TextOf(Column column, std::string& held) const;
+  void ReadTextInFull(Column column, std::string& text) const;
   void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const;
 
   const CsvRow& row_;
