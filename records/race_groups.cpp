@@ -142,12 +142,14 @@ void RaceGroups::HandOnAllBut(std::optional<std::int64_t> refused) {
   longestLeft_ = latest_ = nullptr;
 }
 
-// Enters the horses into the field one after another as the form enters them, ordering them
-// after each horse by the form's exchange sort as StoreEntry orders the field, and hands the
-// race on with the exit marker after its last horse as the form leaves it. A scratched horse is
-// left out before the field is ordered, as if it had never been typed, and its row kept apart.
-// The order is found on the ratings and places alone; the rows stay where they were read, to be
-// filled again by a race after this one, and the field is filled in that order.
+// Orders the horses as the form's field is ordered when they are entered one after another,
+// and hands the race on with the exit marker after its last horse as the form leaves it. The
+// form orders its field by the exchange sort after each horse; the exchange sort of a field
+// already in that order with one more horse after it ends where one exchange sort of them all
+// ends, so the horses are ordered once, in the order of the file. A scratched horse is left out
+// before, as if it had never been typed, and its row kept apart. The order is found on the
+// ratings and places alone; the rows stay where they were read, to be filled again by a race
+// after this one, and the field is filled in that order.
 void RaceGroups::HandOn(OpenRace& race) {
   struct Entered {
     float rating;
@@ -162,10 +164,9 @@ void RaceGroups::HandOn(OpenRace& race) {
       scratched_[scratches++] = &row;
       continue;
     }
-    ++count;
-    order[static_cast<std::size_t>(count)] = {row.result.rating, at};
-    ReorderByRating(order, count, [](const Entered& entered) { return entered.rating; });
+    order[static_cast<std::size_t>(++count)] = {row.result.rating, at};
   }
+  ReorderByRating(order, count, [](const Entered& entered) { return entered.rating; });
   for (int n = 1; n <= count; ++n) {
     const RecordRow& row = race.rows[order[static_cast<std::size_t>(n)].place];
     ran_[static_cast<std::size_t>(n - 1)] = &row;
