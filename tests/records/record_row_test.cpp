@@ -65,24 +65,10 @@ TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
 // first cell empty or not, without the result columns when it has none; a scratch as S.
 TEST(RecordRow, ARowGoesOutInTheColumnsOfTheHeader) {
   std::string problem;
-  const std::vector<std::string_view> names = {"finish",
-                                               "name",
-                                               "race",
-                                               "entered",
-                                               "post_this_race",
-                                               "tier_this_race",
-                                               "post_last_race",
-                                               "tier_last_race",
-                                               "final_time",
-                                               "class",
-                                               "stretch_gain",
-                                               "driver_choice",
-                                               "parked_out_signs",
-                                               "races_this_year",
-                                               "wins",
-                                               "variant_choice",
-                                               "rating",
-                                               "raw_speed"};
+  // The finish, the name, the race and the time entered first, then the rest in the record's
+  // order, without the payoff.
+  std::vector<std::string_view> names = {"finish", "name", "race", "entered"};
+  names.insert(names.end(), kColumnNames.begin() + 3, kColumnNames.begin() + kRequiredColumns);
   const std::optional<RecordColumns> reordered = RecordColumns::Read(names, problem);
   ASSERT_TRUE(reordered) << problem;
   EXPECT_EQ(RecordHeader(*reordered),
