@@ -36,7 +36,7 @@ bool AllEmpty(std::span<const std::string_view> cells) {
 }  // namespace
 
 CsvReader::CsvReader(int fd, Separator separator, Splitting splitting)
-    : fd_(fd), separator_(separator), splitting_(splitting), buffer_(kCapacity + 1) {
+    : fd_(fd), separator_(separator), splitting_(splitting), buffer_(new char[kCapacity + 1]) {
   if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
   csv_set_space_func(&parser_, NoSpace);
   kinds_.fill(kText);
@@ -74,7 +74,7 @@ void CsvReader::CheckLength(std::size_t end) const {
 bool CsvReader::Fill(std::size_t& shift) {
   shift = start_;
   if (shift > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+    std::memmove(buffer_.get(), buffer_.get() + start_, end_ - start_);
     end_ -= start_;
     bufferOffset_ += static_cast<off_t>(start_);
     start_ = 0;
@@ -82,9 +82,9 @@ bool CsvReader::Fill(std::size_t& shift) {
   }
   const std::size_t before = end_;
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data() + end_, kCapacity - end_);
+    const ssize_t got = ::read(fd_, buffer_.get() + end_, kCapacity - end_);
     if (got > 0) {
-      const char* const read = buffer_.data() + end_;
+      const char* const read = buffer_.get() + end_;
       end_ += static_cast<std::size_t>(got);
       // The first line is read whole before its byte-order mark and separator are looked for,
       // however the input comes (a pipe may give it a few bytes at a time).
@@ -108,7 +108,7 @@ void CsvReader::SetSeparator(char separator) {
 
 void CsvReader::ReadStart() {
   atStart_ = false;
-  std::string_view rest(buffer_.data() + start_, end_ - start_);
+  std::string_view rest(buffer_.get() + start_, end_ - start_);
   if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     rest.remove_prefix(kByteOrderMark.size());
     start_ += kByteOrderMark.size();
@@ -165,7 +165,7 @@ CsvReader::Read CsvReader::EndUnfinished(const CsvRow& row, bool closed) {
   unfinished_.emplace();
   unfinished_->line = rowLine_;
   unfinished_->offset = bufferOffset_ + static_cast<off_t>(start_);
-  unfinished_->start.assign(buffer_.data() + start_, kept);
+  unfinished_->start.assign(buffer_.get() + start_, kept);
   unfinished_->closed = closed;
   if (closed) {
     unfinished_->cells.assign(row.cells.begin(), row.cells.end());
@@ -180,7 +180,7 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
   std::size_t at = start_;
   for (;;) {
     // The cells up to the first byte that is not text or a separator, kept in locals.
-    const char* const data = buffer_.data();
+    const char* const data = buffer_.get();
     std::string_view* cells = cells_.data();
     std::size_t count = cellCount_;
     std::size_t room = cells_.size();
@@ -208,8 +208,8 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
       cell -= shift;
       at -= shift;
       if (more) continue;
-      AddCell(buffer_.data() + cell, at - cell);
-      TakeCells(row, {buffer_.data() + start_, at - start_});
+      AddCell(buffer_.get() + cell, at - cell);
+      TakeCells(row, {buffer_.get() + start_, at - start_});
       return EndUnfinished(row, true);
     }
     if (kind == kQuote) return Read::Quoted;
@@ -262,7 +262,7 @@ CsvReader::Read CsvReader::ParseQuotedRow(CsvRow& row) {
       afterCarriageReturn_ = false;
     } else {
       afterCarriageReturn_ = false;
-      const char* const data = buffer_.data();
+      const char* const data = buffer_.get();
       std::size_t next = at;
       while (!IsLineEnd(data[next])) ++next;
       if (next < end_) {
@@ -272,7 +272,7 @@ CsvReader::Read CsvReader::ParseQuotedRow(CsvRow& row) {
     }
     CheckLength(end);
     const std::size_t length = end - at;
-    if (csv_parse(&parser_, buffer_.data() + at, length, OnCell, OnRowEnd, this) != length) {
+    if (csv_parse(&parser_, buffer_.get() + at, length, OnCell, OnRowEnd, this) != length) {
       if (csv_error(&parser_) == CSV_ENOMEM) throw std::bad_alloc();
       Fail(line_, "not CSV: a quote out of place");
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -126,7 +127,8 @@ class CsvReader {
   std::array<Kind, 256> kinds_{};
   // The bytes read and not yet taken, from start_ (the row being read) to end_, with room for a
   // row and a read after it, and one byte more for the mark that stops the split at end_.
-  std::vector<char> buffer_;
+  // Left unset until read into: only the pages a read fills are touched (a short file, one).
+  std::unique_ptr<char[]> buffer_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   off_t bufferOffset_ = 0;  // where the buffer's first byte stands in the input
