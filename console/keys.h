@@ -97,18 +97,6 @@ struct KeySequence {
   int modifiers = kUnmodified;
 };
 
-// The first UTF-8 character of some bytes, read strictly: no overlong forms, no surrogates,
-// nothing beyond U+10FFFF. Complete gives the character and its length; Incomplete means the
-// bytes end inside a character that more bytes may complete; Invalid gives the length of the
-// broken start (at least 1), which is no character at all.
-struct Utf8Char {
-  enum class Kind { Complete, Incomplete, Invalid };
-  Kind kind;
-  char32_t glyph = 0;
-  std::size_t length = 0;
-};
-Utf8Char ReadUtf8(std::string_view bytes);
-
 // Turns the bytes a terminal or a script sends into keys. Both read a well-formed UTF-8
 // character as one key, the code of its glyph in the code page (none when the code page lacks
 // it). Terminal mode drops other bytes from 128 up and reads Alt as an escape prefix; script

@@ -2,6 +2,7 @@
 
 #include "console/cp437.h"
 #include "console/line_fit.h"
+#include "console/utf8.h"
 
 namespace sq {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "terminal/terminal_rescue.h"
 
 namespace sq {

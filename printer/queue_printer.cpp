@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "console/printer.h"
 #include "console/printer_sink.h"
 #include "numbers/failure.h"
