@@ -140,7 +140,7 @@ class TerminalScreen final : public Terminal, private InputWindow {
 bool gOpen = false;
 
 void TerminalScreen::RememberModes() {
-  rescue::Reset();
+  rescue::ForgetTerminal();
   if (readsKeys_) rescue::SaveModes(inputFd_);
   if (outputFd_ >= 0) rescue::SaveModes(outputFd_);
 }
@@ -194,7 +194,7 @@ bool TerminalScreen::Fail(std::string problem) {
   if (gOpen) {
     rescue::RestoreModes();
     rescue::Disarm();
-    rescue::Clear();
+    rescue::ForgetTerminal();
     gOpen = false;
   }
   input_.CloseWakePipe();
@@ -226,7 +226,7 @@ void TerminalScreen::Shutdown() {
   if (!rescue::LeaveScreen()) leaveError_ = errno;
   if (!rescue::RestoreModes()) restoreError_ = errno;
   rescue::Disarm();
-  rescue::Clear();
+  rescue::ForgetTerminal();
   gOpen = false;
   input_.CloseWakePipe();
   Report();
