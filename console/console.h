@@ -79,8 +79,9 @@ class Console {
 
   const ScreenModel& Model() const { return model_; }
 
-  // Turns the key-label line off. This console never shows that line, so row 25 is always open
-  // to the program and there is nothing to do.
+  // Turns the key-label line off. Empty on purpose: this console never shows that line (Ctrl+T,
+  // which switches it, changes nothing either), so row 25 is always open to the program. The
+  // run still starts with it.
   void HideKeyLabels() {}
   // The wide screen (mode 2), the only mode offered.
   void SetScreenMode(int mode);

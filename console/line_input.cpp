@@ -186,7 +186,7 @@ class LineEditor {
       case Action::IgnoreAndLeaveInsert:
         insert_ = false;
         break;
-      case Action::ToggleKeyLabels:  // the key-label line it switches is never shown
+      case Action::ToggleKeyLabels:  // a line never shown (Console::HideKeyLabels)
       case Action::Ignore:
         break;
       case Action::Refuse:
