@@ -88,6 +88,8 @@ class Console {
   void SetTextWidth(int columns);
   void ClearScreen();
   void SetColor(int background);
+  // The palette is checked as the background is, and kept nowhere: it would choose the text's
+  // colour, and text is always white, as under palette 1, the one every screen selects.
   void SetColor(int background, int palette);
   void MoveCursor(int row, int column);
   void PutText(std::string_view text);

@@ -18,7 +18,6 @@ std::string_view ScreenModel::RowCodes(int row) const {
 void ScreenModel::Reset(int width) {
   width_ = width;
   background_ = 0;
-  palette_ = 1;
   Clear();
 }
 
