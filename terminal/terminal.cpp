@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "console/run_end.h"
 #include "terminal/terminal_draw.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_output.h"
@@ -235,9 +236,9 @@ void TerminalScreen::Shutdown() {
 // Said once the terminal is back, so that it stays in view.
 void TerminalScreen::Report() const {
   if (const int error = LostError(); error != 0) {
-    std::fprintf(stderr, "stridequillary: the terminal was lost: %s\n", std::strerror(error));
+    std::fprintf(stderr, "%sthe terminal was lost: %s\n", kMessagePrefix, std::strerror(error));
   } else if (restoreError_ != 0) {
-    std::fprintf(stderr, "stridequillary: the terminal's modes could not be put back: %s\n",
+    std::fprintf(stderr, "%sthe terminal's modes could not be put back: %s\n", kMessagePrefix,
                  std::strerror(restoreError_));
   }
 }
