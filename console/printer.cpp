@@ -1,31 +1,11 @@
 #include "console/printer.h"
 
-#include <poll.h>
-
 #include <algorithm>
 
 #include "console/line_fit.h"
 #include "numbers/failure.h"
 
 namespace sq {
-
-namespace {
-
-class PollPrinterWait final : public PrinterWait {
- public:
-  bool Wait(int fd, std::chrono::milliseconds time) override {
-    pollfd ready{fd, POLLOUT, 0};
-    ::poll(&ready, fd >= 0 ? 1 : 0, static_cast<int>(time.count()));
-    return true;
-  }
-};
-
-}  // namespace
-
-PrinterWait& PlainPrinterWait() {
-  static PollPrinterWait wait;
-  return wait;
-}
 
 Printer::Printer(PrinterOpener open) : open_(std::move(open)) {}
 

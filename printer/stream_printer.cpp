@@ -6,7 +6,7 @@
 
 #include "console/write_all.h"
 #include "numbers/failure.h"
-#include "printer/cups_printer.h"
+#include "printer/queue_printer.h"
 
 namespace sq {
 

@@ -8,8 +8,8 @@
 #include "console/layout.h"
 #include "console/line_input.h"
 #include "console/run_end.h"
-#include "handicap/banner.h"
 #include "handicap/field.h"
+#include "handicap/screen_header.h"
 #include "numbers/format.h"
 
 namespace sq {
