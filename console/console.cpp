@@ -67,7 +67,6 @@ void Console::SetColor(int background) {
 void Console::SetColor(int background, int palette) {
   if (palette < 0 || palette > 255) Fail(kIllegalFunctionCall);
   SetColor(background);
-  model_.SetPalette(palette & 1);
 }
 
 void Console::CheckCursor(int row, int column) {

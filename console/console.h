@@ -79,14 +79,17 @@ class Console {
 
   const ScreenModel& Model() const { return model_; }
 
-  // Turns the key-label line off. This console never shows that line, so row 25 is always open
-  // to the program and there is nothing to do.
+  // Turns the key-label line off. Empty on purpose: this console never shows that line (Ctrl+T,
+  // which switches it, changes nothing either), so row 25 is always open to the program. The
+  // run still starts with it.
   void HideKeyLabels() {}
   // The wide screen (mode 2), the only mode offered.
   void SetScreenMode(int mode);
   void SetTextWidth(int columns);
   void ClearScreen();
   void SetColor(int background);
+  // The palette is checked as the background is, and kept nowhere: it would choose the text's
+  // colour, and text is always white, as under palette 1, the one every screen selects.
   void SetColor(int background, int palette);
   void MoveCursor(int row, int column);
   void PutText(std::string_view text);

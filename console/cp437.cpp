@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "console/keys.h"
+#include "console/utf8.h"
 
 namespace sq {
 namespace {
@@ -73,24 +73,6 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t glyph) {
   const std::optional<std::uint8_t> code = CodeOfGlyph(glyph);
   if (!code || *code < 32) return std::nullopt;
   return code;
-}
-
-void AppendUtf8(std::string& out, char32_t glyph) {
-  if (glyph < 0x80) {
-    out += static_cast<char>(glyph);
-  } else if (glyph < 0x800) {
-    out += static_cast<char>(0xC0 | (glyph >> 6));
-    out += static_cast<char>(0x80 | (glyph & 0x3F));
-  } else if (glyph < 0x10000) {
-    out += static_cast<char>(0xE0 | (glyph >> 12));
-    out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (glyph & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (glyph >> 18));
-    out += static_cast<char>(0x80 | ((glyph >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (glyph & 0x3F));
-  }
 }
 
 void AppendCodesAsUtf8(std::string& out, std::string_view codes) {

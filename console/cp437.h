@@ -18,8 +18,6 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t glyph);
 // out as text comes back.
 std::optional<std::uint8_t> CodeOfGlyph(char32_t glyph);
 
-void AppendUtf8(std::string& out, char32_t glyph);
-
 // 8-bit codes as the UTF-8 text of their glyphs, and back: nothing when the text is not UTF-8
 // or holds a character the code page lacks. Printable ASCII (codes 32 to 126) is its own glyph
 // both ways and is copied in runs; only the other characters go through the table.

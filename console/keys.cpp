@@ -5,6 +5,7 @@
 #include <map>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace sq {
 
@@ -21,8 +22,7 @@ std::uint8_t AltLetter(char letter) {
 
 namespace {
 
-constexpr std::uint8_t kEscCode = 27;
-constexpr char kEsc = static_cast<char>(kEscCode);
+constexpr char kEscByte = static_cast<char>(control::kEsc);
 
 // One key in its four PC forms: plain (or with Shift), with Shift where it differs, with Ctrl,
 // with Alt. 0 where the PC keyboard gives the key no code in that form.
@@ -32,17 +32,17 @@ struct KeyForms {
 
 // The forms of the keys before F1, in the order of SequenceKey.
 constexpr KeyForms kEditingForms[] = {
-    {scan::kUp, scan::kUp, 141, 152},                              // Up
-    {scan::kDown, scan::kDown, 145, 160},                          // Down
-    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, 155},              // Left
-    {scan::kRight, scan::kRight, scan::kCtrlRight, 157},           // Right
-    {scan::kHome, scan::kHome, scan::kCtrlHome, 151},              // Home
-    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, 159},                 // End
-    {scan::kInsert, scan::kInsert, 146, 162},                      // Insert
-    {scan::kDelete, scan::kDelete, 147, 163},                      // Delete
-    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, 153},        // PageUp
-    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, 161},  // PageDown
-    {scan::kShiftTab, scan::kShiftTab, 0, 0},                      // BackTab
+    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},                          // Up
+    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},                  // Down
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},                  // Left
+    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},              // Right
+    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},                  // Home
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},                      // End
+    {scan::kInsert, scan::kInsert, scan::kCtrlInsert, scan::kAltInsert},          // Insert
+    {scan::kDelete, scan::kDelete, scan::kCtrlDelete, scan::kAltDelete},          // Delete
+    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, scan::kAltPageUp},          // PageUp
+    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, scan::kAltPageDown},  // PageDown
+    {scan::kShiftTab, scan::kShiftTab, 0, 0},                                     // BackTab
 };
 static_assert(std::size(kEditingForms) == static_cast<std::size_t>(SequenceKey::F1));
 
@@ -50,8 +50,8 @@ static_assert(std::size(kEditingForms) == static_cast<std::size_t>(SequenceKey::
 constexpr KeyForms FormsOf(SequenceKey key) {
   if (key < SequenceKey::F1) return kEditingForms[static_cast<std::size_t>(key)];
   const int n = static_cast<int>(key) - static_cast<int>(SequenceKey::F1) + 1;
-  if (n == 11) return {scan::kF11, 135, 137, 139};
-  if (n == 12) return {scan::kF12, 136, 138, 140};
+  if (n == 11) return {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11};
+  if (n == 12) return {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12};
   // F1 to F10, in the four ranges that start at F1.
   const auto step = static_cast<std::uint8_t>(n - 1);
   return {static_cast<std::uint8_t>(scan::kF1 + step),
@@ -124,8 +124,8 @@ struct KeyDecoder::Match {
 const std::shared_ptr<const KeyDecoder::SequenceTable>& KeyDecoder::BuiltInTable() {
   static const std::shared_ptr<const SequenceTable> table = [] {
     auto t = std::make_shared<SequenceTable>();
-    const std::string csi{kEsc, '['};
-    const std::string ss3{kEsc, 'O'};
+    const std::string csi{kEscByte, '['};
+    const std::string ss3{kEscByte, 'O'};
     for (const auto& key : kLetterKeys) {
       t->Add(csi + key.final, ScanCodeOf(key.key, kUnmodified));
       t->Add(ss3 + key.final, ScanCodeOf(key.key, kUnmodified));
@@ -144,40 +144,6 @@ const std::shared_ptr<const KeyDecoder::SequenceTable>& KeyDecoder::BuiltInTable
     return std::shared_ptr<const SequenceTable>(std::move(t));
   }();
   return table;
-}
-
-Utf8Char ReadUtf8(std::string_view bytes) {
-  using Kind = Utf8Char::Kind;
-  if (bytes.empty()) return {Kind::Incomplete};
-  const auto lead = static_cast<std::uint8_t>(bytes[0]);
-  if (lead < 0x80) return {Kind::Complete, lead, 1};
-  // The length a lead byte announces, and the range its second byte must fall in: narrower
-  // than 80 to BF where a wider range would allow overlong forms, surrogates (ED A0 up) or
-  // characters beyond U+10FFFF (F4 90 up).
-  std::size_t length = 0;
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {Kind::Invalid, 0, 1};  // a continuation byte, C0, C1 or F5 up: never a lead
-  }
-  char32_t glyph = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return {Kind::Incomplete};
-    const auto next = static_cast<std::uint8_t>(bytes[i]);
-    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {Kind::Invalid, 0, i};
-    glyph = (glyph << 6) | (next & 0x3F);
-  }
-  return {Kind::Complete, glyph, length};
 }
 
 KeyDecoder::KeyDecoder(Mode mode, std::uint8_t breakCode)
@@ -223,18 +189,18 @@ std::size_t KeyDecoder::DecodeOne(std::deque<KeyEvent>& out, bool flush) {
   const bool script = mode_ == Mode::Script;
   const bool afterCr = afterCarriageReturn_;
   afterCarriageReturn_ = false;
-  if (byte == kEscCode) return DecodeEscape(out, flush);
+  if (byte == control::kEsc) return DecodeEscape(out, flush);
   if (byte == breakCode_) {
     out.push_back(KeyEvent::BreakKey());
   } else if (script && byte == '\r') {
-    out.push_back(KeyEvent::Char(13));
+    out.push_back(KeyEvent::Char(control::kEnter));
     afterCarriageReturn_ = true;
   } else if (script && byte == '\n') {
-    if (!afterCr) out.push_back(KeyEvent::Char(13));
+    if (!afterCr) out.push_back(KeyEvent::Char(control::kEnter));
   } else if (byte >= 0x80) {
     return DecodeUtf8(out, flush);
-  } else if (byte == 127 && !script) {
-    out.push_back(KeyEvent::Char(8));  // the Backspace key of most terminals
+  } else if (byte == control::kDel && !script) {
+    out.push_back(KeyEvent::Char(control::kBackspace));
   } else if (byte != 0) {
     out.push_back(KeyEvent::Char(byte));
   }
@@ -245,7 +211,7 @@ std::size_t KeyDecoder::DecodeEscape(std::deque<KeyEvent>& out, bool flush) {
   const std::string_view b = bytes_;
   if (b.size() < 2) {
     if (!flush) return 0;
-    out.push_back(KeyEvent::Char(kEscCode));
+    out.push_back(KeyEvent::Char(control::kEsc));
     return 1;
   }
   // The table first: a terminal's own sequence need not follow the grammar below (the Linux
@@ -268,12 +234,12 @@ std::size_t KeyDecoder::DecodeEscape(std::deque<KeyEvent>& out, bool flush) {
     }
     if (end >= b.size()) {
       if (!flush) return 0;
-      out.push_back(KeyEvent::Char(kEscCode));  // a cut sequence: Esc, then its bytes as typed
+      out.push_back(KeyEvent::Char(control::kEsc));  // a cut sequence: Esc, then its bytes as typed
       return 1;
     }
     const auto final = static_cast<unsigned char>(b[end]);
     if (final < 0x40 || final > 0x7E) {
-      out.push_back(KeyEvent::Char(kEscCode));
+      out.push_back(KeyEvent::Char(control::kEsc));
       return 1;
     }
     return end + 1;  // a sequence the table does not know, dropped whole
@@ -288,7 +254,7 @@ std::size_t KeyDecoder::DecodeEscape(std::deque<KeyEvent>& out, bool flush) {
       return 2;
     }
   }
-  out.push_back(KeyEvent::Char(kEscCode));
+  out.push_back(KeyEvent::Char(control::kEsc));
   return 1;
 }
 

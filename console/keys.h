@@ -29,6 +29,21 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
+// Character codes of the control keys the program tells apart.
+namespace control {
+// The code Ctrl gives with a key: the low five bits of the key's own (Ctrl+A and Ctrl+a are 1,
+// Ctrl+[ is Esc, Ctrl+\ is 28).
+constexpr std::uint8_t Ctrl(char key) {
+  return static_cast<std::uint8_t>(key & 0x1F);
+}
+inline constexpr std::uint8_t kBackspace = Ctrl('H');
+inline constexpr std::uint8_t kTab = Ctrl('I');
+inline constexpr std::uint8_t kLineFeed = Ctrl('J');  // also Ctrl+Enter
+inline constexpr std::uint8_t kEnter = Ctrl('M');
+inline constexpr std::uint8_t kEsc = Ctrl('[');
+inline constexpr std::uint8_t kDel = 127;  // what the Backspace key of most terminals sends
+}  // namespace control
+
 // PC keyboard scan codes of the keys the program tells apart.
 namespace scan {
 inline constexpr std::uint8_t kShiftTab = 15;
@@ -38,6 +53,12 @@ inline constexpr std::uint8_t kCtrlF1 = 94;   // Ctrl+F1 to F10: 94 to 103
 inline constexpr std::uint8_t kAltF1 = 104;   // Alt+F1 to F10: 104 to 113
 inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
+inline constexpr std::uint8_t kShiftF11 = 135;
+inline constexpr std::uint8_t kShiftF12 = 136;
+inline constexpr std::uint8_t kCtrlF11 = 137;
+inline constexpr std::uint8_t kCtrlF12 = 138;
+inline constexpr std::uint8_t kAltF11 = 139;
+inline constexpr std::uint8_t kAltF12 = 140;
 inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
 inline constexpr std::uint8_t kPageUp = 73;
@@ -55,6 +76,20 @@ inline constexpr std::uint8_t kCtrlPageDown = 118;
 inline constexpr std::uint8_t kCtrlHome = 119;
 inline constexpr std::uint8_t kAlt1 = 120;  // Alt+1 to Alt+9, Alt+0: 120 to 129
 inline constexpr std::uint8_t kCtrlPageUp = 132;
+inline constexpr std::uint8_t kCtrlUp = 141;
+inline constexpr std::uint8_t kCtrlDown = 145;
+inline constexpr std::uint8_t kCtrlInsert = 146;
+inline constexpr std::uint8_t kCtrlDelete = 147;
+inline constexpr std::uint8_t kAltHome = 151;
+inline constexpr std::uint8_t kAltUp = 152;
+inline constexpr std::uint8_t kAltPageUp = 153;
+inline constexpr std::uint8_t kAltLeft = 155;
+inline constexpr std::uint8_t kAltRight = 157;
+inline constexpr std::uint8_t kAltEnd = 159;
+inline constexpr std::uint8_t kAltDown = 160;
+inline constexpr std::uint8_t kAltPageDown = 161;
+inline constexpr std::uint8_t kAltInsert = 162;
+inline constexpr std::uint8_t kAltDelete = 163;
 // Alt with a letter gives the scan code of the letter's key.
 std::uint8_t AltLetter(char letter);
 }  // namespace scan
@@ -97,18 +132,6 @@ struct KeySequence {
   int modifiers = kUnmodified;
 };
 
-// The first UTF-8 character of some bytes, read strictly: no overlong forms, no surrogates,
-// nothing beyond U+10FFFF. Complete gives the character and its length; Incomplete means the
-// bytes end inside a character that more bytes may complete; Invalid gives the length of the
-// broken start (at least 1), which is no character at all.
-struct Utf8Char {
-  enum class Kind { Complete, Incomplete, Invalid };
-  Kind kind;
-  char32_t glyph = 0;
-  std::size_t length = 0;
-};
-Utf8Char ReadUtf8(std::string_view bytes);
-
 // Turns the bytes a terminal or a script sends into keys. Both read a well-formed UTF-8
 // character as one key, the code of its glyph in the code page (none when the code page lacks
 // it). Terminal mode drops other bytes from 128 up and reads Alt as an escape prefix; script
@@ -117,7 +140,7 @@ Utf8Char ReadUtf8(std::string_view bytes);
 // xterm-style terminals through one table, to which a terminal's own sequences may be added;
 // sequences it does not know are dropped whole.
 // The break key when the terminal names none: Ctrl+\, the terminal's usual quit character.
-inline constexpr std::uint8_t kDefaultBreakCode = 28;
+inline constexpr std::uint8_t kDefaultBreakCode = control::Ctrl('\\');
 
 class KeyDecoder {
  public:

@@ -39,23 +39,24 @@ enum class Action {
 
 // Keys with a character code that do something other than type themselves.
 const std::map<std::uint8_t, Action>& CharacterActions() {
+  using control::Ctrl;
   static const std::map<std::uint8_t, Action> table = {
-      {13, Action::Enter},
-      {8, Action::Backspace},
-      {11, Action::Home},
-      {14, Action::End},
-      {2, Action::WordLeft},
-      {6, Action::WordRight},
-      {5, Action::KillToEnd},
-      {27, Action::Clear},
-      {21, Action::Clear},
-      {18, Action::ToggleInsert},
-      {9, Action::Tab},
-      {3, Action::Break},
-      {20, Action::ToggleKeyLabels},
-      {10, Action::IgnoreAndLeaveInsert},
-      {7, Action::Refuse},
-      {12, Action::Refuse},
+      {control::kEnter, Action::Enter},
+      {control::kBackspace, Action::Backspace},
+      {Ctrl('K'), Action::Home},
+      {Ctrl('N'), Action::End},
+      {Ctrl('B'), Action::WordLeft},
+      {Ctrl('F'), Action::WordRight},
+      {Ctrl('E'), Action::KillToEnd},
+      {control::kEsc, Action::Clear},
+      {Ctrl('U'), Action::Clear},
+      {Ctrl('R'), Action::ToggleInsert},
+      {control::kTab, Action::Tab},
+      {Ctrl('C'), Action::Break},
+      {Ctrl('T'), Action::ToggleKeyLabels},
+      {control::kLineFeed, Action::IgnoreAndLeaveInsert},
+      {Ctrl('G'), Action::Refuse},
+      {Ctrl('L'), Action::Refuse},
   };
   return table;
 }
@@ -185,7 +186,7 @@ class LineEditor {
       case Action::IgnoreAndLeaveInsert:
         insert_ = false;
         break;
-      case Action::ToggleKeyLabels:  // the key-label line it switches is never shown
+      case Action::ToggleKeyLabels:  // a line never shown (Console::HideKeyLabels)
       case Action::Ignore:
         break;
       case Action::Refuse:

@@ -1,7 +1,5 @@
 #include "console/line_printer.h"
 
-#include <poll.h>
-
 #include <algorithm>
 
 #include "console/line_fit.h"
@@ -10,15 +8,6 @@
 namespace sq {
 
 namespace {
-
-class PollPrinterWait final : public PrinterWait {
- public:
-  bool Wait(int fd, std::chrono::milliseconds time) override {
-    pollfd ready{fd, POLLOUT, 0};
-    ::poll(&ready, fd >= 0 ? 1 : 0, static_cast<int>(time.count()));
-    return true;
-  }
-};
 
 // Whether every code is printable (32 and up), found in one pass without an early end, which
 // the compiler makes over many codes at a time.
@@ -29,11 +18,6 @@ bool AllPrintable(std::string_view codes) {
 }
 
 }  // namespace
-
-PrinterWait& PlainPrinterWait() {
-  static PollPrinterWait wait;
-  return wait;
-}
 
 LinePrinter::LinePrinter(PrinterOpener open) : open_(std::move(open)) {}
 

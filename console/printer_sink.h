@@ -50,7 +50,8 @@ class PrinterWait {
   virtual bool Wait(int fd, std::chrono::milliseconds time) = 0;
 };
 
-// Waiting with poll alone, for a printer nobody watches.
+// Waiting with poll alone, for a printer nobody watches: the same wait as a write's that nobody
+// watches (write_all.cpp).
 PrinterWait& PlainPrinterWait();
 
 }  // namespace sq

@@ -4,6 +4,9 @@
 
 namespace sq {
 
+// What each of the program's messages on standard error starts with: its name.
+inline constexpr char kMessagePrefix[] = "stridequillary: ";
+
 // The exit status after EndRun, and after a fatal report.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFailed = 1;

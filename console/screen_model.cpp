@@ -2,6 +2,7 @@
 
 #include "console/cp437.h"
 #include "console/line_fit.h"
+#include "console/utf8.h"
 
 namespace sq {
 
@@ -17,7 +18,6 @@ std::string_view ScreenModel::RowCodes(int row) const {
 void ScreenModel::Reset(int width) {
   width_ = width;
   background_ = 0;
-  palette_ = 1;
   Clear();
 }
 

@@ -8,7 +8,7 @@
 namespace sq {
 
 // The character-cell screen as the program sees it: 25 rows of 40 or 80 cells holding 8-bit
-// codes, the cursor, the whole-screen background and the palette. Terminals only draw this.
+// codes, the cursor and the whole-screen background. Terminals only draw this.
 // Rows and columns count from 1; the cursor column may be Width() + 1, meaning the last
 // character went into the last column and the move to the next row is still pending.
 class ScreenModel {
@@ -25,7 +25,6 @@ class ScreenModel {
   int Row() const { return row_; }
   int Column() const { return column_; }
   int Background() const { return background_; }
-  int Palette() const { return palette_; }
   std::uint8_t Cell(int row, int column) const { return cells_[row - 1][column - 1]; }
   // The codes of one row, Width() of them.
   std::string_view RowCodes(int row) const;
@@ -34,11 +33,10 @@ class ScreenModel {
   // Counts every clearing of the screen: each new screen starts with one.
   unsigned long Clears() const { return clears_; }
 
-  // A fresh screen of the given width: blanks, black background, palette 1, cursor home.
+  // A fresh screen of the given width: blanks, black background, cursor home.
   void Reset(int width);
   void Clear();
   void SetBackground(int colour) { background_ = colour; }
-  void SetPalette(int palette) { palette_ = palette; }
   void MoveTo(int row, int column);
 
   // Text with the fit test: a text that does not fit the rest of the row starts on the next.
@@ -59,7 +57,6 @@ class ScreenModel {
   int row_ = 1;
   int column_ = 1;
   int background_ = 0;
-  int palette_ = 1;
   bool teletype_ = false;
   unsigned long scrolls_ = 0;
   unsigned long clears_ = 0;

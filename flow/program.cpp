@@ -13,9 +13,8 @@ void RunScreensWith(Console& console, const RaceSteps& steps) {
   // marker after its last horse.
   RaceField field;
 
-  // The start-up turns the key-label line off so that row 25 is open to the prompts. This
-  // console never draws that line, so the step changes nothing; it stays as the first step of
-  // the run.
+  // The first step of the run, which leaves row 25 open to the prompts (Console::HideKeyLabels
+  // says why it has nothing to do).
   console.HideKeyLabels();
   ShowNoticeScreen(console);
   console.SetTextWidth(40);

@@ -8,9 +8,9 @@
 #include "console/counted_pause.h"
 #include "console/layout.h"
 #include "console/line_input.h"
-#include "handicap/banner.h"
 #include "handicap/field.h"
 #include "handicap/rating.h"
+#include "handicap/screen_header.h"
 #include "handicap/typed_horse.h"
 
 namespace sq {

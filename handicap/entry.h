@@ -15,7 +15,7 @@ class RaceField;
 struct EnteredHorse {
   const TypedHorse& horse;
   RatingResult result;
-  int entryCursor;
+  int slot;
 };
 
 // Told of every horse once it is stored, before the next screen is drawn.

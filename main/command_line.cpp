@@ -68,9 +68,9 @@ std::optional<CommandLine::Format> FormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-// Reads one option of recording or rating from a file into the line; false when the option is
-// none of them, or its value is refused (the problem set).
-bool ReadRecordOption(int c, CommandLine& line, bool& formatGiven) {
+// Reads one option of recording (--record, --no-record) into the line; false when the option
+// is neither.
+bool ReadRecordOption(int c, CommandLine& line) {
   switch (c) {
     case 'r':
       line.record = optarg;
@@ -80,6 +80,15 @@ bool ReadRecordOption(int c, CommandLine& line, bool& formatGiven) {
       line.record.reset();
       line.noRecord = true;
       return true;
+    default:
+      return false;
+  }
+}
+
+// Reads one option of rating from a file (--rate, --format, --print) into the line; false when
+// the option is none of them. A format it does not know refuses the line.
+bool ReadRateOption(int c, CommandLine& line, bool& formatGiven) {
+  switch (c) {
     case RateOption:
       line.rate = optarg;
       return true;
@@ -111,7 +120,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   for (;;) {
     const int c = getopt_long(argc, argv, "+:p:r:hV", kOptions, nullptr);
     if (c == -1) break;
-    if (ReadRecordOption(c, line, formatGiven)) {
+    if (ReadRecordOption(c, line) || ReadRateOption(c, line, formatGiven)) {
       if (line.action == CommandLine::Action::Refuse) return line;
       continue;
     }

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "console/run_end.h"
 #include "flow/program.h"
 #include "main/command_line.h"
 #include "main/parting_words.h"
@@ -20,9 +21,8 @@ int main(int argc, char** argv) {
       std::fputs(sq::VersionText().c_str(), stdout);
       return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     case sq::CommandLine::Action::Refuse:
-      std::fprintf(stderr,
-                   "stridequillary: %s\nTry 'stridequillary --help' for more information.\n",
-                   line.problem.c_str());
+      std::fprintf(stderr, "%s%s\nTry 'stridequillary --help' for more information.\n",
+                   sq::kMessagePrefix, line.problem.c_str());
       return sq::kExitUsage;
     case sq::CommandLine::Action::Run:
       break;
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     return sq::RunOnStandardStreams(sq::RunScreensWith, options);
   } catch (const std::bad_alloc&) {
     // The terminal, if it was set up, has been given back while the stack unwound.
-    std::fputs("stridequillary: out of memory\n", stderr);
+    std::fprintf(stderr, "%sout of memory\n", sq::kMessagePrefix);
     // The rows of the race record that wait, made ready before the memory ran out.
     sq::parting::Write(STDERR_FILENO);
     return sq::kExitFailed;

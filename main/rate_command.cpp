@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "console/line_printer.h"
+#include "console/run_end.h"
 #include "numbers/failure.h"
 #include "printer/printer_setting.h"
 #include "printer/stream_printer.h"
@@ -167,7 +168,7 @@ int RunRateCommand(const CommandLine& line) {
   const std::string& file = *line.rate;
   const bool fromStandardInput = file == kStandardInput;
   const int fd = fromStandardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failed("stridequillary: " + file + ": " + std::strerror(errno));
+  if (fd < 0) return Failed(kMessagePrefix + file + ": " + std::strerror(errno));
   const std::string name = fromStandardInput ? "(standard input)" : file;
 
   RecordReading reading;
@@ -177,7 +178,7 @@ int RunRateCommand(const CommandLine& line) {
     // What the races before a fault came to is written before the fault is told.
     output.Finish(reading.columns);
   } catch (const Failure& failure) {
-    return Failed("stridequillary: " + failure.message);
+    return Failed(kMessagePrefix + failure.message);
   }
   if (!fromStandardInput) ::close(fd);
   return reading.problem ? Failed(*reading.problem) : 0;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "console/run_end.h"
 #include "main/parting_words.h"
 #include "main/record_place.h"
 #include "printer/printer_setting.h"
@@ -41,7 +42,7 @@ bool OpenClosedStandardDescriptors() {
 // The start failure: the program's own line, then the cause when there is one to tell.
 int StartFailed(const std::string& problem = {}) {
   std::fputs("Error during runtime initialization\n", stderr);
-  if (!problem.empty()) std::fprintf(stderr, "stridequillary: %s\n", problem.c_str());
+  if (!problem.empty()) std::fprintf(stderr, "%s%s\n", kMessagePrefix, problem.c_str());
   return kExitFailed;
 }
 
@@ -60,7 +61,7 @@ std::unique_ptr<RaceRecord> OpenRecord(const RunOptions& options, bool keysFromT
 }
 
 void Tell(const std::string& line) {
-  const std::string told = "stridequillary: " + line + "\n";
+  const std::string told = kMessagePrefix + line + "\n";
   std::fwrite(told.data(), 1, told.size(), stderr);
 }
 
@@ -74,7 +75,7 @@ void TellCutRows(RaceRecord& record) {
 // them, ready to be pasted into it.
 std::string UnwrittenWords(const RaceRecord& record) {
   if (record.Unwritten() == 0) return {};
-  return "stridequillary: race record " + record.Path() + ": " +
+  return std::string(kMessagePrefix) + "race record " + record.Path() + ": " +
          std::to_string(record.Unwritten()) + " horses not written: " + record.UnwrittenReason() +
          "\n" + record.UnwrittenRows();
 }

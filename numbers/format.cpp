@@ -160,6 +160,10 @@ void AppendInFull(std::string& text, float value) {
   text.push_back(std::signbit(value) ? '-' : ' ');
   if (std::isfinite(value)) {
     Decimal decimal = ExactDecimal(std::fabs(value));
+    // Two roundings, not one: the text is the value's 16-digit decimal rounded to seven digits.
+    // The two differ from a single rounding to seven only where the eighth digit is 4, the
+    // ninth to the sixteenth are nines and the seventeenth is 5 or more: the first pass carries
+    // those up into a 5, which the second then rounds up.
     RoundHalfUp(decimal, 16);
     RoundHalfUp(decimal, 7);
     DropTrailingZeros(decimal);

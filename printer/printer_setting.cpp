@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "printer/cups_printer.h"
 #include "printer/device_printer.h"
+#include "printer/queue_printer.h"
 
 namespace sq {
 

@@ -1,6 +1,6 @@
 #include "records/quoted_cell.h"
 
-#include "console/keys.h"
+#include "console/utf8.h"
 
 namespace sq {
 

@@ -10,7 +10,8 @@
 
 #include "handicap/field.h"
 #include "records/closed_races.h"
-#include "records/file_rater.h"
+#include "records/rated_race.h"
+#include "records/record_row.h"
 
 namespace sq {
 

@@ -293,7 +293,7 @@ std::optional<std::string> RaceRecord::Attempt(const EnteredHorse* entered) {
       }
     }
     if (entered != nullptr) {
-      if (entered->entryCursor == 1) {
+      if (entered->slot == 1) {
         race_ = highest_.value_or(0) + 1;
         highest_ = race_;
       }

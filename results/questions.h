@@ -1,13 +1,14 @@
 #pragma once
 
-#include "results/ratings_screen.h"
-
 namespace sq {
 
 class Console;
 class RaceField;
 
 // The questions after the ratings table, each drawn on row 25.
+
+// Where the run goes after the results of a race.
+enum class AfterResults { AnotherRace, EndOfRun };
 
 // "HARDCOPY (Y/N)", drawn again before every poll: true when a hard copy is wanted.
 bool AskHardcopy(Console& console);

@@ -3,7 +3,7 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/layout.h"
-#include "handicap/banner.h"
+#include "handicap/screen_header.h"
 #include "handicap/field.h"
 #include "results/horse_row.h"
 #include "results/questions.h"

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "results/questions.h"
+
 namespace sq {
 
 class Console;
 class RaceField;
-
-// Where the run goes after the results of a race.
-enum class AfterResults { AnotherRace, EndOfRun };
 
 // The advisory page, the ratings table, the hard-copy question with the optional printed
 // report, and the another-race question, whose answer it returns. A printer that fails during

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/run_end.h"
+
 namespace sq {
 
 ScriptKeySource::ScriptKeySource(int fd) : fd_(fd) {}
@@ -27,7 +29,7 @@ ssize_t ScriptKeySource::ReadSome(char* buffer, std::size_t size) {
       ::poll(&ready, 1, -1);
       continue;
     }
-    std::fprintf(stderr, "stridequillary: cannot read the keys: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "%scannot read the keys: %s\n", kMessagePrefix, std::strerror(errno));
     lost_ = true;
     return 0;
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/run_end.h"
 #include "console/write_all.h"
 
 namespace sq {
@@ -16,7 +17,7 @@ void TranscriptDisplay::Write(const std::string& screen) {
   if (!(wait_ != nullptr ? WriteAll(fd_, out, *wait_) : WriteAll(fd_, out))) {
     lost_ = true;
     if (errno != EPIPE) {
-      std::fprintf(stderr, "stridequillary: cannot write the transcript: %s\n",
+      std::fprintf(stderr, "%scannot write the transcript: %s\n", kMessagePrefix,
                    std::strerror(errno));
     }
     return;

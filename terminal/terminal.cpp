@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "console/run_end.h"
 #include "terminal/terminal_draw.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_output.h"
@@ -140,7 +141,7 @@ class TerminalScreen final : public Terminal, private InputWindow {
 bool gOpen = false;
 
 void TerminalScreen::RememberModes() {
-  rescue::Reset();
+  rescue::ForgetTerminal();
   if (readsKeys_) rescue::SaveModes(inputFd_);
   if (outputFd_ >= 0) rescue::SaveModes(outputFd_);
 }
@@ -194,7 +195,7 @@ bool TerminalScreen::Fail(std::string problem) {
   if (gOpen) {
     rescue::RestoreModes();
     rescue::Disarm();
-    rescue::Clear();
+    rescue::ForgetTerminal();
     gOpen = false;
   }
   input_.CloseWakePipe();
@@ -226,7 +227,7 @@ void TerminalScreen::Shutdown() {
   if (!rescue::LeaveScreen()) leaveError_ = errno;
   if (!rescue::RestoreModes()) restoreError_ = errno;
   rescue::Disarm();
-  rescue::Clear();
+  rescue::ForgetTerminal();
   gOpen = false;
   input_.CloseWakePipe();
   Report();
@@ -235,9 +236,9 @@ void TerminalScreen::Shutdown() {
 // Said once the terminal is back, so that it stays in view.
 void TerminalScreen::Report() const {
   if (const int error = LostError(); error != 0) {
-    std::fprintf(stderr, "stridequillary: the terminal was lost: %s\n", std::strerror(error));
+    std::fprintf(stderr, "%sthe terminal was lost: %s\n", kMessagePrefix, std::strerror(error));
   } else if (restoreError_ != 0) {
-    std::fprintf(stderr, "stridequillary: the terminal's modes could not be put back: %s\n",
+    std::fprintf(stderr, "%sthe terminal's modes could not be put back: %s\n", kMessagePrefix,
                  std::strerror(restoreError_));
   }
 }

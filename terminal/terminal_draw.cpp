@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "terminal/terminal_rescue.h"
 
 namespace sq {
@@ -292,17 +293,18 @@ void TerminalPainter::DrawMessage(int width) {
 }
 
 void TerminalPainter::PlaceCursor(bool visible, CursorShape shape) {
+  using enum CursorVisibility;
   const bool shapes = !caps_.shapes.insert.empty();
-  int wanted = 0;
+  CursorVisibility wanted = Hidden;
   // Without shapes of its own, insert mode shows the more visible cursor where there is one.
-  if (visible) wanted = shapes || shape == CursorShape::Overwrite ? 1 : 2;
-  if (wanted == 2 && caps_.visibleCursor.empty()) wanted = 1;
-  if (wanted == cursorVisibility_) return;
-  const std::string& text = wanted == 0   ? caps_.hideCursor
-                            : wanted == 1 ? caps_.normalCursor
-                                          : caps_.visibleCursor;
+  if (visible) wanted = shapes || shape == CursorShape::Overwrite ? Normal : MoreVisible;
+  if (wanted == MoreVisible && caps_.visibleCursor.empty()) wanted = Normal;
+  if (wanted == sentVisibility_) return;
+  const std::string& text = wanted == Hidden   ? caps_.hideCursor
+                            : wanted == Normal ? caps_.normalCursor
+                                               : caps_.visibleCursor;
   out_.Add(text);
-  cursorVisibility_ = wanted;
+  sentVisibility_ = wanted;
   rescue::MarkCursorChanged();
 }
 
@@ -325,7 +327,7 @@ void TerminalPainter::Resized() {
 void TerminalPainter::Resumed() {
   sentShape_.reset();
   sentColour_.reset();
-  cursorVisibility_ = -1;
+  sentVisibility_.reset();
   Enter();
   Resized();
 }

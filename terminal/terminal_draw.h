@@ -83,13 +83,16 @@ class TerminalPainter {
   void PlaceCursor(bool visible, CursorShape shape);
   void SendShape(bool visible, CursorShape shape);
 
+  // The terminal's cursor as its capabilities set it.
+  enum class CursorVisibility { Hidden, Normal, MoreVisible };
+
   TerminalOutput& out_;
   terminfo::Capabilities caps_;
   std::array<std::string, 256> glyphs_;
   int rows_ = 24;
   int columns_ = 80;
   std::optional<int> sentColour_;
-  int cursorVisibility_ = -1;  // 0 hidden, 1 normal, 2 more visible; -1 while not known
+  std::optional<CursorVisibility> sentVisibility_;  // none while not known
   std::optional<CursorShape> sentShape_;
 
   ScreenModel shown_;               // the model as last drawn

@@ -20,7 +20,7 @@ namespace {
 constexpr auto kDefaultEscapeDelay = std::chrono::milliseconds(25);
 constexpr long kLongestEscapeDelay = 10000;
 // Ctrl+C, which ends the run while the screen cannot be seen.
-constexpr char kCtrlC = 3;
+constexpr char kCtrlC = static_cast<char>(control::Ctrl('C'));
 // Reads of what was typed ahead that a discard drops at most: a paste still coming in after
 // that is kept for later.
 constexpr int kDiscardReads = 256;

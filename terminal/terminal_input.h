@@ -25,7 +25,7 @@ class InputWindow {
 };
 
 // The suspend key when the terminal names none: Ctrl+Z.
-inline constexpr std::uint8_t kDefaultSuspendCode = 26;
+inline constexpr std::uint8_t kDefaultSuspendCode = control::Ctrl('Z');
 
 // How long an Esc waits for the rest of a key sequence: the ESCDELAY environment variable, in
 // milliseconds as curses programs read it, 0 to 10000; 25 ms when it is unset or not such a

@@ -249,9 +249,11 @@ void RestoreAtExit() {
 
 }  // namespace
 
-void Reset() {
+void ForgetTerminal() {
   ForgetModes();
+  gState.held = 0;
   gState.stopCaught = false;
+  gState.wakeFd = -1;
   gState.outputFd = -1;
   gState.leave.Set({});
   gState.cursor.Set({});
@@ -358,16 +360,6 @@ WakeUps TakeWakeUps() {
     taken.continued = true;
   }
   return taken;
-}
-
-void Clear() {
-  gState.held = 0;
-  gState.stopCaught = false;
-  gState.wakeFd = -1;
-  gState.outputFd = -1;
-  ForgetModes();
-  gState.drawing = 0;
-  gState.stopPending = 0;
 }
 
 }  // namespace sq::rescue

@@ -11,8 +11,10 @@
 // terminal at a time.
 namespace sq::rescue {
 
-// Forgets the terminal of an earlier run: no modes, no output, nothing changed.
-void Reset();
+// Forgets the terminal: no modes, no output, nothing changed or reported, nothing held, so that
+// neither the handlers nor the exit-time restore touch it. Called before a terminal is taken,
+// and again once it is given back (after Disarm).
+void ForgetTerminal();
 
 // Remembers the modes of fd, when it is a terminal not yet remembered, to put back at the end.
 void SaveModes(int fd);
@@ -68,8 +70,5 @@ struct WakeUps {
 // fast path.
 bool WakeUpsPending();
 WakeUps TakeWakeUps();
-
-// The terminal is given back: the exit-time restore has nothing left to do, nor the handlers.
-void Clear();
 
 }  // namespace sq::rescue

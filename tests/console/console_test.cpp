@@ -30,14 +30,12 @@ TEST(Console, WidthsAndColours) {
   c.SetTextWidth(40);
   EXPECT_EQ(c.Model().Width(), 40);
   EXPECT_EQ(c.Model().Background(), 0);
-  EXPECT_EQ(c.Model().Palette(), 1);
   c.MoveCursor(3, 3);
   c.PutText("text");
   c.SetColor(4);
   EXPECT_EQ(c.Model().Background(), 4);
-  c.SetColor(0x15, 0);  // only the low bits count
+  c.SetColor(0x15, 255);  // only the low bits count; a palette up to 255 is taken
   EXPECT_EQ(c.Model().Background(), 5);
-  EXPECT_EQ(c.Model().Palette(), 0);
   c.SetColor(1, 1);
   EXPECT_EQ(c.Model().Cell(3, 3), 't');  // the text stays where it was
   c.SetTextWidth(40);                    // the same width changes nothing
@@ -76,6 +74,8 @@ TEST(Console, MisuseEndsRunWithLocatedReport) {
       {"column 0", [](Console& c) { c.MoveCursor(1, 0); }},
       {"colour on the wide screen", [](Console& c) { c.SetScreenMode(2), c.SetColor(1); }},
       {"colour 256", [](Console& c) { c.SetColor(256); }},
+      {"palette 256", [](Console& c) { c.SetColor(1, 256); }},
+      {"palette -1", [](Console& c) { c.SetColor(1, -1); }},
       {"mode 7", [](Console& c) { c.SetScreenMode(7); }},
       {"width 60", [](Console& c) { c.SetTextWidth(60); }},
   };

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.h"
+
 namespace sq {
 namespace {
 

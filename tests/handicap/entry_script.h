@@ -50,7 +50,7 @@ struct RaceRun {
   void RunKeeping() {
     sc.Run([this](Console& console) {
       RunRaceEntryWith(console, field, [this](const EnteredHorse& entered) {
-        stored.push_back({entered.horse, entered.result, entered.entryCursor});
+        stored.push_back({entered.horse, entered.result, entered.slot});
       });
       returned = true;
     });
@@ -70,7 +70,7 @@ struct RaceRun {
   struct Stored {
     TypedHorse horse;
     RatingResult result;
-    int entryCursor;
+    int slot;
   };
 
   ScriptedConsole sc;

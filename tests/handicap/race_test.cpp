@@ -66,10 +66,10 @@ TEST(HandicapRaceEntry, EachStoredHorseIsHandedOnAsTyped) {
   // 604, less 8 for the posts 2 and 10, and the points: 4 - 2.5 - 1.5 - 0.5 + 5 - 4.5.
   EXPECT_EQ(run.stored[0].result.rating, 596);
   EXPECT_EQ(run.stored[0].result.rawSpeed, 601);
-  EXPECT_EQ(run.stored[0].entryCursor, 1);
+  EXPECT_EQ(run.stored[0].slot, 1);
   EXPECT_EQ(Describe(run.stored[1].horse), Describe(PlainTypedHorse("P")));
   EXPECT_EQ(run.stored[1].result.rating, 600);
-  EXPECT_EQ(run.stored[1].entryCursor, 2);
+  EXPECT_EQ(run.stored[1].slot, 2);
   EXPECT_EQ(Slots(field, 2), (std::vector<SlotFigures>{{"Dancer", 596, 601}, {"P", 600, 600}}));
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the house plan from the tree itself: which folders each folder's sources include, and
-# which libraries each library links (as CMake's dependency graph lists them, from a fresh
-# configure). The core and the screens above it reach no back end; the terminal library alone
-# links ncursesw, the printer library alone links dl.
+# Checks the house plan from the tree itself: which folders each folder's sources include, which
+# libraries each library links (as CMake's dependency graph lists them, from a fresh configure),
+# and that no two units of the tree (a header and its source count as one) include each other,
+# directly or round a longer loop. The libraries are those the map of ARCHITECTURE.md draws; the
+# terminal library alone links ncursesw, the printer library alone links dl.
 #   check_layers.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
 src=$1
@@ -13,8 +14,9 @@ problem() {
   problems=$((problems + 1))
 }
 
-# The folders a folder's sources may include from (its own is always allowed; sq/ is the
-# version header the build generates).
+# The map: the folders a folder's sources may include from (its own is always allowed; sq/ is
+# the version header the build generates). A folder's library links only the libraries of these
+# folders, directly or through one another.
 declare -A may_include=(
   [numbers]=""
   [console]="numbers"
@@ -22,13 +24,15 @@ declare -A may_include=(
   [printer]="numbers console"
   [script]="numbers console"
   [handicap]="numbers console"
+  [results]="numbers console handicap"
+  [flow]="numbers console handicap results"
   [records]="numbers console handicap"
   [scorecard]="numbers console handicap records"
-  [results]="numbers console handicap records"
-  [flow]="numbers console handicap records results"
-  [main]="numbers console terminal printer script handicap records scorecard results flow sq"
+  [main]="numbers console terminal printer script handicap results flow records scorecard sq"
   [vt_screen]=""
 )
+# The libraries a folder builds, where they are not sq_FOLDER.
+declare -A libraries=([main]="sq_command_line stridequillary" [sq]=sq_version)
 # The system headers only one folder may include, and that folder.
 declare -A header_home=([curses.h]=terminal [ncurses.h]=terminal [term.h]=terminal
   [ncursesw/curses.h]=terminal [ncursesw/term.h]=terminal [dlfcn.h]=printer [cups/cups.h]=printer)
@@ -75,6 +79,19 @@ check_includes tests/support console " numbers console tests/support "
 check_includes bench bench " bench numbers console records vt_screen "
 check_includes tests/faults faults " tests/faults vt_screen "
 
+# No include loop: the units of the tree (a file named without its extension, so that a header
+# and its source count as one) sort in the order of their includes, which tsort finds or names
+# the loop that prevents it.
+units=()
+for folder in "${!may_include[@]}" tests bench; do
+  [ -d "$src/$folder" ] && units+=("$src/$folder")
+done
+includes=$(grep -rHE '^#include "' "${units[@]}" --include='*.h' --include='*.cpp' |
+  sed -E 's#^'"$src"'/##; s#^([^:]+)[.](h|cpp):\#include "([^"]+)[.]h".*#\1 \3#' |
+  awk '$1 != $2' | sort -u)
+loop=$(tsort <<<"$includes" 2>&1 >/dev/null || true)
+[ -z "$loop" ] || problem "an include loop: $(sed -nE 's/^tsort: ([^ ]+)$/\1/p' <<<"$loop" | tr '\n' ' ')"
+
 # The link graph: every edge "a -> b" of CMake's graph of the targets.
 rm -rf "$scratch"
 cmake -S "$src" -B "$scratch" -G Ninja --graphviz="$scratch/deps.dot" >"$scratch.log" 2>&1 ||
@@ -107,36 +124,35 @@ while read -r from to; do
   esac
 done <<<"$edges"
 
-# The core, the screens above it and their tests reach no back end.
-for target in sq_numbers sq_console sq_handicap sq_records sq_scorecard sq_results sq_flow \
-  console_tests handicap_tests records_tests scorecard_tests results_tests flow_tests; do
-  grep -q "^$target " <<<"$edges" || continue
-  reach=$(closure "$target")
-  for back in sq_terminal sq_printer sq_script dl; do
-    [[ $reach == *" $back "* ]] && problem "$target reaches $back"
+# Every library of the program's folders, and the shared test support.
+all_libraries=" sq_test_support "
+for folder in "${!may_include[@]}" sq; do all_libraries+="${libraries[$folder]:-sq_$folder} "; done
+
+# Checks that a target reaches, of the libraries above, only the allowed ones.
+check_reach() {
+  local target=$1 allowed=$2 reached
+  grep -q "^$target " <<<"$edges" || return 0
+  for reached in $(closure "$target"); do
+    [ "$reached" = "$target" ] && continue
+    [[ $all_libraries == *" $reached "* ]] || continue
+    [[ $allowed == *" $reached "* ]] || problem "$target reaches $reached, which the map does not allow"
   done
-  [[ $reach == *ncurses* ]] && problem "$target reaches ncursesw"
+}
+
+# A folder's library reaches only the libraries of the folders it may include from; its test
+# program those, its own library, and the shared test support with the core it stands on.
+for folder in "${!may_include[@]}"; do
+  own=${libraries[$folder]:-sq_$folder}
+  allowed=" $own "
+  for under in ${may_include[$folder]}; do allowed+="${libraries[$under]:-sq_$under} "; done
+  for target in $own; do check_reach "$target" "$allowed"; done
+  check_reach "${folder}_tests" "$allowed sq_test_support sq_console sq_numbers "
 done
-# The method's record stands on the records alone: no screen reaches it, and it reaches none.
-for target in sq_numbers sq_console sq_handicap sq_records sq_results sq_flow; do
-  [[ $(closure "$target") == *" sq_scorecard "* ]] && problem "$target reaches sq_scorecard"
-done
-reach=$(closure sq_scorecard)
-for screen in sq_results sq_flow; do
-  [[ $reach == *" $screen "* ]] && problem "sq_scorecard reaches $screen"
-done
-# The back ends stand beside each other: none links another.
-for back in sq_terminal sq_printer sq_script; do
-  reach=$(closure "$back")
-  for other in sq_terminal sq_printer sq_script sq_handicap sq_results sq_flow; do
-    [ "$other" = "$back" ] && continue
-    [[ $reach == *" $other "* ]] && problem "$back reaches $other"
-  done
-done
+check_reach sq_test_support " sq_console sq_numbers "
 
 rm -rf "$scratch" "$scratch.log"
 if ((problems)); then
   echo "layers: $problems problem(s); the plan is in ARCHITECTURE.md" >&2
   exit 1
 fi
-echo "layers: every include and every link runs downward"
+echo "layers: every include and every link runs downward, round no loop"

@@ -1,3 +1,5 @@
+#include "printer/queue_printer.h"
+
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 
 #include "console/line_printer.h"
 #include "numbers/failure.h"
-#include "printer/cups_printer.h"
 #include "printer/printer_setting.h"
 #include "tests/printer/fake_scheduler.h"
 

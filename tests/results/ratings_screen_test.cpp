@@ -40,7 +40,6 @@ TEST(ResultsRatingsScreen, ShowsTheFieldLowestFirstOnRed) {
   EXPECT_EQ(Row(screen, 11).substr(24, 5), " 609 ");
   EXPECT_EQ(Row(screen, 11).substr(34), " 605");
   EXPECT_EQ(run.sc.console.Model().Background(), 4);
-  EXPECT_EQ(run.sc.console.Model().Palette(), 1);
 }
 
 std::string Name(std::size_t length) {

@@ -289,7 +289,7 @@ TEST_F(TerminalTest, ModesComeBackThroughAnyDescriptorOfTheTerminal) {
   const termios before = pty.Modes();
   const int other = ::dup(pty.Slave());
   ASSERT_GE(other, 0);
-  rescue::Reset();
+  rescue::ForgetTerminal();
   rescue::SaveModes(other);
   rescue::SaveModes(pty.Slave());
   termios raw = before;
@@ -298,7 +298,7 @@ TEST_F(TerminalTest, ModesComeBackThroughAnyDescriptorOfTheTerminal) {
   ::close(other);
   EXPECT_TRUE(rescue::RestoreModes());
   EXPECT_TRUE(SameModes(pty.Modes(), before));
-  rescue::Clear();
+  rescue::ForgetTerminal();
 }
 
 // A library that ends the process with exit() while the program holds the terminal: the

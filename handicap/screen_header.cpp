@@ -1,4 +1,4 @@
-#include "handicap/banner.h"
+#include "handicap/screen_header.h"
 
 #include <string>
 
@@ -9,13 +9,13 @@ namespace sq {
 
 void ScreenHeader(Console& console) {
   static const std::string rule(40, '=');
-  const PlacedText banner[] = {
+  const PlacedText header[] = {
       {2, 4, "******", false},  {2, 14, "STRIDEQUILLARY", false},
       {2, 32, "******", false}, {1, 1, rule, false},
       {3, 1, rule, false},
   };
   console.ClearScreen();
-  DrawTexts(console, banner);
+  DrawTexts(console, header);
 }
 
 }  // namespace sq

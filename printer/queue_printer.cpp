@@ -1,4 +1,4 @@
-#include "printer/cups_printer.h"
+#include "printer/queue_printer.h"
 
 #include <sys/socket.h>
 
@@ -11,6 +11,7 @@
 #include "console/cp437.h"
 #include "console/line_printer.h"
 #include "console/printer_sink.h"
+#include "console/utf8.h"
 #include "numbers/failure.h"
 #include "printer/busy_spell.h"
 #include "printer/cups_library.h"
