@@ -17,7 +17,8 @@ inline std::vector<std::string> ReadAll(CsvReader& reader) {
     while (reader.Next(row)) {
       std::string shown = std::to_string(row.line) + ":";
       for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        shown += (i ? "|" : " ") + std::string(row.cells[i]);
+        shown += i ? "|" : " ";
+        shown += row.cells[i];
       }
       rows.push_back(shown);
     }
@@ -28,7 +29,8 @@ inline std::vector<std::string> ReadAll(CsvReader& reader) {
     std::string shown = std::to_string(unfinished->line) + ": unfinished at " +
                         std::to_string(unfinished->offset) + ": " + unfinished->start;
     for (std::size_t i = 0; i < unfinished->cells.size(); ++i) {
-      shown += (i ? "|" : " (closed: ") + std::string(unfinished->cells[i]);
+      shown += i ? "|" : " (closed: ";
+      shown += unfinished->cells[i];
     }
     rows.push_back(unfinished->closed ? shown + ")" : shown);
   }

@@ -48,7 +48,7 @@ TEST(RowAnswers, TextCellsReadAsTheGeneralReadingReadsThem) {
                           : asked == 1 ? Column::FinalTime
                                        : Column::Class;
     if (asked == 0) cells[2] = text(4);
-    if (asked == 1) cells[7] = random() % 2 == 0 ? text(6) : "2" + text(3);
+    if (asked == 1) cells[7] = random() % 2 == 0 ? text(6) : std::string("2").append(text(3));
     if (asked == 2) cells[8] = text(2);
     const std::string cell = cells[static_cast<std::size_t>(column)];
     const std::vector<std::string_view> views(cells.begin(), cells.end());
