@@ -26,6 +26,12 @@ NumberAnswer ParseNumberAnswer(std::string_view line);
 // which every such text is exactly as a float; false for any other text. Inline, for a reader
 // of many cells.
 inline bool ReadShortNumber(std::string_view line, float& value) {
+  // One digit, the most common answer of all.
+  if (line.size() == 1) {
+    const auto digit = static_cast<std::uint32_t>(line[0] - '0');
+    value = static_cast<float>(digit);
+    return digit <= 9;
+  }
   constexpr std::size_t kMostWholeDigits = 7;
   constexpr std::size_t kMostHalfDigits = 5;
   const bool half = line.size() >= 2 && line.substr(line.size() - 2) == ".5";

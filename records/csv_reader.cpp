@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sq {
 
 namespace {
@@ -14,6 +18,9 @@ namespace {
 // The most read at once, and the buffer: a row as long as a row may be, and a read after it.
 constexpr std::size_t kChunk = 65536;
 constexpr std::size_t kCapacity = CsvReader::kLongestRow + kChunk;
+// The split looks at sixteen bytes at a time: the end mark and the bytes after it, up to fifteen
+// of them, lie in the buffer.
+constexpr std::size_t kLookedAt = 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kNeverClosed = "not CSV: a quoted cell is never closed";
 // The byte after what was read, which stops the one-pass split there.
@@ -36,7 +43,10 @@ bool AllEmpty(std::span<const std::string_view> cells) {
 }  // namespace
 
 CsvReader::CsvReader(int fd, Separator separator, Splitting splitting)
-    : fd_(fd), separator_(separator), splitting_(splitting), buffer_(new char[kCapacity + 1]) {
+    : fd_(fd),
+      separator_(separator),
+      splitting_(splitting),
+      buffer_(new char[kCapacity + kLookedAt]) {
   if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
   csv_set_space_func(&parser_, NoSpace);
   kinds_.fill(kText);
@@ -101,6 +111,7 @@ bool CsvReader::Fill(std::size_t& shift) {
 }
 
 void CsvReader::SetSeparator(char separator) {
+  separatorByte_ = separator;
   kinds_[static_cast<unsigned char>(',')] = kText;
   kinds_[static_cast<unsigned char>(separator)] = kSeparator;
   csv_set_delim(&parser_, static_cast<unsigned char>(separator));
@@ -178,6 +189,8 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
   cellCount_ = 0;
   std::size_t cell = start_;
   std::size_t at = start_;
+  // The bytes of the cells that are not printable ASCII, looked for as the row is split.
+  unsigned unprintable = 0;
   for (;;) {
     // The cells up to the first byte that is not text or a separator, kept in locals.
     const char* const data = buffer_.get();
@@ -185,6 +198,48 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
     std::size_t count = cellCount_;
     std::size_t room = cells_.size();
     Kind kind = kText;
+#if defined(__SSE2__)
+    // Sixteen bytes at once: the separators among them, in order, up to the first byte that is
+    // neither text nor a separator (a quote, a line end, or the end mark).
+    const __m128i separator = _mm_set1_epi8(separatorByte_);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i del = _mm_set1_epi8('\x7F');
+    for (;;) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      auto separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
+      const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, lineFeed)),
+                       _mm_cmpeq_epi8(bytes, carriageReturn))));
+      // The bits below the first stop; all sixteen when there is none.
+      const unsigned before = (stops & (0u - stops)) - 1u;
+      separators &= before;
+      // A byte below the blank, compared with sign, is a control code or not ASCII.
+      unprintable |= static_cast<unsigned>(_mm_movemask_epi8(
+                         _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del)))) &
+                     before & ~separators;
+      while (separators != 0) {
+        if (count == room) {
+          cells_.resize(2 * count + 32);
+          cells = cells_.data();
+          room = cells_.size();
+        }
+        const std::size_t found = at + static_cast<std::size_t>(__builtin_ctz(separators));
+        cells[count++] = {data + cell, found - cell};
+        cell = found + 1;
+        separators &= separators - 1;
+      }
+      if (stops != 0) {
+        at += static_cast<std::size_t>(__builtin_ctz(stops));
+        kind = kinds_[static_cast<unsigned char>(data[at])];
+        break;
+      }
+      at += kLookedAt;
+    }
+#else
+    unprintable = 1;  // not looked for
     for (;;) {
       while ((kind = kinds_[static_cast<unsigned char>(data[at])]) == kText) ++at;
       if (kind != kSeparator) break;
@@ -196,6 +251,7 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
       cells[count++] = {data + cell, at - cell};
       cell = ++at;
     }
+#endif
     cellCount_ = count;
     if (at == end_) {
       CheckLength(end_);
@@ -218,6 +274,7 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
     CheckLength(end);
     CountLineEnd(end);
     TakeCells(row, {data + start_, at - start_});
+    row.printableCells = unprintable == 0;
     start_ = end;
     // A spreadsheet pads its table with rows of empty cells: they are blank lines; a row that is
     // its separators alone.

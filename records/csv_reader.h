@@ -22,6 +22,8 @@ struct CsvRow {
   long line = 0;
   // A text every cell lies in, for a look at them all at once (empty: none is known).
   std::string_view text;
+  // Every cell is printable ASCII alone (blank to tilde); false where that is not known.
+  bool printableCells = false;
 };
 
 // Why the input cannot be read as CSV, and the line where that showed.
@@ -105,6 +107,7 @@ class CsvReader {
   void TakeCells(CsvRow& row, std::string_view text) const {
     row.cells = std::span<const std::string_view>(cells_).first(cellCount_);
     row.text = text;
+    row.printableCells = false;
   }
   // The cells libcsv gave, as the row's.
   void TakeParsedCells(CsvRow& row);
@@ -125,8 +128,10 @@ class CsvReader {
   Splitting splitting_;
   csv_parser parser_{};
   std::array<Kind, 256> kinds_{};
+  char separatorByte_ = ',';
   // The bytes read and not yet taken, from start_ (the row being read) to end_, with room for a
-  // row and a read after it, and one byte more for the mark that stops the split at end_.
+  // row and a read after it, and room after it for the mark that stops the split at end_ and
+  // the bytes the split looks at beyond the mark.
   // Left unset until read into: only the pages a read fills are touched (a short file, one).
   std::unique_ptr<char[]> buffer_;
   std::size_t start_ = 0;

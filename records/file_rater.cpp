@@ -60,6 +60,7 @@ void ReadRows(CsvReader& reader, const CsvRow& header, const RecordColumns& colu
     row.cells = last->cells;
     row.line = last->line;
     row.text = last->text;
+    row.printableCells = false;
     ReadRow(row, columns, header.cells.size(), races, rowRace);
     last.reset();
   }

@@ -57,7 +57,7 @@ void RowAnswers::Refuse(Column column, std::string_view reason) const {
 
 void RowAnswers::CheckText() const {
   // ASCII throughout, the cells are UTF-8 throughout.
-  if (!row_.text.empty() && IsAscii(row_.text)) return;
+  if (row_.printableCells || (!row_.text.empty() && IsAscii(row_.text))) return;
   for (const Column column : columns_.Order()) {
     if (!IsUtf8(Cell(column))) Refuse(column, kNotUtf8Text);
   }
@@ -92,7 +92,7 @@ float RowAnswers::Within(Column column, const AnswerRange& range) const {
 void RowAnswers::ReadCodes(Column column, std::string& codes) const {
   const std::string_view cell = Cell(column);
   // Printable ASCII is its own codes.
-  if (IsPrintableAscii(cell)) {
+  if (row_.printableCells || IsPrintableAscii(cell)) {
     codes.assign(cell);
     return;
   }
@@ -107,7 +107,7 @@ void RowAnswers::ReadCodesInFull(Column column, std::string& codes) const {
 
 std::string_view RowAnswers::TextOf(Column column, std::string& held) const {
   const std::string_view cell = Cell(column);
-  if (IsPrintableAscii(cell) && TypedAsItStands(cell)) return cell;
+  if ((row_.printableCells || IsPrintableAscii(cell)) && TypedAsItStands(cell)) return cell;
   ReadTextInFull(column, held);
   return held;
 }
