@@ -2,16 +2,6 @@
 
 namespace sq {
 
-namespace {
-
-constexpr float kFewestRaces = 10;
-
-}  // namespace
-
-bool AsksTier(float post) {
-  return post == 9 || post == 10;
-}
-
 float EffectivePost(float post, std::optional<float> tier) {
   if (!AsksTier(post) || tier != 2.0f) return post;
   return post == 9 ? 2 : 3;
@@ -34,18 +24,6 @@ char ClassLetter(ClassMove move) {
       break;
   }
   return 'D';
-}
-
-bool AcceptsRaces(float races) {
-  return races == kNoRaceFigure || races >= kFewestRaces;
-}
-
-bool AsksWins(float races) {
-  return races != kNoRaceFigure;
-}
-
-bool AcceptsWins(float races, float wins) {
-  return wins <= races;
 }
 
 HorseAnswers AnswersOf(const TypedHorse& horse) {

@@ -35,7 +35,9 @@ inline constexpr std::string_view kTooFewRaces = "fewer than 10 races (use last 
 inline constexpr std::string_view kMoreWinsThanRaces = "more wins than races";
 
 // Posts 9 and 10 start on one of two tiers, and the tier is asked.
-bool AsksTier(float post);
+inline bool AsksTier(float post) {
+  return post == 9 || post == 10;
+}
 // The post the arithmetic counts: from the second tier, 9 counts as 2 and 10 as 3.
 float EffectivePost(float post, std::optional<float> tier);
 
@@ -44,9 +46,16 @@ std::optional<ClassMove> ClassOf(std::string_view answer);
 char ClassLetter(ClassMove move);
 
 // At least 10 races, or 999 for no figure, when the wins are not asked.
-bool AcceptsRaces(float races);
-bool AsksWins(float races);
-bool AcceptsWins(float races, float wins);
+inline constexpr float kFewestRaces = 10;
+inline bool AcceptsRaces(float races) {
+  return races == kNoRaceFigure || races >= kFewestRaces;
+}
+inline bool AsksWins(float races) {
+  return races != kNoRaceFigure;
+}
+inline bool AcceptsWins(float races, float wins) {
+  return wins <= races;
+}
 
 // A final time as typed, with its fifths read from the text once, when the text is given: the
 // text is what a record keeps, the fifths what the arithmetic takes. Given as a text (the

@@ -69,11 +69,8 @@ std::int64_t RowAnswers::Race() const {
   return *race;
 }
 
-float RowAnswers::Number(Column column) const {
-  const std::string_view cell = Cell(column);
-  // ParseNumberAnswer's short path, here where it is inlined.
-  if (float value = 0; ReadShortNumber(cell, value)) return value;
-  const NumberAnswer answer = ParseNumberAnswer(cell);
+float RowAnswers::NumberInFull(Column column) const {
+  const NumberAnswer answer = ParseNumberAnswer(Cell(column));
   if (!answer.accepted) RefuseNumber(column, answer.message);
   return answer.value;
 }
@@ -81,12 +78,6 @@ float RowAnswers::Number(Column column) const {
 void RowAnswers::RefuseNumber(Column column, const char* message) const {
   if (message == nullptr) Refuse(column, "not a number");
   Refuse(column, std::string("not a number (") + message + ")");
-}
-
-float RowAnswers::Within(Column column, const AnswerRange& range) const {
-  const float answer = Number(column);
-  if (!range.Accepts(answer)) Refuse(column, range.refusal);
-  return answer;
 }
 
 void RowAnswers::ReadCodes(Column column, std::string& codes) const {

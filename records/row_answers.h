@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "handicap/typed_horse.h"
+#include "numbers/answers.h"
 #include "records/csv_reader.h"
 #include "records/record_row.h"
 
@@ -50,10 +51,20 @@ class RowAnswers {
   void ReadFinish(HorseFinish& finish) const;
 
  private:
-  float Number(Column column) const;
+  // Plain digits and halves on the short path, here where it is inlined; anything else read in
+  // full (NumberInFull), which refuses a cell that is not a number answer.
+  float Number(Column column) const {
+    if (float value = 0; ReadShortNumber(Cell(column), value)) return value;
+    return NumberInFull(column);
+  }
+  float NumberInFull(Column column) const;
   // A cell that is not a number answer, with the message of the number form when it has one.
   [[noreturn]] void RefuseNumber(Column column, const char* message) const;
-  float Within(Column column, const AnswerRange& range) const;
+  float Within(Column column, const AnswerRange& range) const {
+    const float answer = Number(column);
+    if (!range.Accepts(answer)) Refuse(column, range.refusal);
+    return answer;
+  }
   // The cell's characters as the codes the form keeps, into `codes`: printable ASCII as it
   // stands, anything else through the code page (ReadCodesInFull).
   void ReadCodes(Column column, std::string& codes) const;
