@@ -207,8 +207,16 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
     const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i del = _mm_set1_epi8('\x7F');
+    const char* begin = data + cell;  // of the cell being read
     for (;;) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      // Room for a cell at every byte looked at.
+      if (room - count < kLookedAt) {
+        cells_.resize(2 * room + 32);
+        cells = cells_.data();
+        room = cells_.size();
+      }
+      const char* const chunk = data + at;
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
       auto separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
       const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, lineFeed)),
@@ -221,14 +229,9 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
                          _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del)))) &
                      before & ~separators;
       while (separators != 0) {
-        if (count == room) {
-          cells_.resize(2 * count + 32);
-          cells = cells_.data();
-          room = cells_.size();
-        }
-        const std::size_t found = at + static_cast<std::size_t>(__builtin_ctz(separators));
-        cells[count++] = {data + cell, found - cell};
-        cell = found + 1;
+        const char* const found = chunk + __builtin_ctz(separators);
+        cells[count++] = {begin, static_cast<std::size_t>(found - begin)};
+        begin = found + 1;
         separators &= separators - 1;
       }
       if (stops != 0) {
@@ -238,6 +241,7 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
       }
       at += kLookedAt;
     }
+    cell = static_cast<std::size_t>(begin - data);
 #else
     unprintable = 1;  // not looked for
     for (;;) {
