@@ -65,11 +65,15 @@ constexpr std::size_t MostQuoted(std::size_t size) {
 // The most bytes the row's line takes: a code is at most three bytes of UTF-8, a final time may
 // come with the quotes it was typed in, and a number or any other cell, with its separator, takes
 // at most as much as the longest number.
-std::size_t MostLineBytes(const RecordRow& row) {
+}  // namespace
+
+std::size_t MostRecordLineBytes(const RecordRow& row) {
   return kColumnCount * (kExactTextMost + 1) + MostQuoted(row.entered.size()) +
          MostQuoted(3 * row.horse.name.size()) +
          MostQuoted(3 * row.horse.finalTime.text().size() + 2) + 2;
 }
+
+namespace {
 
 bool IsPrintableAscii(std::string_view codes) {
   return std::all_of(codes.begin(), codes.end(), [](char c) { return c >= ' ' && c <= '~'; });
@@ -207,18 +211,21 @@ std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
 void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumns& columns) {
   // Room for the longest the line can be, then the line written into it and the rest let go.
   const std::size_t at = out.size();
-  out.resize(at + MostLineBytes(row));
-  char* const start = out.data() + at;
-  char* end = start;
+  out.resize(at + MostRecordLineBytes(row));
+  char* const end = WriteRecordLine(out.data() + at, row, columns);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns) {
   bool first = true;
   for (const Column column : columns.Order()) {
-    if (!first) *end++ = ',';
+    if (!first) *out++ = ',';
     first = false;
-    end = WriteRowCell(end, row, column);
+    out = WriteRowCell(out, row, column);
   }
-  *end++ = '\r';
-  *end++ = '\n';
-  out.resize(static_cast<std::size_t>(end - out.data()));
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
 }
 
 std::string RaceText(std::int64_t race) {
