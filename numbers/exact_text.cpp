@@ -34,7 +34,7 @@ bool ReadsBackAs(std::string_view text, float value) {
 // and such a text reads as another float when that is more than half the spacing of floats,
 // which from 2^e up is 2^(e-24). A whole number below 2^24 always passes.
 bool ShortestAsItStands(const ShortDecimal& decimal) {
-  constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+  static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
   return kPowersOfTen[static_cast<std::size_t>(decimal.places)] <
          5 * (std::uint64_t{1} << (24 - decimal.binaryExponent));
 }
@@ -62,19 +62,9 @@ char* WriteInFull(char* out, float value) {
   return std::to_chars(out, limit, value, std::chars_format::fixed).ptr;
 }
 
-}  // namespace
-
-char* WriteExactText(char* out, float value) {
-  if (value == 0 && !std::signbit(value)) {
-    *out = '0';
-    return out + 1;
-  }
-  // Whole numbers below 10000, the most of a record's numbers (posts, counts, ratings): their
-  // digits, as the short path below writes them.
-  if (value >= 1 && value < 10000) {
-    const auto whole = static_cast<std::uint32_t>(value);
-    if (static_cast<float>(whole) == value) return std::to_chars(out, out + 4, whole).ptr;
-  }
+// Every value but a whole number or sixteenth below 2^14. Kept apart, so that the short path of
+// WriteExactText compiles into a small function of its own.
+[[gnu::noinline]] char* WriteBeyondSmall(char* out, float value) {
   // Whole numbers and sixteenths whose exact decimal is their shortest text: that text reads
   // back exactly, since the answer parse divides its digits by a power of ten, both exact, and
   // the quotient is the float itself.
@@ -84,6 +74,27 @@ char* WriteExactText(char* out, float value) {
     return WriteShortDecimal(out, *decimal, true);
   }
   return WriteInFull(out, value);
+}
+
+}  // namespace
+
+char* WriteExactText(char* out, float value) {
+  // Whole numbers and sixteenths below 2^14, the most of a record's numbers (posts, counts,
+  // ratings, halves): the sign, the whole digits and the places of the sixteenths left over,
+  // with no branch on how many. Their exact decimal is their shortest text, as the short
+  // decimal's below.
+  constexpr float kBelowSmall = 262144;  // 2^14 in sixteenths
+  const float scaled = std::fabs(value) * 16;
+  if (scaled < kBelowSmall) {
+    const auto sixteenths = static_cast<std::uint32_t>(scaled);
+    // A negative zero has no text of zeros: the general writing gives it.
+    if (static_cast<float>(sixteenths) == scaled && (sixteenths != 0 || !std::signbit(value))) {
+      if (std::signbit(value)) *out++ = '-';
+      out = WriteSmallWhole(out, sixteenths >> 4);
+      return WriteSixteenthPlaces(out, sixteenths);
+    }
+  }
+  return WriteBeyondSmall(out, value);
 }
 
 void AppendExactText(std::string& out, float value) {

@@ -179,7 +179,7 @@ void AppendInFull(std::string& text, float value) {
 // A whole number of sixteenths whose exact decimal has at most seven digits is written as it
 // stands: nothing to round, no zero to drop, and fixed notation with no zero before the point.
 bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
-  constexpr std::uint32_t kWholeLimit[] = {10000000, 1000000, 100000, 10000, 1000};
+  static constexpr std::uint32_t kWholeLimit[] = {10000000, 1000000, 100000, 10000, 1000};
   return decimal.whole < kWholeLimit[static_cast<std::size_t>(decimal.places)];
 }
 
@@ -188,8 +188,25 @@ bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
 constexpr int kShortMost = kShortDecimalMost + 2;
 static_assert(kShortMost <= static_cast<int>(kFormattedNumberMost));
 char* WriteShort(char* out, float value) {
-  // Whole numbers below 10^7 but 0, the most of a ratings table's figures: their digits in the
-  // frame, as the short decimal below writes them.
+  // Whole numbers and sixteenths below 1000, the most of a ratings table's figures (614, 612.5):
+  // the sign place, the whole digits (none before the point of a fraction alone) and the places
+  // of the sixteenths left over, with no branch on how many. Seven digits at most, as the short
+  // decimal below writes them.
+  constexpr float kBelowSmall = 16000;  // 1000 in sixteenths
+  const float scaled = std::fabs(value) * 16;
+  if (scaled < kBelowSmall) {
+    const auto sixteenths = static_cast<std::uint32_t>(scaled);
+    // Zero of either sign, which the exact decimal writes as " 0 ", is not for this path.
+    if (static_cast<float>(sixteenths) == scaled && sixteenths != 0) {
+      *out++ = std::signbit(value) ? '-' : ' ';
+      const std::uint32_t whole = sixteenths >> 4;
+      char* const digitsEnd = WriteSmallWhole(out, whole);
+      out = WriteSixteenthPlaces(whole == 0 ? out : digitsEnd, sixteenths);
+      *out++ = ' ';
+      return out;
+    }
+  }
+  // Whole numbers from there to 10^7.
   const float magnitude = std::fabs(value);
   if (magnitude >= 1 && magnitude < 10000000) {
     const auto whole = static_cast<std::uint32_t>(magnitude);
@@ -200,7 +217,7 @@ char* WriteShort(char* out, float value) {
       return out;
     }
   }
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
+  const std::optional<ShortDecimal> decimal = ShortDecimalOf(magnitude);
   if (!decimal || !HasSevenDigitsAtMost(*decimal)) return nullptr;
   *out++ = std::signbit(value) ? '-' : ' ';
   out = WriteShortDecimal(out, *decimal, false);
