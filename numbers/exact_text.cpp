@@ -62,7 +62,7 @@ char* WriteInFull(char* out, float value) {
   return std::to_chars(out, limit, value, std::chars_format::fixed).ptr;
 }
 
-// Every value but a whole number or sixteenth below 2^14. Kept apart, so that the short path of
+// Every value but 0 and the whole numbers below 10000. Kept apart, so that their path in
 // WriteExactText compiles into a small function of its own.
 [[gnu::noinline]] char* WriteBeyondSmall(char* out, float value) {
   // Whole numbers and sixteenths whose exact decimal is their shortest text: that text reads
@@ -79,20 +79,15 @@ char* WriteInFull(char* out, float value) {
 }  // namespace
 
 char* WriteExactText(char* out, float value) {
-  // Whole numbers and sixteenths below 2^14, the most of a record's numbers (posts, counts,
-  // ratings, halves): the sign, the whole digits and the places of the sixteenths left over,
-  // with no branch on how many. Their exact decimal is their shortest text, as the short
-  // decimal's below.
-  constexpr float kBelowSmall = 262144;  // 2^14 in sixteenths
-  const float scaled = std::fabs(value) * 16;
-  if (scaled < kBelowSmall) {
-    const auto sixteenths = static_cast<std::uint32_t>(scaled);
-    // A negative zero has no text of zeros: the general writing gives it.
-    if (static_cast<float>(sixteenths) == scaled && (sixteenths != 0 || !std::signbit(value))) {
-      if (std::signbit(value)) *out++ = '-';
-      out = WriteSmallWhole(out, sixteenths >> 4);
-      return WriteSixteenthPlaces(out, sixteenths);
-    }
+  if (value == 0 && !std::signbit(value)) {
+    *out = '0';
+    return out + 1;
+  }
+  // Whole numbers below 10000, the most of a record's numbers (posts, counts, ratings): their
+  // digits, as the short path below writes them.
+  if (value >= 1 && value < 10000) {
+    const auto whole = static_cast<std::uint32_t>(value);
+    if (static_cast<float>(whole) == value) return std::to_chars(out, out + 4, whole).ptr;
   }
   return WriteBeyondSmall(out, value);
 }

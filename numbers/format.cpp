@@ -187,26 +187,20 @@ bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
 // the value is not for it.
 constexpr int kShortMost = kShortDecimalMost + 2;
 static_assert(kShortMost <= static_cast<int>(kFormattedNumberMost));
+// The short decimal's text, for a value that is not a whole number below 10^7. Kept apart, so
+// that the whole numbers' path of WriteShort compiles into a small function of its own.
+[[gnu::noinline]] char* WriteShortDecimalNumber(char* out, float value) {
+  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
+  if (!decimal || !HasSevenDigitsAtMost(*decimal)) return nullptr;
+  *out++ = std::signbit(value) ? '-' : ' ';
+  out = WriteShortDecimal(out, *decimal, false);
+  *out++ = ' ';
+  return out;
+}
+
 char* WriteShort(char* out, float value) {
-  // Whole numbers and sixteenths below 1000, the most of a ratings table's figures (614, 612.5):
-  // the sign place, the whole digits (none before the point of a fraction alone) and the places
-  // of the sixteenths left over, with no branch on how many. Seven digits at most, as the short
-  // decimal below writes them.
-  constexpr float kBelowSmall = 16000;  // 1000 in sixteenths
-  const float scaled = std::fabs(value) * 16;
-  if (scaled < kBelowSmall) {
-    const auto sixteenths = static_cast<std::uint32_t>(scaled);
-    // Zero of either sign, which the exact decimal writes as " 0 ", is not for this path.
-    if (static_cast<float>(sixteenths) == scaled && sixteenths != 0) {
-      *out++ = std::signbit(value) ? '-' : ' ';
-      const std::uint32_t whole = sixteenths >> 4;
-      char* const digitsEnd = WriteSmallWhole(out, whole);
-      out = WriteSixteenthPlaces(whole == 0 ? out : digitsEnd, sixteenths);
-      *out++ = ' ';
-      return out;
-    }
-  }
-  // Whole numbers from there to 10^7.
+  // Whole numbers below 10^7 but 0, the most of a ratings table's figures: their digits in the
+  // frame, as the short decimal writes them.
   const float magnitude = std::fabs(value);
   if (magnitude >= 1 && magnitude < 10000000) {
     const auto whole = static_cast<std::uint32_t>(magnitude);
@@ -217,12 +211,7 @@ char* WriteShort(char* out, float value) {
       return out;
     }
   }
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(magnitude);
-  if (!decimal || !HasSevenDigitsAtMost(*decimal)) return nullptr;
-  *out++ = std::signbit(value) ? '-' : ' ';
-  out = WriteShortDecimal(out, *decimal, false);
-  *out++ = ' ';
-  return out;
+  return WriteShortDecimalNumber(out, value);
 }
 
 }  // namespace

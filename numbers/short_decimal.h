@@ -1,11 +1,8 @@
 #pragma once
 
-#include <array>
 #include <bit>
 #include <charconv>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 namespace sq {
@@ -61,55 +58,6 @@ inline char* WriteShortDecimal(char* out, const ShortDecimal& decimal, bool zero
     out[i] = static_cast<char>('0' + fraction % 10);
   }
   return out + decimal.places;
-}
-
-// The digits of a whole number below 100000, without a leading zero (0 is "0"), found and placed
-// without a branch. Eight characters are written whatever the length; the end of the digits
-// returned.
-inline char* WriteSmallWhole(char* out, std::uint32_t whole) {
-  const int length = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000);
-  if constexpr (std::endian::native != std::endian::little) {
-    return std::to_chars(out, out + 5, whole).ptr;
-  }
-  // The five digits, leading zeros included, the first in the lowest byte, two at a time from a
-  // table of the pairs 00 to 99; then the leading zeros shifted out.
-  static constexpr std::array<char, 200> kPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int n = 0; n < 100; ++n) {
-      pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
-      pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
-    }
-    return pairs;
-  }();
-  const auto pair = [](std::uint32_t n) {
-    std::uint16_t two = 0;
-    std::memcpy(&two, &kPairs[2 * n], sizeof two);
-    return std::uint64_t{two};
-  };
-  const std::uint32_t hundreds = whole / 100;
-  std::uint64_t digits =
-      ('0' + hundreds / 100) | pair(hundreds % 100) << 8 | pair(whole % 100) << 24;
-  digits >>= 8 * (5 - length);
-  std::memcpy(out, &digits, sizeof digits);
-  return out + length;
-}
-
-// The places of a sixteenth (0 to 15) after the point, the point included: "" for 0, ".5" for 8,
-// ".0625" for 1; as WriteShortDecimal writes them. Eight characters of the table are copied
-// whatever the length, and the end of the places returned.
-inline char* WriteSixteenthPlaces(char* out, std::uint32_t sixteenths) {
-  struct Places {
-    char text[8];
-    int length;
-  };
-  static constexpr Places kPlaces[16] = {
-      {"", 0},     {".0625", 5}, {".125", 4}, {".1875", 5}, {".25", 3},  {".3125", 5},
-      {".375", 4}, {".4375", 5}, {".5", 2},   {".5625", 5}, {".625", 4}, {".6875", 5},
-      {".75", 3},  {".8125", 5}, {".875", 4}, {".9375", 5},
-  };
-  const Places& places = kPlaces[sixteenths & 15];
-  std::memcpy(out, places.text, sizeof places.text);
-  return out + places.length;
 }
 
 }  // namespace sq
