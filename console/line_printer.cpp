@@ -1,6 +1,8 @@
 #include "console/line_printer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "console/line_fit.h"
 #include "numbers/failure.h"
@@ -9,15 +11,41 @@ namespace sq {
 
 namespace {
 
-// Whether every code is printable (32 and up), found in one pass without an early end, which
-// the compiler makes over many codes at a time.
-bool AllPrintable(std::string_view codes) {
-  unsigned char lowest = 0xFF;
-  for (const char c : codes) lowest = std::min(lowest, static_cast<unsigned char>(c));
-  return lowest >= 32;
+// Whether a word of eight codes holds one below 32: one whose three top bits are all clear, found
+// as a zero byte of those bits.
+bool HoldsControl(std::uint64_t codes) {
+  constexpr std::uint64_t kTopBits = 0xE0E0E0E0E0E0E0E0;
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::uint64_t top = codes & kTopBits;
+  return ((top - kOnes) & ~top & kHighBits) != 0;
+}
+
+template <typename Word>
+Word Load(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
 }
 
 }  // namespace
+
+bool AllPrintable(std::string_view codes) {
+  const char* const at = codes.data();
+  const std::size_t size = codes.size();
+  // Eight codes at a time, the last eight read again from the end; a short text padded with
+  // blanks to a word.
+  if (size >= 8) {
+    bool control = HoldsControl(Load<std::uint64_t>(at + size - 8));
+    for (std::size_t i = 0; i + 8 < size; i += 8)
+      control |= HoldsControl(Load<std::uint64_t>(at + i));
+    return !control;
+  }
+  constexpr std::uint64_t kBlanks = 0x2020202020202020;
+  std::uint64_t word = kBlanks;
+  std::memcpy(&word, at, size);
+  return !HoldsControl(word);
+}
 
 LinePrinter::LinePrinter(PrinterOpener open) : open_(std::move(open)) {}
 

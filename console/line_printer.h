@@ -18,6 +18,9 @@ inline constexpr const char* kDeviceFault = "Device fault";
 inline constexpr const char* kDeviceUnavailable = "Device unavailable";
 inline constexpr const char* kDeviceIoError = "Device I/O error";
 
+// Whether every code takes a column on the printer: 32 and up, the control codes below not.
+bool AllPrintable(std::string_view codes);
+
 // Opens the sink for one report: the report's title (the job name on a print queue) and how the
 // sink waits while the printer is busy. Throws a Failure with the printer's message when the
 // printer cannot be opened.

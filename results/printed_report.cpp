@@ -57,11 +57,6 @@ std::string ReportTitle(std::string_view raceNumber) {
   return title;
 }
 
-bool AllPrintable(std::string_view codes) {
-  return std::all_of(codes.begin(), codes.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 32; });
-}
-
 }  // namespace
 
 void WritePrintedRow(LinePrinter& printer, const FieldSlot& horse) {
