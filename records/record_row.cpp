@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <span>
+#include <utility>
 
 #include "console/cp437.h"
 #include "numbers/exact_text.h"
@@ -96,7 +98,7 @@ char* WriteOptional(char* out, const std::optional<float>& value) {
 }
 
 // Writes the cell of the row's column, in the record's form.
-char* WriteRowCell(char* out, const RecordRow& row, Column column) {
+[[gnu::always_inline]] inline char* WriteRowCell(char* out, const RecordRow& row, Column column) {
   const TypedHorse& horse = row.horse;
   switch (column) {
     case Column::Race:
@@ -150,6 +152,26 @@ char* WriteRowCell(char* out, const RecordRow& row, Column column) {
       return row.finish.payoffCents ? WriteCentsText(out, *row.finish.payoffCents) : out;
   }
   return out;
+}
+
+// Whether the columns are every column in the record's own order, as the program writes them.
+bool EveryColumnInOrder(const RecordColumns& columns) {
+  static constexpr auto kEveryColumn = [] {
+    std::array<Column, kColumnCount> every{};
+    for (std::size_t i = 0; i < kColumnCount; ++i) every[i] = static_cast<Column>(i);
+    return every;
+  }();
+  const std::span<const Column> order = columns.Order();
+  return std::equal(order.begin(), order.end(), kEveryColumn.begin(), kEveryColumn.end());
+}
+
+// Every cell of the row in the record's own order, each column known as the code is made: no
+// choosing of a column from cell to cell.
+template <std::size_t... Place>
+char* WriteEveryColumn(char* out, const RecordRow& row, std::index_sequence<Place...>) {
+  // Each cell with a separator after it, the last taken back.
+  ((out = WriteRowCell(out, row, static_cast<Column>(Place)), *out++ = ','), ...);
+  return out - 1;
 }
 
 }  // namespace
@@ -217,11 +239,15 @@ void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumn
 }
 
 char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns) {
-  bool first = true;
-  for (const Column column : columns.Order()) {
-    if (!first) *out++ = ',';
-    first = false;
-    out = WriteRowCell(out, row, column);
+  if (EveryColumnInOrder(columns)) {
+    out = WriteEveryColumn(out, row, std::make_index_sequence<kColumnCount>());
+  } else {
+    bool first = true;
+    for (const Column column : columns.Order()) {
+      if (!first) *out++ = ',';
+      first = false;
+      out = WriteRowCell(out, row, column);
+    }
   }
   *out++ = '\r';
   *out++ = '\n';

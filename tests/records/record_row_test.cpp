@@ -126,7 +126,9 @@ TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
     row.finish.scratched = random() % 4 == 0;
     if (random() % 2 == 0) row.finish.place = static_cast<int>(random() % 12);
     if (random() % 2 == 0) row.finish.payoffCents = static_cast<std::int64_t>(random() % 10000000);
-    std::shuffle(names.begin(), names.end(), random);
+    // Half of them in the record's own order, which the writer takes without choosing a column
+    // from cell to cell when every column is there.
+    if (n % 4 >= 2) std::shuffle(names.begin(), names.end(), random);
     std::string problem;
     const std::optional<RecordColumns> columns = RecordColumns::Read(names, problem);
     ASSERT_TRUE(columns) << problem;
