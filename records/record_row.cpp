@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <span>
 #include <utility>
@@ -82,13 +84,54 @@ bool IsPrintableAscii(std::string_view codes) {
 }
 
 // Writes a text cell, quoted when CSV needs it.
+// Whether some byte of the word is zero: a high bit is set in the result exactly then.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  return (word - kOnes) & ~word & kHighBits;
+}
+
+// Whether some code of the word is below 32, 127 or above, a separator or a quote.
+bool HoldsSpecial(std::uint64_t codes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::uint64_t control = ZeroBytes(codes & (kOnes * 0xE0));
+  const std::uint64_t beyondAscii = (((codes & (kOnes * 0x7F)) + kOnes) | codes) & kHighBits;
+  return (control | beyondAscii | ZeroBytes(codes ^ (kOnes * ',')) |
+          ZeroBytes(codes ^ (kOnes * '"'))) != 0;
+}
+
+// Whether a cell goes out as it stands, found eight codes at a time: printable ASCII with no
+// separator or quote in it and no blank at either end, so its own UTF-8 and needing no quotes.
+bool PlainCell(std::string_view cell) {
+  const char* const at = cell.data();
+  const std::size_t size = cell.size();
+  const auto word = [at](std::size_t from) {
+    std::uint64_t codes = 0;
+    std::memcpy(&codes, at + from, sizeof codes);
+    return codes;
+  };
+  bool special = false;
+  if (size >= 8) {
+    // The last eight read again from the end.
+    special = HoldsSpecial(word(size - 8));
+    for (std::size_t i = 0; i + 8 < size; i += 8) special |= HoldsSpecial(word(i));
+  } else {
+    std::uint64_t codes = 0x6161616161616161;  // a short cell padded with "a"
+    std::memcpy(&codes, at, size);
+    special = HoldsSpecial(codes);
+  }
+  return !special && (size == 0 || (cell.front() != ' ' && cell.back() != ' '));
+}
+
 char* WriteText(char* out, std::string_view cell) {
-  if (!NeedsQuotes(cell)) return std::copy(cell.begin(), cell.end(), out);
+  if (PlainCell(cell) || !NeedsQuotes(cell)) return std::copy(cell.begin(), cell.end(), out);
   return out + csv_write(out, MostQuoted(cell.size()), cell.data(), cell.size());
 }
 
 // Writes codes as the text cell of their UTF-8: printable ASCII as it stands.
 char* WriteCodes(char* out, std::string_view codes) {
+  if (PlainCell(codes)) return std::copy(codes.begin(), codes.end(), out);
   if (IsPrintableAscii(codes)) return WriteText(out, codes);
   return WriteText(out, CodesToUtf8(codes));
 }

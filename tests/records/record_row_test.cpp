@@ -139,6 +139,30 @@ TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
   }
 }
 
+// A name or an entered time goes out as it stands only when the cells made one by one would
+// have it so: every code in every place of texts of every length up to two words and more.
+TEST(RecordRow, TextCellsCheckedWordByWordAreTheCellsMadeOneByOne) {
+  RecordRow row;
+  row.horse.finalTime = "2024";
+  const RecordColumns every;
+  for (std::size_t size = 0; size <= 17; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (int code = 0; code < 256; ++code) {
+        std::string text(size, 'a');
+        text[at] = static_cast<char>(code);
+        row.horse.name = text;
+        row.entered = std::string(size, 'a');
+        ASSERT_EQ(RecordLine(row), RecordLineInFull(row, every))
+            << size << " " << at << " " << code;
+        row.horse.name = "a";
+        row.entered = text;
+        ASSERT_EQ(RecordLine(row), RecordLineInFull(row, every))
+            << size << " " << at << " " << code;
+      }
+    }
+  }
+}
+
 TEST(RecordRow, TypedTextQuotesOnlyWhatTheFormWouldChange) {
   EXPECT_EQ(TypedText("2024"), "2024");
   EXPECT_EQ(TypedText("2 024"), "2 024");
