@@ -33,18 +33,25 @@ Word Load(const char* at) {
 bool AllPrintable(std::string_view codes) {
   const char* const at = codes.data();
   const std::size_t size = codes.size();
-  // Eight codes at a time, the last eight read again from the end; a short text padded with
-  // blanks to a word.
+  // Eight codes at a time, the last eight read again from the end; fewer than eight as two words
+  // of four, or one, two or three codes, read the same way.
   if (size >= 8) {
     bool control = HoldsControl(Load<std::uint64_t>(at + size - 8));
-    for (std::size_t i = 0; i + 8 < size; i += 8)
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
       control |= HoldsControl(Load<std::uint64_t>(at + i));
+    }
     return !control;
   }
+  if (size >= 4) {
+    return !HoldsControl(std::uint64_t{Load<std::uint32_t>(at)} << 32 |
+                         Load<std::uint32_t>(at + size - 4));
+  }
+  if (size == 0) return true;
   constexpr std::uint64_t kBlanks = 0x2020202020202020;
-  std::uint64_t word = kBlanks;
-  std::memcpy(&word, at, size);
-  return !HoldsControl(word);
+  const auto code = [at](std::size_t place) {
+    return std::uint64_t{Load<std::uint8_t>(at + place)};
+  };
+  return !HoldsControl((kBlanks << 24) | code(0) << 16 | code(size / 2) << 8 | code(size - 1));
 }
 
 LinePrinter::LinePrinter(PrinterOpener open) : open_(std::move(open)) {}
@@ -139,6 +146,17 @@ void LinePrinter::PutLine(std::string_view text) {
   LayText(text);
   LayLineEnd();
   Send();
+}
+
+bool LinePrinter::PutWholeLine(std::string_view text) {
+  // As PutLine would lay it out: from the start of a line, in one piece.
+  if (column_ != 0 || text.size() >= static_cast<std::size_t>(kWidth) || !AllPrintable(text)) {
+    return false;
+  }
+  laid_ += text;
+  LayLineEnd();
+  Send();
+  return true;
 }
 
 void LinePrinter::LineEnd() {

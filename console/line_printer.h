@@ -50,6 +50,9 @@ class LinePrinter {
 
   void PutText(std::string_view text);
   void PutLine(std::string_view text);
+  // Puts the text as PutLine does when the line rules move nothing in it: from the start of a
+  // line, printable codes, fewer than kWidth of them. False, with nothing put, otherwise.
+  bool PutWholeLine(std::string_view text);
   void TabTo(int column);
   void LineEnd();
   // From Gather to SendGathered what is put is laid out as it would go, and goes to the printer

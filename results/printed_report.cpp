@@ -69,24 +69,21 @@ void WritePrintedRow(LinePrinter& printer, const FieldSlot& horse) {
   const std::size_t nameEnd = horse.name.size() + 1;  // the column after the name
   const auto rawSpeedTab = static_cast<std::size_t>(kPrintedTabs.rawSpeed);
   const auto ratingTab = static_cast<std::size_t>(kPrintedTabs.rating);
-  // Each text ends before the next tab, and the rating before the last column, from the start
-  // of a line: no tab takes a line end, no text moves to the next line, and the line is not
-  // ended after its 80th character before its own end.
-  const bool fits = printer.Column() == 0 && nameEnd <= rawSpeedTab &&
-                    rawSpeedTab + rawSpeed.size() <= ratingTab &&
-                    ratingTab + rating.size() <= static_cast<std::size_t>(LinePrinter::kWidth) &&
-                    AllPrintable(horse.name);
-  if (!fits) {
-    WriteHorseRow(printer, horse, kPrintedTabs);
-    return;
+  // Each text ends before the next tab, and the rating before the last column: no tab takes a
+  // line end and no text moves to the next line. The line goes whole when it is one as it stands
+  // (from the start of a line, the name's codes all printable).
+  const bool fits = nameEnd <= rawSpeedTab && rawSpeedTab + rawSpeed.size() <= ratingTab &&
+                    ratingTab + rating.size() <= static_cast<std::size_t>(LinePrinter::kWidth);
+  if (fits) {
+    char line[LinePrinter::kWidth];
+    char* end = std::copy(horse.name.begin(), horse.name.end(), line);
+    end = std::fill_n(end, rawSpeedTab - nameEnd, ' ');
+    end = std::copy(rawSpeed.begin(), rawSpeed.end(), end);
+    end = std::fill_n(end, ratingTab - rawSpeedTab - rawSpeed.size(), ' ');
+    end = std::copy(rating.begin(), rating.end(), end);
+    if (printer.PutWholeLine(std::string_view(line, static_cast<std::size_t>(end - line)))) return;
   }
-  char line[LinePrinter::kWidth];
-  char* end = std::copy(horse.name.begin(), horse.name.end(), line);
-  end = std::fill_n(end, rawSpeedTab - nameEnd, ' ');
-  end = std::copy(rawSpeed.begin(), rawSpeed.end(), end);
-  end = std::fill_n(end, ratingTab - rawSpeedTab - rawSpeed.size(), ' ');
-  end = std::copy(rating.begin(), rating.end(), end);
-  printer.PutLine(std::string_view(line, static_cast<std::size_t>(end - line)));
+  WriteHorseRow(printer, horse, kPrintedTabs);
 }
 
 void PrintReportJob(LinePrinter& printer, const RaceField& field, float raceNumber) {

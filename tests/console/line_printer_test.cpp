@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "tests/support/memory_printer.h"
+
 namespace sq {
 namespace {
 
@@ -27,6 +29,38 @@ TEST(LinePrinter, AllPrintableFindsEveryControlCodeInAnyPlace) {
         }
       }
     }
+  }
+}
+
+// A whole line goes as PutLine lays it out, or not at all when the line rules would move
+// something in it: after text already on the line, with a control code, at the full width.
+TEST(LinePrinter, AWholeLineIsPutOnlyAsPutLineWouldLayItOut) {
+  struct Case {
+    std::string before;  // put first, on the same line
+    std::string text;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"", "3 Pacer 2                     604     598 ", true},
+      {"", "", true},
+      {"", std::string(79, 'x'), true},
+      {"", std::string(80, 'x'), false},
+      {"", "Pacer\x1b]0;x\x07", false},
+      {"", "Caf\x82 \xff", true},
+      {"R", "3 Pacer", false},
+  };
+  for (const Case& c : cases) {
+    testing::MemoryPrinter wholePaper;
+    testing::MemoryPrinter linePaper;
+    LinePrinter whole(wholePaper.Opener());
+    LinePrinter line(linePaper.Opener());
+    whole.PutText(c.before);
+    line.PutText(c.before);
+    EXPECT_EQ(whole.PutWholeLine(c.text), c.whole) << c.text;
+    if (c.whole) line.PutLine(c.text);
+    whole.Close();
+    line.Close();
+    EXPECT_EQ(wholePaper.Paper(), linePaper.Paper()) << c.text;
   }
 }
 
