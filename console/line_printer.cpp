@@ -143,6 +143,7 @@ void LinePrinter::PutText(std::string_view text) {
 }
 
 void LinePrinter::PutLine(std::string_view text) {
+  if (PutWholeLine(text)) return;
   LayText(text);
   LayLineEnd();
   Send();

@@ -214,13 +214,19 @@ char* WriteShort(char* out, float value) {
   return WriteShortDecimalNumber(out, value);
 }
 
+// The exact decimal's text written at out. Kept apart, so that the short path of
+// WriteFormattedNumber compiles into a small function of its own.
+[[gnu::noinline]] char* WriteInFull(char* out, float value) {
+  std::string text;
+  AppendInFull(text, value);
+  return std::copy(text.begin(), text.end(), out);
+}
+
 }  // namespace
 
 char* WriteFormattedNumber(char* out, float value) {
   if (char* const end = WriteShort(out, value)) return end;
-  std::string text;
-  AppendInFull(text, value);
-  return std::copy(text.begin(), text.end(), out);
+  return WriteInFull(out, value);
 }
 
 void AppendFormattedNumber(std::string& out, float value) {
