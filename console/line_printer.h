@@ -18,6 +18,9 @@ inline constexpr const char* kDeviceFault = "Device fault";
 inline constexpr const char* kDeviceUnavailable = "Device unavailable";
 inline constexpr const char* kDeviceIoError = "Device I/O error";
 
+// Whether every code takes a column on the printer: 32 and up, the control codes below not.
+bool AllPrintable(std::string_view codes);
+
 // Opens the sink for one report: the report's title (the job name on a print queue) and how the
 // sink waits while the printer is busy. Throws a Failure with the printer's message when the
 // printer cannot be opened.
@@ -47,6 +50,9 @@ class LinePrinter {
 
   void PutText(std::string_view text);
   void PutLine(std::string_view text);
+  // Puts the text as PutLine does when the line rules move nothing in it: from the start of a
+  // line, printable codes, fewer than kWidth of them. False, with nothing put, otherwise.
+  bool PutWholeLine(std::string_view text);
   void TabTo(int column);
   void LineEnd();
   // From Gather to SendGathered what is put is laid out as it would go, and goes to the printer

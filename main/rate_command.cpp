@@ -103,8 +103,8 @@ class RaceOutput {
       // Every row typed: the scratched horses after those that ran.
       for (const std::span<const RecordRow* const> rows : {race.rows, race.scratched}) {
         for (const RecordRow* row : rows) {
-          AppendRecordLine(output_.Text(), *row, race.columns);
-          output_.Appended();
+          char* const line = output_.Room(MostRecordLineBytes(*row));
+          output_.Wrote(WriteRecordLine(line, *row, race.columns));
         }
       }
     }

@@ -34,7 +34,7 @@ bool ReadsBackAs(std::string_view text, float value) {
 // and such a text reads as another float when that is more than half the spacing of floats,
 // which from 2^e up is 2^(e-24). A whole number below 2^24 always passes.
 bool ShortestAsItStands(const ShortDecimal& decimal) {
-  constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+  static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
   return kPowersOfTen[static_cast<std::size_t>(decimal.places)] <
          5 * (std::uint64_t{1} << (24 - decimal.binaryExponent));
 }
@@ -62,6 +62,20 @@ char* WriteInFull(char* out, float value) {
   return std::to_chars(out, limit, value, std::chars_format::fixed).ptr;
 }
 
+// Every value but 0 and the whole numbers below 10000. Kept apart, so that their path in
+// WriteExactText compiles into a small function of its own.
+[[gnu::noinline]] char* WriteBeyondSmall(char* out, float value) {
+  // Whole numbers and sixteenths whose exact decimal is their shortest text: that text reads
+  // back exactly, since the answer parse divides its digits by a power of ten, both exact, and
+  // the quotient is the float itself.
+  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
+  if (decimal && ShortestAsItStands(*decimal)) {
+    if (std::signbit(value)) *out++ = '-';
+    return WriteShortDecimal(out, *decimal, true);
+  }
+  return WriteInFull(out, value);
+}
+
 }  // namespace
 
 char* WriteExactText(char* out, float value) {
@@ -75,15 +89,7 @@ char* WriteExactText(char* out, float value) {
     const auto whole = static_cast<std::uint32_t>(value);
     if (static_cast<float>(whole) == value) return std::to_chars(out, out + 4, whole).ptr;
   }
-  // Whole numbers and sixteenths whose exact decimal is their shortest text: that text reads
-  // back exactly, since the answer parse divides its digits by a power of ten, both exact, and
-  // the quotient is the float itself.
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
-  if (decimal && ShortestAsItStands(*decimal)) {
-    if (std::signbit(value)) *out++ = '-';
-    return WriteShortDecimal(out, *decimal, true);
-  }
-  return WriteInFull(out, value);
+  return WriteBeyondSmall(out, value);
 }
 
 void AppendExactText(std::string& out, float value) {

@@ -179,7 +179,7 @@ void AppendInFull(std::string& text, float value) {
 // A whole number of sixteenths whose exact decimal has at most seven digits is written as it
 // stands: nothing to round, no zero to drop, and fixed notation with no zero before the point.
 bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
-  constexpr std::uint32_t kWholeLimit[] = {10000000, 1000000, 100000, 10000, 1000};
+  static constexpr std::uint32_t kWholeLimit[] = {10000000, 1000000, 100000, 10000, 1000};
   return decimal.whole < kWholeLimit[static_cast<std::size_t>(decimal.places)];
 }
 
@@ -187,9 +187,20 @@ bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
 // the value is not for it.
 constexpr int kShortMost = kShortDecimalMost + 2;
 static_assert(kShortMost <= static_cast<int>(kFormattedNumberMost));
+// The short decimal's text, for a value that is not a whole number below 10^7. Kept apart, so
+// that the whole numbers' path of WriteShort compiles into a small function of its own.
+[[gnu::noinline]] char* WriteShortDecimalNumber(char* out, float value) {
+  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
+  if (!decimal || !HasSevenDigitsAtMost(*decimal)) return nullptr;
+  *out++ = std::signbit(value) ? '-' : ' ';
+  out = WriteShortDecimal(out, *decimal, false);
+  *out++ = ' ';
+  return out;
+}
+
 char* WriteShort(char* out, float value) {
   // Whole numbers below 10^7 but 0, the most of a ratings table's figures: their digits in the
-  // frame, as the short decimal below writes them.
+  // frame, as the short decimal writes them.
   const float magnitude = std::fabs(value);
   if (magnitude >= 1 && magnitude < 10000000) {
     const auto whole = static_cast<std::uint32_t>(magnitude);
@@ -200,21 +211,22 @@ char* WriteShort(char* out, float value) {
       return out;
     }
   }
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
-  if (!decimal || !HasSevenDigitsAtMost(*decimal)) return nullptr;
-  *out++ = std::signbit(value) ? '-' : ' ';
-  out = WriteShortDecimal(out, *decimal, false);
-  *out++ = ' ';
-  return out;
+  return WriteShortDecimalNumber(out, value);
+}
+
+// The exact decimal's text written at out. Kept apart, so that the short path of
+// WriteFormattedNumber compiles into a small function of its own.
+[[gnu::noinline]] char* WriteInFull(char* out, float value) {
+  std::string text;
+  AppendInFull(text, value);
+  return std::copy(text.begin(), text.end(), out);
 }
 
 }  // namespace
 
 char* WriteFormattedNumber(char* out, float value) {
   if (char* const end = WriteShort(out, value)) return end;
-  std::string text;
-  AppendInFull(text, value);
-  return std::copy(text.begin(), text.end(), out);
+  return WriteInFull(out, value);
 }
 
 void AppendFormattedNumber(std::string& out, float value) {

@@ -13,6 +13,18 @@ namespace sq {
 
 namespace {
 
+// Whether every code is printable ASCII (32 to 126), its own UTF-8; found in one pass without an
+// early end, which the compiler makes over many codes at a time.
+bool PrintableAscii(std::string_view codes) {
+  unsigned char lowest = 0xFF;
+  unsigned char highest = 0;
+  for (const char c : codes) {
+    lowest = std::min(lowest, static_cast<unsigned char>(c));
+    highest = std::max(highest, static_cast<unsigned char>(c));
+  }
+  return lowest >= ' ' && highest <= '~';
+}
+
 // Each code as the UTF-8 text of its glyph, as a print queue gets it, written into the output
 // in place.
 class StreamSink final : public PrinterSink {
@@ -23,54 +35,64 @@ class StreamSink final : public PrinterSink {
     PutCodes({&one, 1});
   }
   void PutCodes(std::string_view codes) override {
-    AppendCodesAsUtf8(output_.Text(), codes);
-    output_.Appended();
+    if (!PrintableAscii(codes)) {
+      output_.Add(CodesToUtf8(codes));
+      return;
+    }
+    char* const at = output_.Room(codes.size());
+    output_.Wrote(std::copy(codes.begin(), codes.end(), at));
   }
   void LineEnd() override { output_.Add('\n'); }
   void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
-    // Printable ASCII throughout, as a report mostly is, the codes are their own UTF-8.
-    unsigned char lowest = 0xFF;
-    unsigned char highest = 0;
-    for (const char c : codes) {
-      lowest = std::min(lowest, static_cast<unsigned char>(c));
-      highest = std::max(highest, static_cast<unsigned char>(c));
+    if (!PrintableAscii(codes)) {
+      PrinterSink::PutLines(codes, lineEnds);
+      return;
     }
-    const bool ascii = lowest >= ' ' && highest <= '~';
-    std::string& text = output_.Text();
+    // Printable ASCII throughout, as a report mostly is: the codes are their own UTF-8, copied
+    // line by line into the output with an LF after each.
+    char* end = output_.Room(codes.size() + lineEnds.size());
     std::size_t from = 0;
-    for (const std::size_t end : lineEnds) {
-      Append(text, codes.substr(from, end - from), ascii);
-      text += '\n';
-      from = end;
+    for (const std::size_t lineEnd : lineEnds) {
+      end = std::copy(codes.begin() + static_cast<std::ptrdiff_t>(from),
+                      codes.begin() + static_cast<std::ptrdiff_t>(lineEnd), end);
+      *end++ = '\n';
+      from = lineEnd;
     }
-    Append(text, codes.substr(from), ascii);
-    output_.Appended();
+    output_.Wrote(std::copy(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), end));
   }
   void Finish() override {}
 
  private:
-  static void Append(std::string& text, std::string_view codes, bool ascii) {
-    if (ascii) {
-      text += codes;
-    } else {
-      AppendCodesAsUtf8(text, codes);
-    }
-  }
-
   StreamOutput& output_;
 };
 
 }  // namespace
 
+StreamOutput::StreamOutput(int fd, std::string name)
+    : fd_(fd),
+      name_(std::move(name)),
+      buffer_(new char[2 * kPiece]),
+      end_(buffer_.get()),
+      limit_(buffer_.get() + 2 * kPiece) {}
+
 void StreamOutput::Add(std::string_view text) {
-  gathered_ += text;
-  if (gathered_.size() >= kPiece) Flush();
+  char* const at = Room(text.size());
+  Wrote(std::copy(text.begin(), text.end(), at));
+}
+
+void StreamOutput::MakeRoom(std::size_t most) {
+  Flush();
+  if (most <= static_cast<std::size_t>(limit_ - end_)) return;
+  buffer_.reset(new char[most]);
+  end_ = buffer_.get();
+  limit_ = end_ + most;
 }
 
 void StreamOutput::Flush() {
-  if (gathered_.empty()) return;
-  const bool written = WriteAll(fd_, gathered_);
-  gathered_.clear();
+  const std::string_view gathered(buffer_.get(), static_cast<std::size_t>(end_ - buffer_.get()));
+  if (gathered.empty()) return;
+  const bool written = WriteAll(fd_, gathered);
+  end_ = buffer_.get();
   if (!written) Fail(name_ + ": " + std::strerror(errno), ReportForm::Bare);
 }
 

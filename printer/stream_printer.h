@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,7 +15,7 @@ namespace sq {
 // on device").
 class StreamOutput {
  public:
-  StreamOutput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  StreamOutput(int fd, std::string name);
   ~StreamOutput() = default;
   StreamOutput(const StreamOutput&) = delete;
   StreamOutput& operator=(const StreamOutput&) = delete;
@@ -22,21 +24,33 @@ class StreamOutput {
 
   void Add(std::string_view text);
   void Add(char c) {
-    gathered_.push_back(c);
-    if (gathered_.size() >= kPiece) Flush();
+    char* const at = Room(1);
+    *at = c;
+    Wrote(at + 1);
   }
-  // The text gathered, for a writer that appends to it in place and then calls Appended.
-  std::string& Text() { return gathered_; }
-  void Appended() {
-    if (gathered_.size() >= kPiece) Flush();
+  // Room for `most` characters after what is gathered, for a writer that writes into it in
+  // place and then hands Wrote the end of what it wrote. Valid until the next call.
+  char* Room(std::size_t most) {
+    if (most > static_cast<std::size_t>(limit_ - end_)) MakeRoom(most);
+    return end_;
+  }
+  void Wrote(char* end) {
+    end_ = end;
+    if (static_cast<std::size_t>(end_ - buffer_.get()) >= kPiece) Flush();
   }
   // Writes what is gathered.
   void Flush();
 
  private:
+  // Writes what is gathered, and gives the buffer room for `most` characters if it has less.
+  void MakeRoom(std::size_t most);
+
   int fd_;
   std::string name_;
-  std::string gathered_;
+  // What is gathered, from the buffer's start to end_; room for more up to limit_.
+  std::unique_ptr<char[]> buffer_;
+  char* end_;
+  char* limit_;
 };
 
 // Reports added to the output as a terminal shows them: each code as the UTF-8 text of its code

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <span>
+#include <utility>
 
 #include "console/cp437.h"
 #include "numbers/exact_text.h"
@@ -65,24 +69,69 @@ constexpr std::size_t MostQuoted(std::size_t size) {
 // The most bytes the row's line takes: a code is at most three bytes of UTF-8, a final time may
 // come with the quotes it was typed in, and a number or any other cell, with its separator, takes
 // at most as much as the longest number.
-std::size_t MostLineBytes(const RecordRow& row) {
+}  // namespace
+
+std::size_t MostRecordLineBytes(const RecordRow& row) {
   return kColumnCount * (kExactTextMost + 1) + MostQuoted(row.entered.size()) +
          MostQuoted(3 * row.horse.name.size()) +
          MostQuoted(3 * row.horse.finalTime.text().size() + 2) + 2;
 }
+
+namespace {
 
 bool IsPrintableAscii(std::string_view codes) {
   return std::all_of(codes.begin(), codes.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
 // Writes a text cell, quoted when CSV needs it.
+// Whether some byte of the word is zero: a high bit is set in the result exactly then.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  return (word - kOnes) & ~word & kHighBits;
+}
+
+// Whether some code of the word is below 32, 127 or above, a separator or a quote.
+bool HoldsSpecial(std::uint64_t codes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::uint64_t control = ZeroBytes(codes & (kOnes * 0xE0));
+  const std::uint64_t beyondAscii = (((codes & (kOnes * 0x7F)) + kOnes) | codes) & kHighBits;
+  return (control | beyondAscii | ZeroBytes(codes ^ (kOnes * ',')) |
+          ZeroBytes(codes ^ (kOnes * '"'))) != 0;
+}
+
+// Whether a cell goes out as it stands, found eight codes at a time: printable ASCII with no
+// separator or quote in it and no blank at either end, so its own UTF-8 and needing no quotes.
+bool PlainCell(std::string_view cell) {
+  const char* const at = cell.data();
+  const std::size_t size = cell.size();
+  const auto word = [at](std::size_t from) {
+    std::uint64_t codes = 0;
+    std::memcpy(&codes, at + from, sizeof codes);
+    return codes;
+  };
+  bool special = false;
+  if (size >= 8) {
+    // The last eight read again from the end.
+    special = HoldsSpecial(word(size - 8));
+    for (std::size_t i = 0; i + 8 < size; i += 8) special |= HoldsSpecial(word(i));
+  } else {
+    std::uint64_t codes = 0x6161616161616161;  // a short cell padded with "a"
+    std::memcpy(&codes, at, size);
+    special = HoldsSpecial(codes);
+  }
+  return !special && (size == 0 || (cell.front() != ' ' && cell.back() != ' '));
+}
+
 char* WriteText(char* out, std::string_view cell) {
-  if (!NeedsQuotes(cell)) return std::copy(cell.begin(), cell.end(), out);
+  if (PlainCell(cell) || !NeedsQuotes(cell)) return std::copy(cell.begin(), cell.end(), out);
   return out + csv_write(out, MostQuoted(cell.size()), cell.data(), cell.size());
 }
 
 // Writes codes as the text cell of their UTF-8: printable ASCII as it stands.
 char* WriteCodes(char* out, std::string_view codes) {
+  if (PlainCell(codes)) return std::copy(codes.begin(), codes.end(), out);
   if (IsPrintableAscii(codes)) return WriteText(out, codes);
   return WriteText(out, CodesToUtf8(codes));
 }
@@ -92,7 +141,7 @@ char* WriteOptional(char* out, const std::optional<float>& value) {
 }
 
 // Writes the cell of the row's column, in the record's form.
-char* WriteRowCell(char* out, const RecordRow& row, Column column) {
+[[gnu::always_inline]] inline char* WriteRowCell(char* out, const RecordRow& row, Column column) {
   const TypedHorse& horse = row.horse;
   switch (column) {
     case Column::Race:
@@ -146,6 +195,26 @@ char* WriteRowCell(char* out, const RecordRow& row, Column column) {
       return row.finish.payoffCents ? WriteCentsText(out, *row.finish.payoffCents) : out;
   }
   return out;
+}
+
+// Whether the columns are every column in the record's own order, as the program writes them.
+bool EveryColumnInOrder(const RecordColumns& columns) {
+  static constexpr auto kEveryColumn = [] {
+    std::array<Column, kColumnCount> every{};
+    for (std::size_t i = 0; i < kColumnCount; ++i) every[i] = static_cast<Column>(i);
+    return every;
+  }();
+  const std::span<const Column> order = columns.Order();
+  return std::equal(order.begin(), order.end(), kEveryColumn.begin(), kEveryColumn.end());
+}
+
+// Every cell of the row in the record's own order, each column known as the code is made: no
+// choosing of a column from cell to cell.
+template <std::size_t... Place>
+char* WriteEveryColumn(char* out, const RecordRow& row, std::index_sequence<Place...>) {
+  // Each cell with a separator after it, the last taken back.
+  ((out = WriteRowCell(out, row, static_cast<Column>(Place)), *out++ = ','), ...);
+  return out - 1;
 }
 
 }  // namespace
@@ -207,18 +276,25 @@ std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
 void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumns& columns) {
   // Room for the longest the line can be, then the line written into it and the rest let go.
   const std::size_t at = out.size();
-  out.resize(at + MostLineBytes(row));
-  char* const start = out.data() + at;
-  char* end = start;
-  bool first = true;
-  for (const Column column : columns.Order()) {
-    if (!first) *end++ = ',';
-    first = false;
-    end = WriteRowCell(end, row, column);
-  }
-  *end++ = '\r';
-  *end++ = '\n';
+  out.resize(at + MostRecordLineBytes(row));
+  char* const end = WriteRecordLine(out.data() + at, row, columns);
   out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns) {
+  if (EveryColumnInOrder(columns)) {
+    out = WriteEveryColumn(out, row, std::make_index_sequence<kColumnCount>());
+  } else {
+    bool first = true;
+    for (const Column column : columns.Order()) {
+      if (!first) *out++ = ',';
+      first = false;
+      out = WriteRowCell(out, row, column);
+    }
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
 }
 
 std::string RaceText(std::int64_t race) {

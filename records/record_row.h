@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ std::string RecordLine(const RecordRow& row);
 std::string RecordLine(const RecordRow& row, const RecordColumns& columns);
 // The same line appended to out, each cell written straight into it: for a writer of many rows.
 void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumns& columns);
+// The same line written at out, which has room for MostRecordLineBytes(row) characters; the end
+// of the line returned.
+std::size_t MostRecordLineBytes(const RecordRow& row);
+char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns);
 // The line made the general way, each cell as a text of its own and the cells joined: what
 // RecordLine gives, for the tests that hold it to that.
 std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns);

@@ -126,7 +126,9 @@ TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
     row.finish.scratched = random() % 4 == 0;
     if (random() % 2 == 0) row.finish.place = static_cast<int>(random() % 12);
     if (random() % 2 == 0) row.finish.payoffCents = static_cast<std::int64_t>(random() % 10000000);
-    std::shuffle(names.begin(), names.end(), random);
+    // Half of them in the record's own order, which the writer takes without choosing a column
+    // from cell to cell when every column is there.
+    if (n % 4 >= 2) std::shuffle(names.begin(), names.end(), random);
     std::string problem;
     const std::optional<RecordColumns> columns = RecordColumns::Read(names, problem);
     ASSERT_TRUE(columns) << problem;
@@ -134,6 +136,30 @@ TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
     AppendRecordLine(line, row, *columns);
     ASSERT_EQ(line, "before," + RecordLineInFull(row, *columns));
     ASSERT_EQ(RecordLine(row, *columns), RecordLineInFull(row, *columns));
+  }
+}
+
+// A name or an entered time goes out as it stands only when the cells made one by one would
+// have it so: every code in every place of texts of every length up to two words and more.
+TEST(RecordRow, TextCellsCheckedWordByWordAreTheCellsMadeOneByOne) {
+  RecordRow row;
+  row.horse.finalTime = "2024";
+  const RecordColumns every;
+  for (std::size_t size = 0; size <= 17; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (int code = 0; code < 256; ++code) {
+        std::string text(size, 'a');
+        text[at] = static_cast<char>(code);
+        row.horse.name = text;
+        row.entered = std::string(size, 'a');
+        ASSERT_EQ(RecordLine(row), RecordLineInFull(row, every))
+            << size << " " << at << " " << code;
+        row.horse.name = "a";
+        row.entered = text;
+        ASSERT_EQ(RecordLine(row), RecordLineInFull(row, every))
+            << size << " " << at << " " << code;
+      }
+    }
   }
 }
 
