@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string_view>
@@ -161,6 +162,32 @@ TEST(RecordRow, TextCellsCheckedWordByWordAreTheCellsMadeOneByOne) {
       }
     }
   }
+}
+
+TEST(RecordRow, RaceNumbersReadAsWholeNumbersOfEighteenDigitsAtMost) {
+  const struct {
+    std::string_view cell;
+    std::optional<std::int64_t> race;
+  } cases[] = {
+      {"7", 7},
+      {"007", 7},
+      {"-3", -3},
+      {"-0", 0},
+      {"999999999999999999", 999999999999999999},
+      {"-999999999999999999", -999999999999999999},
+      {"1000000000000000000", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"+1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1.5", std::nullopt},
+      {"1e5", std::nullopt},
+      {"1/", std::nullopt},
+      {"1:", std::nullopt},
+      {"--1", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadRaceNumber(c.cell), c.race) << c.cell;
 }
 
 TEST(RecordRow, TypedTextQuotesOnlyWhatTheFormWouldChange) {
