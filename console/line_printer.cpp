@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
+#include "console/code_words.h"
 #include "console/line_fit.h"
 #include "numbers/failure.h"
 
@@ -11,47 +11,15 @@ namespace sq {
 
 namespace {
 
-// Whether a word of eight codes holds one below 32: one whose three top bits are all clear, found
-// as a zero byte of those bits.
+// Whether a word of eight codes holds one below 32: one whose three top bits are all clear.
 bool HoldsControl(std::uint64_t codes) {
-  constexpr std::uint64_t kTopBits = 0xE0E0E0E0E0E0E0E0;
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  const std::uint64_t top = codes & kTopBits;
-  return ((top - kOnes) & ~top & kHighBits) != 0;
-}
-
-template <typename Word>
-Word Load(const char* at) {
-  Word word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
+  return ZeroCodes(codes & (kEveryCode * 0xE0)) != 0;
 }
 
 }  // namespace
 
 bool AllPrintable(std::string_view codes) {
-  const char* const at = codes.data();
-  const std::size_t size = codes.size();
-  // Eight codes at a time, the last eight read again from the end; fewer than eight as two words
-  // of four, or one, two or three codes, read the same way.
-  if (size >= 8) {
-    bool control = HoldsControl(Load<std::uint64_t>(at + size - 8));
-    for (std::size_t i = 0; i + 8 < size; i += 8) {
-      control |= HoldsControl(Load<std::uint64_t>(at + i));
-    }
-    return !control;
-  }
-  if (size >= 4) {
-    return !HoldsControl(std::uint64_t{Load<std::uint32_t>(at)} << 32 |
-                         Load<std::uint32_t>(at + size - 4));
-  }
-  if (size == 0) return true;
-  constexpr std::uint64_t kBlanks = 0x2020202020202020;
-  const auto code = [at](std::size_t place) {
-    return std::uint64_t{Load<std::uint8_t>(at + place)};
-  };
-  return !HoldsControl((kBlanks << 24) | code(0) << 16 | code(size / 2) << 8 | code(size - 1));
+  return !SomeWordHolds(codes, ' ', HoldsControl);
 }
 
 LinePrinter::LinePrinter(PrinterOpener open) : open_(std::move(open)) {}

@@ -10,6 +10,7 @@
 #include <span>
 #include <utility>
 
+#include "console/code_words.h"
 #include "console/cp437.h"
 #include "numbers/exact_text.h"
 #include "records/result_cells.h"
@@ -79,51 +80,23 @@ std::size_t MostRecordLineBytes(const RecordRow& row) {
 
 namespace {
 
-bool IsPrintableAscii(std::string_view codes) {
-  return std::all_of(codes.begin(), codes.end(), [](char c) { return c >= ' ' && c <= '~'; });
-}
-
-// Writes a text cell, quoted when CSV needs it.
-// Whether some byte of the word is zero: a high bit is set in the result exactly then.
-std::uint64_t ZeroBytes(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  return (word - kOnes) & ~word & kHighBits;
-}
-
 // Whether some code of the word is below 32, 127 or above, a separator or a quote.
 bool HoldsSpecial(std::uint64_t codes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  const std::uint64_t control = ZeroBytes(codes & (kOnes * 0xE0));
-  const std::uint64_t beyondAscii = (((codes & (kOnes * 0x7F)) + kOnes) | codes) & kHighBits;
-  return (control | beyondAscii | ZeroBytes(codes ^ (kOnes * ',')) |
-          ZeroBytes(codes ^ (kOnes * '"'))) != 0;
+  const std::uint64_t control = ZeroCodes(codes & (kEveryCode * 0xE0));
+  const std::uint64_t beyondAscii =
+      (((codes & (kEveryCode * 0x7F)) + kEveryCode) | codes) & kHighBits;
+  return (control | beyondAscii | ZeroCodes(codes ^ (kEveryCode * ',')) |
+          ZeroCodes(codes ^ (kEveryCode * '"'))) != 0;
 }
 
 // Whether a cell goes out as it stands, found eight codes at a time: printable ASCII with no
 // separator or quote in it and no blank at either end, so its own UTF-8 and needing no quotes.
 bool PlainCell(std::string_view cell) {
-  const char* const at = cell.data();
-  const std::size_t size = cell.size();
-  const auto word = [at](std::size_t from) {
-    std::uint64_t codes = 0;
-    std::memcpy(&codes, at + from, sizeof codes);
-    return codes;
-  };
-  bool special = false;
-  if (size >= 8) {
-    // The last eight read again from the end.
-    special = HoldsSpecial(word(size - 8));
-    for (std::size_t i = 0; i + 8 < size; i += 8) special |= HoldsSpecial(word(i));
-  } else {
-    std::uint64_t codes = 0x6161616161616161;  // a short cell padded with "a"
-    std::memcpy(&codes, at, size);
-    special = HoldsSpecial(codes);
-  }
-  return !special && (size == 0 || (cell.front() != ' ' && cell.back() != ' '));
+  return !SomeWordHolds(cell, 'a', HoldsSpecial) &&
+         (cell.empty() || (cell.front() != ' ' && cell.back() != ' '));
 }
 
+// Writes a text cell, quoted when CSV needs it.
 char* WriteText(char* out, std::string_view cell) {
   if (PlainCell(cell) || !NeedsQuotes(cell)) return std::copy(cell.begin(), cell.end(), out);
   return out + csv_write(out, MostQuoted(cell.size()), cell.data(), cell.size());

@@ -20,10 +20,6 @@ bool IsAscii(std::string_view text) {
   return bits < 0x80;
 }
 
-bool IsPrintableAscii(std::string_view cell) {
-  return std::all_of(cell.begin(), cell.end(), [](char c) { return c >= ' ' && c <= '~'; });
-}
-
 // Whether a text answer typed so gives itself back: no blank at either end, no quote before it
 // and no comma, which the form would take away or refuse.
 bool TypedAsItStands(std::string_view cell) {
@@ -83,7 +79,7 @@ void RowAnswers::RefuseNumber(Column column, const char* message) const {
 void RowAnswers::ReadCodes(Column column, std::string& codes) const {
   const std::string_view cell = Cell(column);
   // Printable ASCII is its own codes.
-  if (row_.printableCells || IsPrintableAscii(cell)) {
+  if (PrintableAscii(cell)) {
     codes.assign(cell);
     return;
   }
@@ -98,7 +94,7 @@ void RowAnswers::ReadCodesInFull(Column column, std::string& codes) const {
 
 std::string_view RowAnswers::TextOf(Column column, std::string& held) const {
   const std::string_view cell = Cell(column);
-  if ((row_.printableCells || IsPrintableAscii(cell)) && TypedAsItStands(cell)) return cell;
+  if (PrintableAscii(cell) && TypedAsItStands(cell)) return cell;
   ReadTextInFull(column, held);
   return held;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/code_words.h"
 #include "handicap/typed_horse.h"
 #include "numbers/answers.h"
 #include "records/csv_reader.h"
@@ -64,6 +65,10 @@ class RowAnswers {
     const float answer = Number(column);
     if (!range.Accepts(answer)) Refuse(column, range.refusal);
     return answer;
+  }
+  // Whether the cell is printable ASCII: known of the whole row when its split looked.
+  bool PrintableAscii(std::string_view cell) const {
+    return row_.printableCells || IsPrintableAscii(cell);
   }
   // The cell's characters as the codes the form keeps, into `codes`: printable ASCII as it
   // stands, anything else through the code page (ReadCodesInFull).
