@@ -92,8 +92,8 @@ void WritePrintedRow(LinePrinter& printer, const FieldSlot& horse) {
   static_assert(kPrintedTabs.rating - 1 + kFormattedNumberMost < kWidth);
   char line[kWidth + kFormattedNumberMost];
   // Each text ends before the next tab: no tab takes a line end and no text moves to the next
-  // line. The line goes whole when it is one as it stands
-  // (from the start of a line, the name's codes all printable).
+  // line. The line goes whole when it is one as it stands (from the start of a line, the name's
+  // codes all printable).
   if (horse.name.size() <= rawSpeedAt) {
     std::fill_n(line, kWidth, ' ');
     std::copy(horse.name.begin(), horse.name.end(), line);
