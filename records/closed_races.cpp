@@ -25,7 +25,8 @@ std::int64_t Unzigzag(std::uint64_t value) {
 }
 
 // Seven bits a byte, the high bit set on every byte but the last.
-std::uint64_t ReadNumber(const std::uint8_t*& at) {
+template <typename Bytes>
+std::uint64_t ReadNumber(Bytes& at) {
   std::uint64_t value = 0;
   for (int shift = 0;; shift += 7) {
     const std::uint8_t byte = *at++;
@@ -72,9 +73,10 @@ std::optional<ClosedRace> ClosedRaces::Find(std::int64_t race) const {
   if (after == blocks_.begin()) return std::nullopt;
   const Block& block = *(after - 1);
   ClosedRace found = block.first;
-  const std::uint8_t* at = differences_.data() + block.at;
-  const std::uint8_t* const end =
-      differences_.data() + (after == blocks_.end() ? differences_.size() : after->at);
+  auto at = differences_.begin() + static_cast<std::ptrdiff_t>(block.at);
+  const auto end = after == blocks_.end()
+                       ? differences_.end()
+                       : differences_.begin() + static_cast<std::ptrdiff_t>(after->at);
   while (found.race < race && at < end) {
     const std::uint64_t value = ReadNumber(at);
     const std::uint64_t step = (value & kLongStep) != 0 ? ReadNumber(at) + 2 : 1;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -18,18 +19,20 @@ struct ClosedRace {
 };
 
 // Every race closed so far, to refuse one that comes back, in about a byte a race. A record
-// numbers its races upward and they close mostly in that order, each a few lines after the one
-// before: such a race is kept as its differences from the race closed before it, in blocks that
-// each begin with a race kept whole, where a search starts. A race that closes below one closed
-// before it is kept whole, apart.
+// numbers its races upward, and they are added in the order of their first rows, each a few
+// lines after the one before: such a race is kept as its differences from the race added
+// before it, in blocks that each begin with a race kept whole, where a search starts. A race
+// added below one added before it is kept whole, apart, in 24 bytes.
 class ClosedRaces {
  public:
   void Add(const ClosedRace& race);
   std::optional<ClosedRace> Find(std::int64_t race) const;
+  // How many races are kept whole, apart: none while they are added numbered upward.
+  std::size_t Apart() const { return sortedApart_.size() + recentApart_.size(); }
 
  private:
   // Races kept as differences after the one a block begins with.
-  static constexpr std::size_t kBlock = 64;
+  static constexpr std::size_t kBlock = 128;
   // The races kept apart unsorted, before they are merged into the sorted ones.
   static constexpr std::size_t kRecentApart = 1024;
 
@@ -42,8 +45,9 @@ class ClosedRaces {
   std::optional<ClosedRace> FindApart(std::int64_t race) const;
   void Append(std::uint64_t value);
 
-  std::vector<Block> blocks_;
-  std::vector<std::uint8_t> differences_;
+  // Deques, which grow without moving what they hold: no second copy while they grow.
+  std::deque<Block> blocks_;
+  std::deque<std::uint8_t> differences_;
   std::size_t inLastBlock_ = 0;
   ClosedRace last_;  // the race the differences lead to
   std::vector<ClosedRace> sortedApart_;

@@ -5,13 +5,15 @@
 
 namespace sq {
 
-// A race being read: its rows in the order of the file, each checked and rated. Its rows are
-// kept when it is done, to be filled again by a race after it.
+// A race being read, or closed and waiting to be handed on: its rows in the order of the file,
+// each checked and rated. Its rows are kept when it is done, to be filled again by a race after
+// it.
 struct RaceGroups::OpenRace {
   std::int64_t race = 0;
   long lastLine = 0;
   long lastRow = 0;
   bool closed = false;
+  bool full = false;      // closed at its tenth horse
   std::size_t count = 0;  // the rows of `rows` that are this race's
   std::vector<RecordRow> rows;
   OpenRace* earlier = nullptr;  // by last row, while it is open
@@ -20,10 +22,11 @@ struct RaceGroups::OpenRace {
 
 namespace {
 
-// The open races are looked up by number in a vector kept in order: a record numbers its races
-// upward, so a new one goes at the end.
+// The races not yet handed on are looked up by number in a deque kept in order: a record numbers
+// its races upward, so a new one goes at the end and the one handed on leaves at the front.
 template <typename Entries>
 auto FindNumber(Entries& entries, std::int64_t race) {
+  if (entries.empty() || entries.back().first < race) return entries.end();
   return std::lower_bound(
       entries.begin(), entries.end(), race,
       [](const auto& entry, std::int64_t number) { return entry.first < number; });
@@ -58,14 +61,15 @@ RaceGroups::OpenRace* RaceGroups::Find(std::int64_t race) const {
 RecordRow& RaceGroups::NextRow(std::int64_t number) {
   // A race that never had its first row added is spare again.
   if (next_ != nullptr && next_->count == 0) spare_.push_back(next_);
-  OpenRace* race = Find(number);
+  // A race's rows mostly stand together: the race of the row before is the latest.
+  OpenRace* race = latest_ != nullptr && latest_->race == number ? latest_ : Find(number);
   if (race == nullptr) {
     // A race not yet open waits apart until its first row is added.
     if (spare_.empty()) spare_.push_back(made_.emplace_back(std::make_unique<OpenRace>()).get());
     race = spare_.back();
     spare_.pop_back();
     race->race = number;
-    race->closed = false;
+    race->closed = race->full = false;
     race->count = 0;
   }
   next_ = race;
@@ -82,7 +86,11 @@ void RaceGroups::Pass() {
 }
 
 std::optional<ClosedRace> RaceGroups::Closed(std::int64_t race) const {
-  if (Find(race) != nullptr) return std::nullopt;
+  if (latest_ != nullptr && latest_->race == race) return std::nullopt;
+  if (const OpenRace* waiting = Find(race)) {
+    if (!waiting->closed) return std::nullopt;
+    return ClosedRace{waiting->race, waiting->lastLine, waiting->full};
+  }
   return closed_.Find(race);
 }
 
@@ -92,10 +100,11 @@ void RaceGroups::Add(long line) {
   if (race.count == 0) {
     open_.insert(FindNumber(open_, race.race), {race.race, &race});
     order_.push_back(&race);
-  } else {
+    LinkLatest(race);
+  } else if (&race != latest_) {
     Unlink(race);
+    LinkLatest(race);
   }
-  LinkLatest(race);
   ++race.count;
   race.lastLine = line;
   race.lastRow = rows_;
@@ -103,17 +112,21 @@ void RaceGroups::Add(long line) {
   HandOnClosed();
 }
 
+// A closed race waits among the open ones, found by its number, until it is handed on; the
+// closed races are kept from then on, in the order of their first rows, which is the order of
+// their numbers in a record that numbers its races upward, however far apart they closed.
 void RaceGroups::Close(OpenRace& race, bool full) {
   race.closed = true;
+  race.full = full;
   Unlink(race);
-  open_.erase(FindNumber(open_, race.race));
-  closed_.Add({race.race, race.lastLine, full});
 }
 
 void RaceGroups::HandOnClosed() {
   while (firstInOrder_ < order_.size() && order_[firstInOrder_]->closed) {
     OpenRace* race = order_[firstInOrder_++];
     HandOn(*race);
+    open_.erase(FindNumber(open_, race->race));
+    closed_.Add({race->race, race->lastLine, race->full});
     spare_.push_back(race);
   }
   // The races handed on leave the front of the order now and then, all at once.

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "handicap/field.h"
@@ -34,6 +36,8 @@ class RaceGroups {
   void Pass();
   // The race of that number when it has closed; nothing while it is open or still to come.
   std::optional<ClosedRace> Closed(std::int64_t race) const;
+  // The races closed and handed on, kept to be found by Closed.
+  const ClosedRaces& HandedOn() const { return closed_; }
   // Where the next row of the race is to be read: a row used before, to be filled again. Add
   // makes it one of the race's, from the given line, once it is read whole; until then it is
   // none of the race's, and a race not yet open does not open.
@@ -61,7 +65,8 @@ class RaceGroups {
   std::vector<OpenRace*> spare_;
   std::vector<OpenRace*> order_;  // by first row, from firstInOrder_ on
   std::size_t firstInOrder_ = 0;
-  std::vector<std::pair<std::int64_t, OpenRace*>> open_;  // by race number
+  // The races not yet handed on, open or closed, by race number.
+  std::deque<std::pair<std::int64_t, OpenRace*>> open_;
   // The open races by their last rows, linked from the one longest left to the latest.
   OpenRace* longestLeft_ = nullptr;
   OpenRace* latest_ = nullptr;
