@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/utf8.h"
+#include "text/byte_classes.h"
 
 namespace sq {
 namespace {
@@ -44,13 +45,6 @@ std::array<std::pair<char32_t, std::uint8_t>, 256> SortedGlyphs() {
   }
   std::sort(sorted.begin(), sorted.end());
   return sorted;
-}
-
-// How many characters at the start of the text are printable ASCII, each its own code and glyph.
-std::size_t PrintableAsciiRun(std::string_view text) {
-  std::size_t run = 0;
-  while (run < text.size() && text[run] >= ' ' && text[run] <= '~') ++run;
-  return run;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "console/utf8.h"
+#include "text/byte_classes.h"
 
 namespace sq {
 
@@ -197,7 +198,7 @@ std::size_t KeyDecoder::DecodeOne(std::deque<KeyEvent>& out, bool flush) {
     afterCarriageReturn_ = true;
   } else if (script && byte == '\n') {
     if (!afterCr) out.push_back(KeyEvent::Char(control::kEnter));
-  } else if (byte >= 0x80) {
+  } else if (IsBeyondAscii(static_cast<char>(byte))) {
     return DecodeUtf8(out, flush);
   } else if (byte == control::kDel && !script) {
     out.push_back(KeyEvent::Char(control::kBackspace));

@@ -1,25 +1,15 @@
 #include "console/line_printer.h"
 
 #include <algorithm>
-#include <cstdint>
 
-#include "console/code_words.h"
 #include "console/line_fit.h"
 #include "numbers/failure.h"
+#include "text/byte_classes.h"
 
 namespace sq {
 
-namespace {
-
-// Whether a word of eight codes holds one below 32: one whose three top bits are all clear.
-bool HoldsControl(std::uint64_t codes) {
-  return ZeroCodes(codes & (kEveryCode * 0xE0)) != 0;
-}
-
-}  // namespace
-
 bool AllPrintable(std::string_view codes) {
-  return !SomeWordHolds(codes, ' ', HoldsControl);
+  return !HasControlCode(codes);
 }
 
 LinePrinter::LinePrinter(PrinterOpener open) : open_(std::move(open)) {}
@@ -81,7 +71,7 @@ void LinePrinter::SendGathered() {
 void LinePrinter::LayCode(unsigned char code) {
   laid_ += static_cast<char>(code);
   // Only printable characters take a column; a control code typed into a name goes as it is.
-  if (code >= 32 && ++column_ == kWidth) LayLineEnd();
+  if (!IsControlCode(static_cast<char>(code)) && ++column_ == kWidth) LayLineEnd();
 }
 
 void LinePrinter::LayLineEnd() {

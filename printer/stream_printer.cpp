@@ -8,22 +8,11 @@
 #include "console/cp437.h"
 #include "console/write_all.h"
 #include "numbers/failure.h"
+#include "text/byte_classes.h"
 
 namespace sq {
 
 namespace {
-
-// Whether every code is printable ASCII (32 to 126), its own UTF-8; found in one pass without an
-// early end, which the compiler makes over many codes at a time.
-bool PrintableAscii(std::string_view codes) {
-  unsigned char lowest = 0xFF;
-  unsigned char highest = 0;
-  for (const char c : codes) {
-    lowest = std::min(lowest, static_cast<unsigned char>(c));
-    highest = std::max(highest, static_cast<unsigned char>(c));
-  }
-  return lowest >= ' ' && highest <= '~';
-}
 
 // Each code as the UTF-8 text of its glyph, as a print queue gets it, written into the output
 // in place.
@@ -35,7 +24,8 @@ class StreamSink final : public PrinterSink {
     PutCodes({&one, 1});
   }
   void PutCodes(std::string_view codes) override {
-    if (!PrintableAscii(codes)) {
+    // Printable ASCII (32 to 126) is its own UTF-8; code 127 is a glyph of the code page.
+    if (!IsPrintableAscii(codes)) {
       output_.Add(CodesToUtf8(codes));
       return;
     }
@@ -44,7 +34,7 @@ class StreamSink final : public PrinterSink {
   }
   void LineEnd() override { output_.Add('\n'); }
   void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
-    if (!PrintableAscii(codes)) {
+    if (!IsPrintableAscii(codes)) {
       PrinterSink::PutLines(codes, lineEnds);
       return;
     }

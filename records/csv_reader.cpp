@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/byte_classes.h"
 
 namespace sq {
 
@@ -18,9 +18,9 @@ namespace {
 // The most read at once, and the buffer: a row as long as a row may be, and a read after it.
 constexpr std::size_t kChunk = 65536;
 constexpr std::size_t kCapacity = CsvReader::kLongestRow + kChunk;
-// The split looks at sixteen bytes at a time: the end mark and the bytes after it, up to fifteen
-// of them, lie in the buffer.
-constexpr std::size_t kLookedAt = 16;
+// The split and the search for a line end look at a block of bytes at a time: the end mark and
+// the bytes after it, up to a block less one, lie in the buffer.
+constexpr std::size_t kLookedAt = kBlockBytes;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kNeverClosed = "not CSV: a quoted cell is never closed";
 // The byte after what was read, which stops the one-pass split there.
@@ -31,8 +31,13 @@ int NoSpace(unsigned char) {
   return 0;
 }
 
-bool IsLineEnd(char c) {
-  return c == '\r' || c == '\n';
+// Where the first line end at or after `at` is; the end mark stops the search.
+std::size_t NextLineEnd(const char* data, std::size_t at) {
+  for (;; at += kLookedAt) {
+    if (const std::uint32_t ends = ClassifyBlock(data + at, '\n').lineEnds) {
+      return at + static_cast<std::size_t>(std::countr_zero(ends));
+    }
+  }
 }
 
 bool AllEmpty(std::span<const std::string_view> cells) {
@@ -49,12 +54,7 @@ CsvReader::CsvReader(int fd, Separator separator, Splitting splitting)
       buffer_(new char[kCapacity + kLookedAt]) {
   if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
   csv_set_space_func(&parser_, NoSpace);
-  kinds_.fill(kText);
-  kinds_[static_cast<unsigned char>('"')] = kQuote;
-  kinds_[static_cast<unsigned char>('\r')] = kLineEnd;
-  kinds_[static_cast<unsigned char>('\n')] = kLineEnd;
-  kinds_[static_cast<unsigned char>(',')] = kSeparator;
-  buffer_[0] = kEndMark;
+  MarkEnd();
 }
 
 CsvReader::~CsvReader() {
@@ -81,6 +81,13 @@ void CsvReader::CheckLength(std::size_t end) const {
   }
 }
 
+void CsvReader::MarkEnd() {
+  buffer_[end_] = kEndMark;
+  // The bytes after the mark that a block looks at are known too, though what they are matters
+  // to nothing the split or the search finds.
+  std::memset(buffer_.get() + end_ + 1, 0, kLookedAt - 1);
+}
+
 bool CsvReader::Fill(std::size_t& shift) {
   shift = start_;
   if (shift > 0) {
@@ -88,7 +95,7 @@ bool CsvReader::Fill(std::size_t& shift) {
     end_ -= start_;
     bufferOffset_ += static_cast<off_t>(start_);
     start_ = 0;
-    buffer_[end_] = kEndMark;
+    MarkEnd();
   }
   const std::size_t before = end_;
   for (;;) {
@@ -98,13 +105,16 @@ bool CsvReader::Fill(std::size_t& shift) {
       end_ += static_cast<std::size_t>(got);
       // The first line is read whole before its byte-order mark and separator are looked for,
       // however the input comes (a pipe may give it a few bytes at a time).
-      if (atStart_ && end_ <= kLongestRow && std::none_of(read, read + got, IsLineEnd)) continue;
+      if (atStart_ && end_ <= kLongestRow &&
+          ClassesIn({read, static_cast<std::size_t>(got)}).lineEnds == 0) {
+        continue;
+      }
       break;
     }
     if (got == 0) break;
     if (errno != EINTR) Fail(line_, std::string("cannot be read: ") + std::strerror(errno));
   }
-  buffer_[end_] = kEndMark;
+  MarkEnd();
   if (end_ == before) return false;
   if (atStart_) ReadStart();
   return true;
@@ -112,8 +122,6 @@ bool CsvReader::Fill(std::size_t& shift) {
 
 void CsvReader::SetSeparator(char separator) {
   separatorByte_ = separator;
-  kinds_[static_cast<unsigned char>(',')] = kText;
-  kinds_[static_cast<unsigned char>(separator)] = kSeparator;
   csv_set_delim(&parser_, static_cast<unsigned char>(separator));
 }
 
@@ -190,23 +198,15 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
   std::size_t cell = start_;
   std::size_t at = start_;
   // The bytes of the cells that are not printable ASCII, looked for as the row is split.
-  unsigned unprintable = 0;
+  std::uint32_t unprintable = 0;
   for (;;) {
     // The cells up to the first byte that is not text or a separator, kept in locals.
     const char* const data = buffer_.get();
     std::string_view* cells = cells_.data();
     std::size_t count = cellCount_;
     std::size_t room = cells_.size();
-    Kind kind = kText;
-#if defined(__SSE2__)
-    // Sixteen bytes at once: the separators among them, in order, up to the first byte that is
-    // neither text nor a separator (a quote, a line end, or the end mark).
-    const __m128i separator = _mm_set1_epi8(separatorByte_);
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i del = _mm_set1_epi8('\x7F');
+    // A block at a time: the separators in it, in order, up to the first byte that is neither
+    // text nor a separator (a quote, a line end, or the end mark).
     const char* begin = data + cell;  // of the cell being read
     for (;;) {
       // Room for a cell at every byte looked at.
@@ -215,47 +215,26 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
         cells = cells_.data();
         room = cells_.size();
       }
-      const char* const chunk = data + at;
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-      auto separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
-      const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, lineFeed)),
-                       _mm_cmpeq_epi8(bytes, carriageReturn))));
-      // The bits below the first stop; all sixteen when there is none.
-      const unsigned before = (stops & (0u - stops)) - 1u;
-      separators &= before;
-      // A byte below the blank, compared with sign, is a control code or not ASCII.
-      unprintable |= static_cast<unsigned>(_mm_movemask_epi8(
-                         _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del)))) &
-                     before & ~separators;
+      const char* const block = data + at;
+      const ByteClasses classes = ClassifyBlock(block, separatorByte_);
+      const std::uint32_t stops = classes.quotes | classes.lineEnds;
+      // The bits below the first stop; all of them when there is none.
+      const std::uint32_t before = (stops & (0u - stops)) - 1u;
+      std::uint32_t separators = classes.separators & before;
+      unprintable |= classes.unprintable & before & ~separators;
       while (separators != 0) {
-        const char* const found = chunk + __builtin_ctz(separators);
+        const char* const found = block + std::countr_zero(separators);
         cells[count++] = {begin, static_cast<std::size_t>(found - begin)};
         begin = found + 1;
         separators &= separators - 1;
       }
       if (stops != 0) {
-        at += static_cast<std::size_t>(__builtin_ctz(stops));
-        kind = kinds_[static_cast<unsigned char>(data[at])];
+        at += static_cast<std::size_t>(std::countr_zero(stops));
         break;
       }
       at += kLookedAt;
     }
     cell = static_cast<std::size_t>(begin - data);
-#else
-    unprintable = 1;  // not looked for
-    for (;;) {
-      while ((kind = kinds_[static_cast<unsigned char>(data[at])]) == kText) ++at;
-      if (kind != kSeparator) break;
-      if (count == room) {
-        cells_.resize(2 * count + 32);
-        cells = cells_.data();
-        room = cells_.size();
-      }
-      cells[count++] = {data + cell, at - cell};
-      cell = ++at;
-    }
-#endif
     cellCount_ = count;
     if (at == end_) {
       CheckLength(end_);
@@ -272,7 +251,7 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
       TakeCells(row, {buffer_.get() + start_, at - start_});
       return EndUnfinished(row, true);
     }
-    if (kind == kQuote) return Read::Quoted;
+    if (data[at] == '"') return Read::Quoted;
     AddCell(data + cell, at - cell);
     const std::size_t end = PastLineEnd(at);
     CheckLength(end);
@@ -323,9 +302,7 @@ CsvReader::Read CsvReader::ParseQuotedRow(CsvRow& row) {
       afterCarriageReturn_ = false;
     } else {
       afterCarriageReturn_ = false;
-      const char* const data = buffer_.get();
-      std::size_t next = at;
-      while (!IsLineEnd(data[next])) ++next;
+      const std::size_t next = NextLineEnd(buffer_.get(), at);
       if (next < end_) {
         end = PastLineEnd(next);
         lineEnds = true;

@@ -3,9 +3,7 @@
 #include <csv.h>
 #include <sys/types.h>
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -80,14 +78,14 @@ class CsvReader {
   long LinesRead() const { return line_ - 1; }
 
  private:
-  // What a byte is to the one-pass split.
-  enum Kind : std::uint8_t { kText, kSeparator, kQuote, kLineEnd };
   // How reading a row went.
   enum class Read { Row, PassedOver, Quoted, Ended };
 
   static void OnCell(void* cell, std::size_t length, void* self);
   static void OnRowEnd(int terminator, void* self);
 
+  // The mark that stops the split put at end_.
+  void MarkEnd();
   // Moves the row being read (from start_) to the front of the buffer and reads more after it;
   // false at the end of the input. `shift` is how far the bytes kept moved.
   bool Fill(std::size_t& shift);
@@ -127,7 +125,6 @@ class CsvReader {
   Separator separator_;
   Splitting splitting_;
   csv_parser parser_{};
-  std::array<Kind, 256> kinds_{};
   char separatorByte_ = ',';
   // The bytes read and not yet taken, from start_ (the row being read) to end_, with room for a
   // row and a read after it, and room after it for the mark that stops the split at end_ and

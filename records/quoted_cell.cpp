@@ -1,6 +1,7 @@
 #include "records/quoted_cell.h"
 
 #include "console/utf8.h"
+#include "text/byte_classes.h"
 
 namespace sq {
 
@@ -47,9 +48,7 @@ std::string QuotedCell(std::string_view cell) {
 
 bool IsUtf8(std::string_view text) {
   // ASCII, which most cells are throughout, is UTF-8 byte by byte.
-  unsigned char bits = 0;
-  for (const char c : text) bits |= static_cast<unsigned char>(c);
-  if (bits < 0x80) return true;
+  if (IsAscii(text)) return true;
   while (!text.empty()) {
     const Utf8Char read = ReadUtf8(text);
     if (read.kind != Utf8Char::Kind::Complete) return false;

@@ -10,10 +10,10 @@
 #include <span>
 #include <utility>
 
-#include "console/code_words.h"
 #include "console/cp437.h"
 #include "numbers/exact_text.h"
 #include "records/result_cells.h"
+#include "text/byte_classes.h"
 
 namespace sq {
 
@@ -22,8 +22,8 @@ namespace {
 // A cell that a reader could misread unquoted: one with a separator, a quote or a line end in
 // it, or blanks at its ends, which some readers drop.
 bool NeedsQuotes(std::string_view cell) {
-  const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
-  if (std::any_of(cell.begin(), cell.end(), special)) return true;
+  const ByteClasses classes = ClassesIn(cell, ',');
+  if ((classes.separators | classes.quotes | classes.lineEnds) != 0) return true;
   return !cell.empty() &&
          (cell.front() == ' ' || cell.front() == '\t' || cell.back() == ' ' || cell.back() == '\t');
 }
@@ -80,19 +80,11 @@ std::size_t MostRecordLineBytes(const RecordRow& row) {
 
 namespace {
 
-// Whether some code of the word is below 32, 127 or above, a separator or a quote.
-bool HoldsSpecial(std::uint64_t codes) {
-  const std::uint64_t control = ZeroCodes(codes & (kEveryCode * 0xE0));
-  const std::uint64_t beyondAscii =
-      (((codes & (kEveryCode * 0x7F)) + kEveryCode) | codes) & kHighBits;
-  return (control | beyondAscii | ZeroCodes(codes ^ (kEveryCode * ',')) |
-          ZeroCodes(codes ^ (kEveryCode * '"'))) != 0;
-}
-
-// Whether a cell goes out as it stands, found eight codes at a time: printable ASCII with no
-// separator or quote in it and no blank at either end, so its own UTF-8 and needing no quotes.
+// Whether a cell goes out as it stands, found a block of codes at a time: printable ASCII with
+// no separator or quote in it and no blank at either end, so its own UTF-8 and needing no quotes.
 bool PlainCell(std::string_view cell) {
-  return !SomeWordHolds(cell, 'a', HoldsSpecial) &&
+  const ByteClasses classes = ClassesIn(cell, ',');
+  return (classes.unprintable | classes.separators | classes.quotes) == 0 &&
          (cell.empty() || (cell.front() != ' ' && cell.back() != ' '));
 }
 

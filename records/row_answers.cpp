@@ -9,16 +9,11 @@
 #include "numbers/answers.h"
 #include "records/quoted_cell.h"
 #include "records/result_cells.h"
+#include "text/byte_classes.h"
 
 namespace sq {
 
 namespace {
-
-bool IsAscii(std::string_view text) {
-  unsigned char bits = 0;
-  for (const char c : text) bits |= static_cast<unsigned char>(c);
-  return bits < 0x80;
-}
 
 // Whether a text answer typed so gives itself back: no blank at either end, no quote before it
 // and no comma, which the form would take away or refuse.

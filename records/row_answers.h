@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/code_words.h"
 #include "handicap/typed_horse.h"
 #include "numbers/answers.h"
 #include "records/csv_reader.h"
 #include "records/record_row.h"
+#include "text/byte_classes.h"
 
 namespace sq {
 

@@ -10,6 +10,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include "text/byte_classes.h"
+
 namespace sq::terminfo {
 
 namespace {
@@ -37,7 +39,7 @@ bool Flag(const char* name) {
 std::string ShownType(std::string_view type) {
   constexpr std::size_t kLongest = 40;
   std::string shown;
-  for (const char c : type.substr(0, kLongest)) shown += c >= ' ' && c <= '~' ? c : '?';
+  for (const char c : type.substr(0, kLongest)) shown += IsPrintableAscii(c) ? c : '?';
   if (type.size() > kLongest) shown += "...";
   return shown;
 }

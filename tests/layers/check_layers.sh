@@ -19,16 +19,17 @@ problem() {
 # folders, directly or through one another.
 declare -A may_include=(
   [numbers]=""
-  [console]="numbers"
-  [terminal]="numbers console"
-  [printer]="numbers console"
-  [script]="numbers console"
-  [handicap]="numbers console"
-  [results]="numbers console handicap"
-  [flow]="numbers console handicap results"
-  [records]="numbers console handicap"
-  [scorecard]="numbers console handicap records"
-  [main]="numbers console terminal printer script handicap results flow records scorecard sq"
+  [text]=""
+  [console]="numbers text"
+  [terminal]="numbers text console"
+  [printer]="numbers text console"
+  [script]="numbers text console"
+  [handicap]="numbers text console"
+  [results]="numbers text console handicap"
+  [flow]="numbers text console handicap results"
+  [records]="numbers text console handicap"
+  [scorecard]="numbers text console handicap records"
+  [main]="numbers text console terminal printer script handicap results flow records scorecard sq"
   [vt_screen]=""
 )
 # The libraries a folder builds, where they are not sq_FOLDER.
@@ -73,10 +74,10 @@ for folder in "${!may_include[@]}"; do
   check_includes "tests/$folder" "$folder" \
     " $folder ${may_include[$folder]} tests/support tests/$folder$below "
 done
-check_includes tests/support console " numbers console tests/support "
+check_includes tests/support console " numbers text console tests/support "
 # What watches the program from outside: the benchmarks and the fault test read its screen
 # through vt_screen/, and neither reaches into the other.
-check_includes bench bench " bench numbers console records vt_screen "
+check_includes bench bench " bench numbers text console records vt_screen "
 check_includes tests/faults faults " tests/faults vt_screen "
 
 # No include loop: the units of the tree (a file named without its extension, so that a header
@@ -146,9 +147,9 @@ for folder in "${!may_include[@]}"; do
   allowed=" $own "
   for under in ${may_include[$folder]}; do allowed+="${libraries[$under]:-sq_$under} "; done
   for target in $own; do check_reach "$target" "$allowed"; done
-  check_reach "${folder}_tests" "$allowed sq_test_support sq_console sq_numbers "
+  check_reach "${folder}_tests" "$allowed sq_test_support sq_console sq_numbers sq_text "
 done
-check_reach sq_test_support " sq_console sq_numbers "
+check_reach sq_test_support " sq_console sq_numbers sq_text "
 
 rm -rf "$scratch" "$scratch.log"
 if ((problems)); then

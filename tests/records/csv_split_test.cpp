@@ -140,6 +140,38 @@ TEST(CsvSplit, RowsSplitBetweenReadsReadTheSame) {
   }
 }
 
+// The split tells whether every cell of a row is printable ASCII, blank to tilde, in every
+// block of the row and whichever separator stands between the cells; a quoted row is not
+// looked at.
+TEST(CsvSplit, ARowIsKnownPrintableExactlyWhenEveryCellIs) {
+  struct Case {
+    std::string header;
+    std::string row;
+    bool printable;
+  };
+  const std::string wide = "abcdefghijklmnopqrstuvwxyz,0123456789,ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const Case cases[] = {
+      {"a,b,c", "x y,~!,z", true},
+      {"a,b,c", "x,\x7F,z", false},
+      {"a,b,c", "x,\x01,z", false},
+      {"a,b,c", "x,\xC3\xA9,z", false},
+      {"a\tb", "x y\t~", true},
+      {"a;b", "x\t;y", false},
+      {"a,b,c", wide, true},
+      {"a,b,c", wide.substr(0, 33) + "\x7F" + wide.substr(33), false},
+      {"a,b,c", wide + "\x1F", false},
+      {"a,b,c", "\"x\",y,z", false},
+  };
+  for (const Case& one : cases) {
+    const TextInput input(one.header + "\n" + one.row + "\r\n");
+    CsvReader reader(input.fd(), CsvReader::Separator::AsTheFirstLine);
+    CsvRow row;
+    ASSERT_TRUE(reader.Next(row));
+    ASSERT_TRUE(reader.Next(row)) << one.row;
+    EXPECT_EQ(row.printableCells, one.printable) << one.row;
+  }
+}
+
 // A text longer than the reader's buffer: rows go on over the end of every read.
 TEST(CsvSplit, ALongTextReadsTheSameOverManyReads) {
   std::mt19937 random(27);

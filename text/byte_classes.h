@@ -1,0 +1,160 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace sq {
+
+// Bytes classified sixteen at a time, each class a mask of one bit a byte (bit i for the byte at
+// i): where the program finds the separators, quotes and line ends of a record's rows, and which
+// bytes of a text are control codes, beyond ASCII or other than printable ASCII, for reading and
+// writing cells, the printer's lines and the code page's texts. With SSE2 (every x86-64) a block
+// takes a few instructions; the portable form computes the same masks byte by byte, and is what
+// the program uses where SQ_PORTABLE_BYTES is defined or SSE2 is not there.
+
+inline constexpr std::size_t kBlockBytes = 16;
+
+struct ByteClasses {
+  std::uint32_t separators = 0;   // the separator asked for
+  std::uint32_t quotes = 0;       // '"'
+  std::uint32_t lineEnds = 0;     // CR and LF
+  std::uint32_t controls = 0;     // codes 0 to 31
+  std::uint32_t beyondAscii = 0;  // codes 128 to 255
+  std::uint32_t unprintable = 0;  // all but printable ASCII (blank to tilde): DEL is unprintable
+
+  bool operator==(const ByteClasses&) const = default;
+  // The bits of `bits` alone kept in every mask.
+  ByteClasses& operator&=(std::uint32_t bits) {
+    separators &= bits;
+    quotes &= bits;
+    lineEnds &= bits;
+    controls &= bits;
+    beyondAscii &= bits;
+    unprintable &= bits;
+    return *this;
+  }
+  ByteClasses& operator|=(const ByteClasses& more) {
+    separators |= more.separators;
+    quotes |= more.quotes;
+    lineEnds |= more.lineEnds;
+    controls |= more.controls;
+    beyondAscii |= more.beyondAscii;
+    unprintable |= more.unprintable;
+    return *this;
+  }
+};
+
+// The classes of one byte, which both forms compute for every byte of a block.
+constexpr bool IsControlCode(char byte) {
+  return static_cast<unsigned char>(byte) < 0x20;
+}
+constexpr bool IsBeyondAscii(char byte) {
+  return static_cast<unsigned char>(byte) >= 0x80;
+}
+constexpr bool IsPrintableAscii(char byte) {
+  return static_cast<unsigned char>(byte) >= ' ' && static_cast<unsigned char>(byte) <= '~';
+}
+constexpr bool IsLineEnd(char byte) {
+  return byte == '\r' || byte == '\n';
+}
+
+// The portable form: each byte's classes, set as its bit.
+inline ByteClasses ClassifyBlockPortable(const char* block, char separator) {
+  ByteClasses classes;
+  for (std::size_t at = 0; at < kBlockBytes; ++at) {
+    const char byte = block[at];
+    const auto bit = [at](bool set) { return static_cast<std::uint32_t>(set) << at; };
+    classes.separators |= bit(byte == separator);
+    classes.quotes |= bit(byte == '"');
+    classes.lineEnds |= bit(IsLineEnd(byte));
+    classes.controls |= bit(IsControlCode(byte));
+    classes.beyondAscii |= bit(IsBeyondAscii(byte));
+    classes.unprintable |= bit(!IsPrintableAscii(byte));
+  }
+  return classes;
+}
+
+#if defined(__SSE2__)
+// The SSE2 form: sixteen comparisons at once, each gathered into a mask by the bytes' high bits.
+inline ByteClasses ClassifyBlockSse2(const char* block, char separator) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const auto mask = [](__m128i set) { return static_cast<std::uint32_t>(_mm_movemask_epi8(set)); };
+  const auto equal = [&bytes, &mask](char code) {
+    return mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(code)));
+  };
+  ByteClasses classes;
+  classes.separators = equal(separator);
+  classes.quotes = equal('"');
+  classes.lineEnds = equal('\r') | equal('\n');
+  // The high bit of a byte is its sign: compared with sign, a byte below the blank is a control
+  // code or beyond ASCII, and the high bit alone tells which.
+  classes.beyondAscii = mask(bytes);
+  const std::uint32_t belowBlank = mask(_mm_cmplt_epi8(bytes, _mm_set1_epi8(' ')));
+  classes.controls = belowBlank & ~classes.beyondAscii;
+  classes.unprintable = belowBlank | equal('\x7F');
+  return classes;
+}
+#endif
+
+// The sixteen bytes at `block`, all of which must be readable.
+inline ByteClasses ClassifyBlock(const char* block, char separator) {
+#if defined(__SSE2__) && !defined(SQ_PORTABLE_BYTES)
+  return ClassifyBlockSse2(block, separator);
+#else
+  return ClassifyBlockPortable(block, separator);
+#endif
+}
+
+// The classes of a text of any length, read a block at a time within it. Shorter than a block,
+// each bit stands for the byte at its place; longer, each mask gathers the bits of all its
+// blocks, and tells only whether some byte of the text is of its class.
+inline ByteClasses ClassesIn(std::string_view text, char separator = ',') {
+  const std::size_t size = text.size();
+  if (size < kBlockBytes) {
+    char block[kBlockBytes] = {};
+    if (size > 0) std::memcpy(block, text.data(), size);
+    ByteClasses classes = ClassifyBlock(block, separator);
+    classes &= (std::uint32_t{1} << size) - 1;
+    return classes;
+  }
+  // The last block read from the end, over the one before it where the size is no multiple.
+  ByteClasses classes = ClassifyBlock(text.data() + size - kBlockBytes, separator);
+  for (std::size_t at = 0; at + kBlockBytes < size; at += kBlockBytes) {
+    classes |= ClassifyBlock(text.data() + at, separator);
+  }
+  return classes;
+}
+
+// Whether every byte is printable ASCII, blank to tilde: its own code and its own UTF-8.
+inline bool IsPrintableAscii(std::string_view text) {
+  return ClassesIn(text).unprintable == 0;
+}
+// Whether every byte is ASCII, and the text so its own UTF-8.
+inline bool IsAscii(std::string_view text) {
+  return ClassesIn(text).beyondAscii == 0;
+}
+// Whether some byte is a control code, below the blank.
+inline bool HasControlCode(std::string_view text) {
+  return ClassesIn(text).controls != 0;
+}
+// How many bytes at the start of the text are printable ASCII.
+inline std::size_t PrintableAsciiRun(std::string_view text) {
+  std::size_t at = 0;
+  for (; at + kBlockBytes <= text.size(); at += kBlockBytes) {
+    if (const std::uint32_t unprintable = ClassifyBlock(text.data() + at, ',').unprintable) {
+      return at + static_cast<std::size_t>(std::countr_zero(unprintable));
+    }
+  }
+  const std::uint32_t unprintable = ClassesIn(text.substr(at)).unprintable;
+  return unprintable == 0 ? text.size()
+                          : at + static_cast<std::size_t>(std::countr_zero(unprintable));
+}
+
+}  // namespace sq
