@@ -112,9 +112,10 @@ inline ByteClasses ClassifyBlock(const char* block, char separator) {
 #endif
 }
 
-// The classes of a text of any length, read a block at a time within it. Shorter than a block,
-// each bit stands for the byte at its place; longer, each mask gathers the bits of all its
-// blocks, and tells only whether some byte of the text is of its class.
+// The classes of a text of any length, read a block at a time within it; a text shorter than a
+// block is copied into one first, and each bit then stands for the byte at its place. Longer,
+// each mask gathers the bits of all its blocks, and tells only whether some byte of the text is
+// of its class.
 inline ByteClasses ClassesIn(std::string_view text, char separator = ',') {
   const std::size_t size = text.size();
   if (size < kBlockBytes) {
@@ -152,9 +153,9 @@ inline std::size_t PrintableAsciiRun(std::string_view text) {
       return at + static_cast<std::size_t>(std::countr_zero(unprintable));
     }
   }
-  const std::uint32_t unprintable = ClassesIn(text.substr(at)).unprintable;
-  return unprintable == 0 ? text.size()
-                          : at + static_cast<std::size_t>(std::countr_zero(unprintable));
+  // The rest, shorter than a block, up to its first byte that is not.
+  while (at < text.size() && IsPrintableAscii(text[at])) ++at;
+  return at;
 }
 
 }  // namespace sq
