@@ -50,14 +50,6 @@ bool TypedInQuotes(std::string_view answer) {
          (!answer.empty() && (answer.front() == ' ' || answer.back() == ' '));
 }
 
-// The codes of a text answer as it would be typed, as UTF-8.
-void AppendTypedText(std::string& out, std::string_view answer) {
-  const bool quoted = TypedInQuotes(answer);
-  if (quoted) out += '"';
-  AppendCodesAsUtf8(out, answer);
-  if (quoted) out += '"';
-}
-
 std::string Optional(const std::optional<float>& value) {
   return value ? ExactText(*value) : std::string();
 }
@@ -131,13 +123,8 @@ char* WriteOptional(char* out, const std::optional<float>& value) {
       return WriteExactText(out, horse.postLastRace);
     case Column::TierLastRace:
       return WriteOptional(out, AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt);
-    case Column::FinalTime: {
-      const std::string_view time = horse.finalTime;
-      if (!TypedInQuotes(time)) return WriteCodes(out, time);
-      std::string typed;
-      AppendTypedText(typed, time);
-      return WriteText(out, typed);
-    }
+    case Column::FinalTime:  // four digits
+      return WriteCodes(out, horse.finalTime);
     case Column::Class:
       *out = ClassLetter(horse.classMove);
       return out + 1;
@@ -216,7 +203,7 @@ std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns)
       Optional(AsksTier(horse.postThisRace) ? horse.tierThisRace : std::nullopt),
       ExactText(horse.postLastRace),
       Optional(AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt),
-      CodesToUtf8(TypedText(horse.finalTime)),
+      CodesToUtf8(horse.finalTime.text()),
       std::string(1, ClassLetter(horse.classMove)),
       ExactText(horse.stretchGain),
       ExactText(horse.driverChoice),

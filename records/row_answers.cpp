@@ -125,7 +125,8 @@ void RowAnswers::Read(TypedHorse& horse) const {
   Post(Column::PostThisRace, Column::TierThisRace, horse.postThisRace, horse.tierThisRace);
   Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
   std::string held;
-  horse.finalTime = std::string(TextOf(Column::FinalTime, held));
+  horse.finalTime =
+      TypedFinalTime(std::string(TextOf(Column::FinalTime, held)), kRecordFastestTime);
   if (!horse.finalTime.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
   const std::optional<ClassMove> move = ClassOf(TextOf(Column::Class, held));
   if (!move) Refuse(Column::Class, kNotAClass);

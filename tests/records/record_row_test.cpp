@@ -43,7 +43,7 @@ TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
   horse.tierThisRace = 2;
   horse.postLastRace = 10;
   horse.tierLastRace = 1.5f;
-  horse.finalTime = " 2024";
+  horse.finalTime = "2004";
   horse.classMove = ClassMove::Down;
   horse.stretchGain = 2.5f;
   horse.driverChoice = 1.5f;
@@ -53,8 +53,8 @@ TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
   RecordRow row = Rated(12, horse);
   row.finish = {false, 1, 1240};
   EXPECT_EQ(RecordLine(row),
-            "12,2026-05-01T19:30:00,\"O'Hara, \"\"Lucky\"\" Café\",9,2,10,1.5,\"\"\" 2024\"\"\",D,"
-            "2.5,1.5,1,999,,4.5,85.5,89.5,1,12.40\r\n");
+            "12,2026-05-01T19:30:00,\"O'Hara, \"\"Lucky\"\" Café\",9,2,10,1.5,2004,D,"
+            "2.5,1.5,1,999,,4.5,585.5,589.5,1,12.40\r\n");
   // Read back through the rater, the row is the same.
   const RatedText rated = RateText(RecordHeader() + RecordLine(row));
   ASSERT_EQ(rated.problem, "");
