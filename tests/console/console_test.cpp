@@ -94,12 +94,9 @@ TEST(Console, AReasonStandsOnRow24UntilTheNextKey) {
 // Dropping what was typed ahead of a refusal shows the refusal and rings its bell first, even
 // in a burst; a source that keeps its keys (a script) keeps them all.
 TEST(Console, ARefusalDropsTheKeysTypedAheadWhereTheSourceDropsThem) {
-  testing::BurstsOfKeys bursts({"abc", "d"});
-  testing::RecordingDisplay display;
-  testing::MemoryPrinter paper;
-  LinePrinter printer(paper.Opener());
-  Console c(display, bursts, printer);
-  c.SetTextWidth(40);
+  testing::BurstConsole typed({"abc", "d"});
+  Console& c = typed.console;
+  const testing::RecordingDisplay& display = typed.display;
   EXPECT_EQ(c.ReadKey().text, "a");
   c.Beep();
   EXPECT_EQ(display.bells.size(), 0u) << "keys are waiting";
@@ -107,7 +104,7 @@ TEST(Console, ARefusalDropsTheKeysTypedAheadWhereTheSourceDropsThem) {
   c.DropTypedAhead();
   ASSERT_EQ(display.bells.size(), 1u);
   EXPECT_EQ(Row(display.bells[0], 24), "why");
-  EXPECT_EQ(bursts.dropped, 2u);
+  EXPECT_EQ(typed.keys.dropped, 2u);
   EXPECT_EQ(c.ReadKey().text, "d");
   EXPECT_EQ(display.bells.size(), 1u);
 

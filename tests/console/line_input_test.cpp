@@ -236,12 +236,8 @@ namespace {
 // refusal drops them at a terminal, with those typed once it is shown.
 TEST(AskNumber, ARefusalKeepsOrDropsTheKeysTypedAheadOfIt) {
   for (const TypedAhead typedAhead : {TypedAhead::Kept, TypedAhead::DroppedOnRefusal}) {
-    testing::BurstsOfKeys bursts({"x\r5\r", "7\r"});
-    testing::RecordingDisplay display;
-    testing::MemoryPrinter paper;
-    LinePrinter printer(paper.Opener());
-    Console c(display, bursts, printer);
-    c.SetTextWidth(40);
+    testing::BurstConsole typed({"x\r5\r", "7\r"});
+    Console& c = typed.console;
     c.MoveCursor(10, 1);
     EXPECT_EQ(AskNumber(c, "Post", true, typedAhead), typedAhead == TypedAhead::Kept ? 5 : 7);
     EXPECT_EQ(testing::Row(ScreenText(c.Model()), 12), "Redo from start");

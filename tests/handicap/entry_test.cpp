@@ -16,8 +16,6 @@
 #include "tests/handicap/entry_script.h"
 #include "tests/handicap/typed_horses.h"
 #include "tests/support/bursts_of_keys.h"
-#include "tests/support/memory_printer.h"
-#include "tests/support/recording_display.h"
 
 namespace sq::testing {
 namespace {
@@ -312,24 +310,19 @@ TEST(HandicapEntryForm, AtATerminalARefusalDropsTheKeysTypedAheadOfIt) {
     std::vector<std::string> bursts = {Answers(PlainWith(c.place, c.refused)) + kUp};
     if (!c.duringPause.empty()) bursts.push_back(Answers(c.duringPause));
     bursts.push_back(Answers(std::vector<std::string>(meant.begin() + asked, meant.end())));
-    BurstsOfKeys keys(bursts);
-    RecordingDisplay display;
-    MemoryPrinter paper;
-    LinePrinter printer(paper.Opener());
-    Console console(display, keys, printer);
-    console.SetTextWidth(40);
+    BurstConsole typed(bursts);
     RaceField field;
     std::vector<TypedHorse> stored;
-    RunToEnd(console, [&](Console& c) {
+    RunToEnd(typed.console, [&](Console& c) {
       RunRaceEntryWith(c, field,
                        [&](const EnteredHorse& entered) { stored.push_back(entered.horse); });
     });
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(Describe(stored[0]), Describe(PlainTypedHorse("Horse")));
-    EXPECT_GT(keys.dropped, 0u);
-    ASSERT_EQ(display.bells.size(), c.bells);
+    EXPECT_GT(typed.keys.dropped, 0u);
+    ASSERT_EQ(typed.display.bells.size(), c.bells);
     if (c.bells > 0) {
-      EXPECT_EQ(Row(display.bells[0], 24), c.reason);
+      EXPECT_EQ(Row(typed.display.bells[0], 24), c.reason);
     }
   }
 }

@@ -106,6 +106,9 @@ TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
     std::string cell;
     std::string message;
   };
+  const std::string notATime =
+      ": not a final time (four digits: minutes, seconds 00 to 59, fifths 0 to 4, from 1400 to "
+      "2200)";
   const Case cases[] = {
       {Column::Race, "first", "race \"first\": not a whole number (up to 18 digits)"},
       {Column::Race, "1.5", "race \"1.5\": not a whole number (up to 18 digits)"},
@@ -120,30 +123,13 @@ TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
       {Column::PostThisRace, "3a", "post_this_race \"3a\": not a number"},
       {Column::PostThisRace, "1e99", "post_this_race \"1e99\": not a number (Overflow)"},
       {Column::PostThisRace, "2.5%", "post_this_race \"2.5%\": not a number (Type mismatch)"},
-      {Column::FinalTime, "2025",
-       "final_time \"2025\": not a final time (four digits: minutes, seconds 00 to 59, fifths 0 to "
-       "4, from 1400 to 2200)"},
-      {Column::FinalTime, "1990",
-       "final_time \"1990\": not a final time (four digits: minutes, seconds 00 to 59, fifths 0 to "
-       "4, from 1400 to 2200)"},
-      {Column::FinalTime, "01600",
-       "final_time \"01600\": not a final time (four digits: minutes, seconds 00 to 59, fifths 0 "
-       "to "
-       "4, from 1400 to 2200)"},
-      {Column::FinalTime, "2 024",
-       "final_time \"2 024\": not a final time (four digits: minutes, seconds 00 to 59, fifths 0 "
-       "to "
-       "4, from 1400 to 2200)"},
-      {Column::FinalTime, "2024x",
-       "final_time \"2024x\": not a final time (four digits: minutes, seconds 00 to 59, fifths 0 "
-       "to "
-       "4, from 1400 to 2200)"},
-      {Column::FinalTime, "1399",
-       "final_time \"1399\": not a final time (four digits: minutes, seconds 00 to 59, fifths 0 to "
-       "4, from 1400 to 2200)"},
-      {Column::FinalTime, "2201",
-       "final_time \"2201\": not a final time (four digits: minutes, seconds 00 to 59, fifths 0 to "
-       "4, from 1400 to 2200)"},
+      {Column::FinalTime, "2025", "final_time \"2025\"" + notATime},
+      {Column::FinalTime, "1990", "final_time \"1990\"" + notATime},
+      {Column::FinalTime, "01600", "final_time \"01600\"" + notATime},
+      {Column::FinalTime, "2 024", "final_time \"2 024\"" + notATime},
+      {Column::FinalTime, "2024x", "final_time \"2024x\"" + notATime},
+      {Column::FinalTime, "1399", "final_time \"1399\"" + notATime},
+      {Column::FinalTime, "2201", "final_time \"2201\"" + notATime},
       {Column::FinalTime, "\"20,24\"", "final_time \"20,24\": refused as typed (Redo from start)"},
       {Column::Class, "Up", "class \"Up\": not a class move (U, S or D)"},
       {Column::StretchGain, "21", "stretch_gain \"21\": not a stretch gain (0 to 20)"},

@@ -7,6 +7,8 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "tests/support/memory_printer.h"
+#include "tests/support/recording_display.h"
 
 namespace sq::testing {
 
@@ -56,6 +58,20 @@ class BurstsOfKeys : public KeySource {
 
   std::deque<std::deque<KeyEvent>> bursts_;
   std::deque<KeyEvent> queue_;
+};
+
+// A console on keys typed in bursts, on the narrow screen, printing on paper in memory.
+struct BurstConsole {
+  explicit BurstConsole(const std::vector<std::string>& bursts)
+      : keys(bursts), printer(paper.Opener()), console(display, keys, printer) {
+    console.SetTextWidth(40);
+  }
+
+  BurstsOfKeys keys;
+  RecordingDisplay display;
+  MemoryPrinter paper;
+  LinePrinter printer;
+  Console console;
 };
 
 }  // namespace sq::testing
