@@ -93,9 +93,10 @@ void ForEachColumn(const RecordColumns& columns, Known known, Own own) {
   ownBefore(RecordColumns::kMissing);
 }
 
-// The cell of the user's column at `own`: empty where the row has none.
+// The cell of the user's column at `own`: empty where the row has none (a view of an empty text,
+// never of no text, for the word-at-a-time look at its codes).
 std::string_view OwnCell(const RecordRow& row, std::size_t own) {
-  return own < row.ownCells.size() ? std::string_view(row.ownCells[own]) : std::string_view();
+  return own < row.ownCells.size() ? std::string_view(row.ownCells[own]) : std::string_view("");
 }
 
 // The most bytes the row's line takes: a code is at most three bytes of UTF-8, and a number or
