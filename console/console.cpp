@@ -115,9 +115,48 @@ void Console::DrawNote() {
   bellDue_ = true;
 }
 
+void Console::ShowReason(std::string_view text) {
+  // A note still to be written goes first, to stand again once the reason goes.
+  DrawNote();
+  if (!underReason_) {
+    underReason_ = CoveredRow{std::string(model_.RowCodes(kNoteRow)), 0, 0};
+  }
+  underReason_->clears = model_.Clears();
+  underReason_->scrolls = model_.Scrolls();
+  const auto width = static_cast<std::size_t>(model_.Width());
+  std::string row(text.substr(0, std::min(text.size(), width)));
+  row.resize(width, static_cast<char>(ScreenModel::kBlank));
+  const int cursorRow = model_.Row();
+  const int cursorColumn = model_.Column();
+  model_.MoveTo(kNoteRow, 1);
+  for (const char code : row) model_.PutCode(static_cast<std::uint8_t>(code));
+  model_.MoveTo(cursorRow, cursorColumn);
+}
+
+void Console::ClearReason() {
+  if (!underReason_) return;
+  const CoveredRow covered = std::move(*underReason_);
+  underReason_.reset();
+  // A screen drawn anew, or moved, since has no reason on its row 24 any more.
+  if (model_.Clears() != covered.clears || model_.Scrolls() != covered.scrolls) return;
+  const int cursorRow = model_.Row();
+  const int cursorColumn = model_.Column();
+  model_.MoveTo(kNoteRow, 1);
+  for (const char code : covered.codes) model_.PutCode(static_cast<std::uint8_t>(code));
+  model_.MoveTo(cursorRow, cursorColumn);
+}
+
+void Console::DropTypedAhead() {
+  if (!keys_.DropsTypedAhead()) return;
+  Flush();
+  keys_.DiscardQueued();
+  CheckLost();
+}
+
 std::optional<KeyEvent> Console::TakeKey(bool wait) {
   auto key = keys_.Take(wait);
   CheckLost();
+  if (key) ClearReason();
   if (key && key->kind == KeyEvent::Kind::EndOfInput) FailRun(kInputPastEnd, ReportForm::Located);
   return key;
 }

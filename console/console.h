@@ -53,6 +53,11 @@ class KeySource {
   virtual void DiscardQueued() = 0;
   // Whether a person is typing: pauses take time only then.
   virtual bool Interactive() const = 0;
+  // Whether the keys typed ahead of a refused answer are to be dropped once the refusal is shown
+  // (DiscardQueued): someone typing from the racing form without looking up would otherwise
+  // have them answer the questions after the refused one. A script keeps them: it is written
+  // knowing its refusals.
+  virtual bool DropsTypedAhead() const { return false; }
   // Waits until fd can be written to (fd < 0: only the time passes), at most `time`, keys typed
   // meanwhile queued. False when the user gives the wait up with the break key. Without a person
   // at the keys there is nobody to give up: poll alone.
@@ -100,6 +105,13 @@ class Console {
   // the next wait for a key or an answer it is written on row 24 of whatever screen is up, with
   // a beep, and the cursor stays where it was. Cut to the screen's width.
   void PostNote(std::string text);
+  // Why an answer was refused, on row 24 at once, over the whole row, until the next key is
+  // taken: the row is then as it was. Cut to the screen's width; the cursor stays where it was.
+  void ShowReason(std::string_view text);
+  // An answer has been refused: the refusal is shown with its bell and, where the key source
+  // drops what was typed ahead of a refusal (KeySource::DropsTypedAhead), the keys that had
+  // come by then are dropped.
+  void DropTypedAhead();
 
   // The oldest queued key as text (0, 1 or 2 characters); never waits. The break key is dropped.
   std::string PollKey();
@@ -136,6 +148,8 @@ class Console {
   void Show();
   // Writes the posted note, if any, and rings for it.
   void DrawNote();
+  // A key has been taken: the row under a refusal's reason is put back as it was.
+  void ClearReason();
   // Brings the display up to date and rings the bell that is due, once.
   void Flush();
   void Checkpoint();
@@ -170,6 +184,14 @@ class Console {
   bool bellDue_ = false;
   bool ended_ = false;
   std::string note_;
+  // The row a refusal's reason was written over, and the screen it was written on (its count
+  // of clearings and scrolls), while the reason stands.
+  struct CoveredRow {
+    std::string codes;
+    unsigned long clears = 0;
+    unsigned long scrolls = 0;
+  };
+  std::optional<CoveredRow> underReason_;
 };
 
 // Runs the program's body on the console to the end of the run: a Failure thrown anywhere is

@@ -328,7 +328,7 @@ void WritePrompt(Console& console, std::string_view prompt, bool questionMark) {
   }
 }
 
-void Refuse(Console& console, const char* message) {
+void Refuse(Console& console, const char* message, TypedAhead typedAhead) {
   if (message != nullptr) {
     console.LineEnd();
     console.PutText(message);
@@ -336,6 +336,7 @@ void Refuse(Console& console, const char* message) {
   console.LineEnd();
   console.PutText(kRedoFromStart);
   console.LineEnd();
+  if (typedAhead == TypedAhead::DroppedOnRefusal) console.DropTypedAhead();
 }
 
 }  // namespace
@@ -345,21 +346,23 @@ std::string ReadAnswerLine(Console& console) {
   return LineEditor(console).Run();
 }
 
-float AskNumber(Console& console, std::string_view prompt, bool questionMark) {
+float AskNumber(Console& console, std::string_view prompt, bool questionMark,
+                TypedAhead typedAhead) {
   for (;;) {
     WritePrompt(console, prompt, questionMark);
     const NumberAnswer answer = ParseNumberAnswer(ReadAnswerLine(console));
     if (answer.accepted) return answer.value;
-    Refuse(console, answer.message);
+    Refuse(console, answer.message, typedAhead);
   }
 }
 
-std::string AskText(Console& console, std::string_view prompt, bool questionMark) {
+std::string AskText(Console& console, std::string_view prompt, bool questionMark,
+                    TypedAhead typedAhead) {
   for (;;) {
     WritePrompt(console, prompt, questionMark);
     TextAnswer answer = ParseTextAnswer(ReadAnswerLine(console));
     if (answer.accepted) return std::move(answer.value);
-    Refuse(console, nullptr);
+    Refuse(console, nullptr, typedAhead);
   }
 }
 

@@ -3,29 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <string>
 
 #include "numbers/numeric.h"
-#include "numbers/text_value.h"
 
 namespace sq {
 
 namespace {
 
-// The whole text may lie from 1:53 0/5 to 2:20 0/5 by value.
-constexpr double kEarliestTime = 1530;
-constexpr double kLatestTime = 2200;
-constexpr float kMostFifths = 4;
+constexpr int kSecondsInAMinute = 60;
+constexpr int kMostFifths = 4;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-// The value of a text as a float, or nothing when the number form cannot read it.
-std::optional<float> StoredValue(std::string_view text) {
-  const TextValue read = ValueOfText(text);
-  if (read.error != NumberError::None) return std::nullopt;
-  return Store(read.value);
 }
 
 float ClassPoints(ClassMove move) {
@@ -83,37 +72,17 @@ float VariantPoints(float choice) {
 
 }  // namespace
 
-std::optional<float> ParseFinalTime(std::string_view text) {
-  // Four digits are read as the number form reads them, every part a whole number exactly.
-  if (text.size() == 4 && std::all_of(text.begin(), text.end(), IsDigit)) {
-    const int minutes = text[0] - '0';
-    const int seconds = (text[1] - '0') * 10 + (text[2] - '0');
-    const int fifths = text[3] - '0';
-    const int whole = minutes * 1000 + seconds * 10 + fifths;
-    if (whole < kEarliestTime || whole > kLatestTime || fifths > kMostFifths) return std::nullopt;
-    return static_cast<float>(minutes * 300 + seconds * 5 + fifths);
-  }
-  return ParseFinalTimeInFull(text);
-}
-
-std::optional<float> ParseFinalTimeInFull(std::string_view text) {
-  // A text the number form cannot read is refused like a time out of range.
-  const TextValue whole = ValueOfText(text);
-  if (whole.error != NumberError::None) return std::nullopt;
-  if (whole.value < kEarliestTime || whole.value > kLatestTime) return std::nullopt;
-
-  // The parts are taken by position from the text as typed: minutes, two digits of seconds,
-  // fifths. A part that cannot be read is refused as well, although a whole text that reads
-  // cleanly within the bounds never has one.
-  const std::optional<float> minutes = StoredValue(FirstChars(text, 1));
-  const std::optional<float> seconds = StoredValue(MiddleChars(text, 2, 2));
-  const std::optional<float> fifths = StoredValue(LastChars(text, 1));
-  if (!minutes || !seconds || !fifths) return std::nullopt;
-  if (*fifths > kMostFifths) return std::nullopt;
-
-  const float minuteFifths = Store(Wide{*minutes} * 300);
-  const float secondFifths = Store(Wide{*seconds} * 5);
-  return Store(Wide{minuteFifths} + Wide{secondFifths} + Wide{*fifths});
+std::optional<float> ParseFinalTime(std::string_view text, int fastest) {
+  if (text.size() != 4 || !std::all_of(text.begin(), text.end(), IsDigit)) return std::nullopt;
+  const int minutes = text[0] - '0';
+  const int seconds = (text[1] - '0') * 10 + (text[2] - '0');
+  const int fifths = text[3] - '0';
+  // With the seconds below 60, the four digits read as a number order the times as they run.
+  const int typed = minutes * 1000 + seconds * 10 + fifths;
+  if (seconds >= kSecondsInAMinute || fifths > kMostFifths) return std::nullopt;
+  if (typed < fastest || typed > kSlowestTime) return std::nullopt;
+  // Every part is a whole number, and so is the time in fifths, exactly.
+  return static_cast<float>(minutes * 300 + seconds * 5 + fifths);
 }
 
 RatingResult ComputeRating(const HorseAnswers& answers) {

@@ -30,12 +30,17 @@ struct RatingResult {
   float rawSpeed = 0;
 };
 
-// The typed final time (2024 for 2:02 4/5) in fifths, or nothing when it is refused. Four digits
-// alone, as a time is mostly typed, are read on a short path with whole-number arithmetic.
-std::optional<float> ParseFinalTime(std::string_view text);
-// The general reading alone, without the short path: what ParseFinalTime gives for every text.
-// For the tests that hold the short path to it.
-std::optional<float> ParseFinalTimeInFull(std::string_view text);
+// The bounds of a final time as typed: the fastest the method rates as it stands (1:53 0/5), the
+// fastest that may be let in beside it (1:40 0/5, for today's fast miles), and the slowest
+// (2:20 0/5).
+inline constexpr int kMethodFastestTime = 1530;
+inline constexpr int kFastestTimeAllowed = 1400;
+inline constexpr int kSlowestTime = 2200;
+
+// The typed final time in fifths: four digits, the minutes, two of seconds (00 to 59) and the
+// fifths (0 to 4), 2024 for 2:02 4/5, from `fastest` to kSlowestTime as typed. Nothing for any
+// other text: a slip of one key never gives a time no horse has run.
+std::optional<float> ParseFinalTime(std::string_view text, int fastest = kMethodFastestTime);
 
 RatingResult ComputeRating(const HorseAnswers& answers);
 

@@ -29,7 +29,13 @@ inline constexpr AnswerRange kDriverChoiceRange{1, 4, "not a driver choice (1 to
 inline constexpr AnswerRange kParkedOutRange{0, 6, "not a count of parked-out signs (0 to 6)"};
 inline constexpr AnswerRange kVariantChoiceRange{1, 5, "not a track variant choice (1 to 5)"};
 
-inline constexpr std::string_view kNotAFinalTime = "not a final time (1530 to 2200, fifths 0 to 4)";
+// A record keeps the final times the form took, and the form takes them from 1400 up when it is
+// told to: a record's times are read within those bounds, whatever the form's are now. Its
+// refusal names the method's own bounds, which a time of the form's usual range keeps; the
+// faster times a record may hold are the form's exception, told in the guide.
+inline constexpr int kRecordFastestTime = kFastestTimeAllowed;
+inline constexpr std::string_view kNotAFinalTime =
+    "not a final time (four digits: minutes, seconds 00 to 59, fifths 0 to 4, from 1530 to 2200)";
 inline constexpr std::string_view kNotAClass = "not a class move (U, S or D)";
 inline constexpr std::string_view kTooFewRaces = "fewer than 10 races (use last year's, or 999)";
 inline constexpr std::string_view kMoreWinsThanRaces = "more wins than races";
@@ -59,11 +65,13 @@ inline bool AcceptsWins(float races, float wins) {
 
 // A final time as typed, with its fifths read from the text once, when the text is given: the
 // text is what a record keeps, the fifths what the arithmetic takes. Given as a text (the
-// constructors are implicit), and read as one where a text is wanted.
+// constructors are implicit), read within the method's bounds unless others are given, and read
+// as a text where one is wanted.
 class TypedFinalTime {
  public:
   TypedFinalTime() = default;
-  TypedFinalTime(std::string text) : text_(std::move(text)), fifths_(ParseFinalTime(text_)) {}
+  TypedFinalTime(std::string text, int fastest = kMethodFastestTime)
+      : text_(std::move(text)), fifths_(ParseFinalTime(text_, fastest)) {}
   TypedFinalTime(const char* text) : TypedFinalTime(std::string(text)) {}
 
   const std::string& text() const { return text_; }

@@ -14,7 +14,13 @@ namespace sq {
 namespace {
 
 // The options without a one-letter form.
-enum LongOnly : int { NoRecordOption = 256, RateOption, FormatOption, PrintOption };
+enum LongOnly : int {
+  NoRecordOption = 256,
+  RateOption,
+  FormatOption,
+  PrintOption,
+  FastestTimeOption,
+};
 
 constexpr option kOptions[] = {
     {"printer", required_argument, nullptr, 'p'},
@@ -23,6 +29,7 @@ constexpr option kOptions[] = {
     {"rate", required_argument, nullptr, RateOption},
     {"format", required_argument, nullptr, FormatOption},
     {"print", no_argument, nullptr, PrintOption},
+    {"fastest-time", required_argument, nullptr, FastestTimeOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -109,6 +116,15 @@ bool ReadRateOption(int c, CommandLine& line, bool& formatGiven) {
   }
 }
 
+// The fastest final time the form is to take: a final time as the form reads one, from the
+// fastest it may be let down to up to the method's own bound.
+std::optional<int> FastestTimeNamed(std::string_view time) {
+  if (!ParseFinalTime(time, kFastestTimeAllowed)) return std::nullopt;
+  const int typed = std::stoi(std::string(time));
+  if (typed > kMethodFastestTime) return std::nullopt;
+  return typed;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -134,6 +150,15 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case 'V':
         if (line.action == CommandLine::Action::Run) line.action = CommandLine::Action::Version;
         break;
+      case FastestTimeOption:
+        if (const std::optional<int> fastest = FastestTimeNamed(optarg)) {
+          line.fastestTime = *fastest;
+          break;
+        }
+        return Refused("option '--fastest-time' takes a final time of four digits from " +
+                       std::to_string(kFastestTimeAllowed) + " to " +
+                       std::to_string(kMethodFastestTime) + " (1450 for 1:45 0/5), not '" +
+                       std::string(optarg) + "'");
       case ':':
         return Refused("option '" + Spelled(argv, optind, optopt) + "' needs a value");
       default: {
@@ -163,6 +188,7 @@ std::string VersionText() {
 
 std::string UsageText() {
   return "Usage: stridequillary [--printer DEST] [--record FILE | --no-record]\n"
+         "                      [--fastest-time TIME]\n"
          "       stridequillary --rate FILE [--format report|csv|summary] [--print]\n"
          "       stridequillary --help | --version\n"
          "\n"
@@ -184,6 +210,10 @@ std::string UsageText() {
          "                      a script only a file named here or in\n"
          "                      STRIDEQUILLARY_RECORD is written\n"
          "      --no-record     keep no race record\n"
+         "      --fastest-time TIME\n"
+         "                      the fastest final time the entry form takes, four\n"
+         "                      digits from 1400 to 1530 (1450 for 1:45 0/5), for\n"
+         "                      today's fast miles; 1530, the method's own, unless given\n"
          "      --rate FILE     rate the races of a record again ('-': standard input)\n"
          "                      and write each race's printed report in UTF-8, with\n"
          "                      LF line ends; the terminal is not used\n"

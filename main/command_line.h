@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "handicap/rating.h"
+
 namespace sq {
 
 // What the command line asks for.
@@ -24,11 +26,15 @@ struct CommandLine {
   enum class Format { Report, Csv, Summary };
   Format format = Format::Report;
   bool print = false;
+  // --fastest-time TIME: the fastest final time the entry form takes, four digits from 1400 to
+  // 1530. A record is read from 1400 whatever it is.
+  int fastestTime = kMethodFastestTime;
 };
 
-// Reads the options: --printer DEST (-p), --record FILE (-r), --no-record, --rate FILE,
-// --format report|csv|summary, --print, --help (-h), --version (-V). Any other option, a missing
-// value, an operand, or options of rating from a file mixed with those of recording, is refused.
+// Reads the options: --printer DEST (-p), --record FILE (-r), --no-record, --fastest-time TIME,
+// --rate FILE, --format report|csv|summary, --print, --help (-h), --version (-V). Any other option,
+// a missing value, an operand, or options of rating from a file mixed with those of recording, is
+// refused.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 // The text --help prints, and the one --version prints; both end with a line end.

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     options.printer = line.printer;
     options.record = line.record;
     options.noRecord = line.noRecord;
+    options.entry.fastestTime = line.fastestTime;
     return sq::RunOnStandardStreams(sq::RunScreensWith, options);
   } catch (const std::bad_alloc&) {
     // The terminal, if it was set up, has been given back while the stack unwound.

@@ -103,7 +103,7 @@ class RaceOutput {
       // Every row typed: the scratched horses after those that ran.
       for (const std::span<const RecordRow* const> rows : {race.rows, race.scratched}) {
         for (const RecordRow* row : rows) {
-          char* const line = output_.Room(MostRecordLineBytes(*row));
+          char* const line = output_.Room(MostRecordLineBytes(*row, race.columns));
           output_.Wrote(WriteRecordLine(line, *row, race.columns));
         }
       }

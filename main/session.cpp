@@ -80,17 +80,29 @@ std::string UnwrittenWords(const RaceRecord& record) {
          "\n" + record.UnwrittenRows();
 }
 
-// Records each horse the entry form stores, the words for the end of the run kept up to date.
-RaceSteps RecordingSteps(RaceRecord& record) {
+// The entry form under the options' rules.
+RaceSteps EntrySteps(const EntryRules& rules) {
   RaceSteps steps;
-  steps.enterRace = [&record](Console& console, RaceField& field) {
+  steps.enterRace = [rules](Console& console, RaceField& field) {
+    RunRaceEntryWith(console, field, {}, rules);
+  };
+  return steps;
+}
+
+// Records each horse the entry form stores, the words for the end of the run kept up to date.
+RaceSteps RecordingSteps(RaceRecord& record, const EntryRules& rules) {
+  RaceSteps steps;
+  steps.enterRace = [&record, rules](Console& console, RaceField& field) {
     const HorseStored recordHorse = RecordEachHorse(record, console);
-    RunRaceEntryWith(console, field, [&record, &recordHorse](const EnteredHorse& entered) {
-      // A signal while the rows go out waits for the words to say which still wait.
-      const parting::Held held;
-      recordHorse(entered);
-      parting::Set(UnwrittenWords(record));
-    });
+    RunRaceEntryWith(
+        console, field,
+        [&record, &recordHorse](const EnteredHorse& entered) {
+          // A signal while the rows go out waits for the words to say which still wait.
+          const parting::Held held;
+          recordHorse(entered);
+          parting::Set(UnwrittenWords(record));
+        },
+        rules);
   };
   return steps;
 }
@@ -133,12 +145,12 @@ int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& 
     Tell(recordProblem);
     return kExitFailed;
   }
-  RaceSteps steps;
+  RaceSteps steps = EntrySteps(options.entry);
   if (record) {
     TellCutRows(*record);
     // Before the terminal's own handlers, which give the terminal back and hand the signal on.
     parting::Arm();
-    steps = RecordingSteps(*record);
+    steps = RecordingSteps(*record, options.entry);
   }
 
   std::unique_ptr<Terminal> terminal;

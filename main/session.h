@@ -16,6 +16,8 @@ struct RunOptions {
   // The race record --record names, or none with --no-record.
   std::optional<std::string> record;
   bool noRecord = false;
+  // What the entry form takes beyond the method's bounds (--fastest-time).
+  EntryRules entry;
 };
 
 // Runs the program's body on this process's standard streams: drawn on the terminal when

@@ -57,6 +57,10 @@ CsvReader::CsvReader(int fd, Separator separator, Splitting splitting)
   MarkEnd();
 }
 
+CsvReader::CsvReader(int fd, char separator) : CsvReader(fd, Separator::Comma) {
+  if (separator != ',') SetSeparator(separator);
+}
+
 CsvReader::~CsvReader() {
   csv_free(&parser_);
 }

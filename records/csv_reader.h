@@ -65,6 +65,8 @@ class CsvReader {
 
   explicit CsvReader(int fd, Separator separator = Separator::Comma,
                      Splitting splitting = Splitting::PlainRowsInOnePass);
+  // Reads with the separator given: one a first line has shown before.
+  CsvReader(int fd, char separator);
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
@@ -76,6 +78,9 @@ class CsvReader {
   std::optional<UnfinishedRow>& Unfinished() { return unfinished_; }
   // The lines ended so far.
   long LinesRead() const { return line_ - 1; }
+  // The separator the cells are split on: the comma, or the one the first line has shown once
+  // it is read.
+  char SeparatorUsed() const { return separatorByte_; }
 
  private:
   // How reading a row went.

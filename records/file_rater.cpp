@@ -29,14 +29,16 @@ void CheckOpen(const RaceGroups& races, std::int64_t race, const RowAnswers& ans
                          std::to_string(cells));
 }
 
-// Reads a row after the header into its race: every cell checked, the horse rated.
-void ReadRow(const CsvRow& row, const RecordColumns& columns, std::size_t cells, RaceGroups& races,
-             std::optional<std::int64_t>& rowRace) {
+// Reads a row after the header into its race: every cell checked, the horse rated. The decimal
+// mark its numbers show, if none has shown one before, becomes the one the rows are written in.
+void ReadRow(const CsvRow& row, RecordColumns& columns, std::size_t cells, RaceGroups& races,
+             std::optional<std::int64_t>& rowRace, RecordColumns& written) {
   rowRace = RaceOfRow(row, columns);
   if (row.cells.size() != cells) RefuseCellCount(row, cells);
   const RowAnswers answers(row, columns);
   answers.CheckText();
   races.Pass();
+  if (columns.LearnDecimalMark(row.cells)) written.SetDecimalMark(columns.DecimalMark());
   // The race as RaceOfRow read it; a cell that does not read is refused.
   const std::int64_t race = rowRace ? *rowRace : answers.Race();
   CheckOpen(races, race, answers);
@@ -45,23 +47,24 @@ void ReadRow(const CsvRow& row, const RecordColumns& columns, std::size_t cells,
   entry.entered = answers.Cell(Column::Entered);
   answers.Read(entry.horse);
   answers.ReadFinish(entry.finish);
+  answers.ReadOwn(entry.ownCells);
   entry.result = ComputeRating(AnswersOf(entry.horse));
   races.Add(row.line);
 }
 
 // Reads the rows after the header into the races; a last row without its line end too, when
 // it is whole.
-void ReadRows(CsvReader& reader, const CsvRow& header, const RecordColumns& columns,
-              RaceGroups& races, std::optional<std::int64_t>& rowRace) {
+void ReadRows(CsvReader& reader, const CsvRow& header, RecordColumns& columns, RaceGroups& races,
+              std::optional<std::int64_t>& rowRace, RecordColumns& written) {
   CsvRow row;
-  while (reader.Next(row)) ReadRow(row, columns, header.cells.size(), races, rowRace);
+  while (reader.Next(row)) ReadRow(row, columns, header.cells.size(), races, rowRace, written);
   std::optional<UnfinishedRow>& last = reader.Unfinished();
   if (last && last->closed && last->cells.size() == header.cells.size()) {
     row.cells = last->cells;
     row.line = last->line;
     row.text = last->text;
     row.printableCells = false;
-    ReadRow(row, columns, header.cells.size(), races, rowRace);
+    ReadRow(row, columns, header.cells.size(), races, rowRace, written);
     last.reset();
   }
   rowRace.reset();
@@ -81,9 +84,10 @@ RecordReading RateRecord(int fd, std::string_view fileName,
     CsvReader reader(fd, CsvReader::Separator::AsTheFirstLine);
     CsvRow header;
     if (reader.Next(header)) {
-      const RecordColumns columns = ReadHeader(header);
+      RecordColumns columns = ReadHeader(header);
+      columns.SetSeparator(reader.SeparatorUsed());
       reading.columns = columns.InRecordOrder();
-      ReadRows(reader, header, columns, races, rowRace);
+      ReadRows(reader, header, columns, races, rowRace, reading.columns);
     }
     races.Finish();
     if (const std::optional<UnfinishedRow>& unfinished = reader.Unfinished()) {

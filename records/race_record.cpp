@@ -169,20 +169,22 @@ std::optional<std::string> RaceRecord::CutOff(off_t at, long line, std::string_v
   return std::nullopt;
 }
 
-std::optional<std::string> RaceRecord::TakeHeader(std::span<const std::string_view> names) {
+std::optional<std::string> RaceRecord::TakeHeader(std::span<const std::string_view> names,
+                                                  char separator) {
   std::string problem;
   bool missing = false;
   std::optional<RecordColumns> columns = RecordColumns::Read(names, problem, &missing);
   if (!columns) {
-    return std::string(kNotARecord) +
-           (missing ? " (its header has " + problem + ")"
-                    : std::string(" (its first line is not the record's header)"));
+    return std::string(kNotARecord) + (missing ? " (its header has " : " (its header: ") + problem +
+           ")";
   }
   columns_ = *columns;
+  columns_.SetSeparator(separator);
   return std::nullopt;
 }
 
 void RaceRecord::CountRace(std::span<const std::string_view> cells) {
+  columns_.LearnDecimalMark(cells);
   const std::size_t place = columns_.Place(Column::Race);
   if (place >= cells.size()) return;
   if (const std::optional<std::int64_t> race = ReadRaceNumber(cells[place])) {
@@ -199,13 +201,13 @@ std::optional<std::string> RaceRecord::EndLastLine(long lines) {
 }
 
 std::optional<std::string> RaceRecord::LastLine(const UnfinishedRow& last, bool headed,
-                                                long linesRead) {
+                                                long linesRead, char separator) {
   const long lines = lines_ + linesRead + 1;
   if (!headed) {
     // The header alone: a spreadsheet's, whole, or the program's own, cut short as it went out
     // with the first horse. It is cut with whatever came before it (a byte-order mark).
     if (last.closed) {
-      std::optional<std::string> problem = TakeHeader(last.cells);
+      std::optional<std::string> problem = TakeHeader(last.cells, separator);
       if (!problem) return EndLastLine(lines);
       if (!StartsTheHeader(last.start)) return problem;
     } else if (!StartsTheHeader(last.start)) {
@@ -231,15 +233,24 @@ std::optional<std::string> RaceRecord::ReadNewRows() {
   if (::lseek(fd_, looked_, SEEK_SET) < 0) return Unreadable();
   const bool fromStart = looked_ == 0;
   try {
-    CsvReader reader(fd_);
+    // Read from its start, the header shows the separator; after it, the header's is used.
+    std::optional<CsvReader> opened;
+    if (fromStart) {
+      opened.emplace(fd_, CsvReader::Separator::AsTheFirstLine);
+    } else {
+      opened.emplace(fd_, columns_.Separator());
+    }
+    CsvReader& reader = *opened;
     CsvRow row;
     const bool headed = !fromStart || reader.Next(row);
     if (fromStart && headed) {
-      if (std::optional<std::string> problem = TakeHeader(row.cells)) return problem;
+      if (std::optional<std::string> problem = TakeHeader(row.cells, reader.SeparatorUsed())) {
+        return problem;
+      }
     }
     while (reader.Next(row)) CountRace(row.cells);
     if (const std::optional<UnfinishedRow>& last = reader.Unfinished()) {
-      return LastLine(*last, headed, reader.LinesRead());
+      return LastLine(*last, headed, reader.LinesRead(), reader.SeparatorUsed());
     }
     // As far as the reading went: the file may have grown since its size was taken.
     Looked(::lseek(fd_, 0, SEEK_CUR), lines_ + reader.LinesRead());

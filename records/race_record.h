@@ -74,13 +74,16 @@ class RaceRecord {
   // Reads the race numbers written since the last look, cutting off an unfinished last row;
   // the reason when the file is unreadable or no race record.
   std::optional<std::string> ReadNewRows();
-  // Takes the columns of the record's header; the reason when it is no record's header.
-  std::optional<std::string> TakeHeader(std::span<const std::string_view> names);
-  // Counts the race number of a row toward the highest.
+  // Takes the columns of the record's header, split on `separator`; the reason when it is no
+  // record's header.
+  std::optional<std::string> TakeHeader(std::span<const std::string_view> names, char separator);
+  // Counts the race number of a row toward the highest; the first decimal mark its numbers
+  // show is the record's.
   void CountRace(std::span<const std::string_view> cells);
   // What to make of a last line without its line end, the header's when `headed` is false: a
   // whole row or header is ended, anything else cut off.
-  std::optional<std::string> LastLine(const UnfinishedRow& last, bool headed, long linesRead);
+  std::optional<std::string> LastLine(const UnfinishedRow& last, bool headed, long linesRead,
+                                      char separator);
   // Cuts off the unfinished row at `at`, the line's number given; the reason when it cannot be.
   std::optional<std::string> CutOff(off_t at, long line, std::string_view start);
   // Ends the last line, whole but without its line end, `lines` the lines it ends the file

@@ -19,19 +19,29 @@ namespace sq {
 
 namespace {
 
-// A cell that a reader could misread unquoted: one with a separator, a quote or a line end in
+// How a record writes its cells: its separator, and the decimal mark of its numbers.
+struct CellForm {
+  char separator = ',';
+  char decimalMark = '.';
+};
+
+CellForm FormOf(const RecordColumns& columns) {
+  return {columns.Separator(), columns.DecimalMark()};
+}
+
+// A cell that a reader could misread unquoted: one with the separator, a quote or a line end in
 // it, or blanks at its ends, which some readers drop.
-bool NeedsQuotes(std::string_view cell) {
-  const ByteClasses classes = ClassesIn(cell, ',');
+bool NeedsQuotes(std::string_view cell, char separator) {
+  const ByteClasses classes = ClassesIn(cell, separator);
   if ((classes.separators | classes.quotes | classes.lineEnds) != 0) return true;
   return !cell.empty() &&
          (cell.front() == ' ' || cell.front() == '\t' || cell.back() == ' ' || cell.back() == '\t');
 }
 
-// Appends a cell to a line, after a separator unless it is the line's first.
-void AppendCell(std::string& line, std::string_view cell, bool first) {
-  if (!first) line += ',';
-  if (!NeedsQuotes(cell)) {
+// Appends a cell to a line, after the separator unless it is the line's first.
+void AppendCell(std::string& line, std::string_view cell, bool first, char separator) {
+  if (!first) line += separator;
+  if (!NeedsQuotes(cell, separator)) {
     line += cell;
     return;
   }
@@ -50,16 +60,14 @@ bool TypedInQuotes(std::string_view answer) {
          (!answer.empty() && (answer.front() == ' ' || answer.back() == ' '));
 }
 
-// The codes of a text answer as it would be typed, as UTF-8.
-void AppendTypedText(std::string& out, std::string_view answer) {
-  const bool quoted = TypedInQuotes(answer);
-  if (quoted) out += '"';
-  AppendCodesAsUtf8(out, answer);
-  if (quoted) out += '"';
+// A number's text with the record's decimal mark.
+std::string Marked(std::string text, char mark) {
+  std::replace(text.begin(), text.end(), '.', mark);
+  return text;
 }
 
-std::string Optional(const std::optional<float>& value) {
-  return value ? ExactText(*value) : std::string();
+std::string Optional(const std::optional<float>& value, char mark) {
+  return value ? Marked(ExactText(*value), mark) : std::string();
 }
 
 // The most bytes a text cell of `size` bytes takes: quoted, each quote doubled, and two more.
@@ -67,15 +75,39 @@ constexpr std::size_t MostQuoted(std::size_t size) {
   return 2 * size + 2;
 }
 
-// The most bytes the row's line takes: a code is at most three bytes of UTF-8, a final time may
-// come with the quotes it was typed in, and a number or any other cell, with its separator, takes
-// at most as much as the longest number.
+// Calls `known` with each of the record's columns and `own` with the place among the user's of
+// each of the user's, in the header's order.
+template <typename Known, typename Own>
+void ForEachColumn(const RecordColumns& columns, Known known, Own own) {
+  const std::span<const RecordColumns::OwnColumn> owns = columns.Own();
+  std::size_t next = 0;
+  const auto ownBefore = [&](std::size_t place) {
+    while (next < owns.size() && owns[next].place < place) own(next++);
+  };
+  for (const Column column : columns.Order()) {
+    ownBefore(columns.Place(column));
+    known(column);
+  }
+  ownBefore(RecordColumns::kMissing);
+}
+
+// The cell of the user's column at `own`: empty where the row has none (a view of an empty text,
+// never of no text, for the word-at-a-time look at its codes).
+std::string_view OwnCell(const RecordRow& row, std::size_t own) {
+  return own < row.ownCells.size() ? std::string_view(row.ownCells[own]) : std::string_view("");
+}
+
+// The most bytes the row's line takes: a code is at most three bytes of UTF-8, and a number or
+// any other cell of the record's, with its separator, takes at most as much as the longest
+// number; a cell of the user's, as it stands, quoted, with its separator.
 }  // namespace
 
-std::size_t MostRecordLineBytes(const RecordRow& row) {
+std::size_t MostRecordLineBytes(const RecordRow& row, const RecordColumns& columns) {
+  std::size_t own = columns.Own().size();
+  for (const std::string& cell : row.ownCells) own += MostQuoted(cell.size());
   return kColumnCount * (kExactTextMost + 1) + MostQuoted(row.entered.size()) +
-         MostQuoted(3 * row.horse.name.size()) +
-         MostQuoted(3 * row.horse.finalTime.text().size() + 2) + 2;
+         MostQuoted(3 * row.horse.name.size()) + MostQuoted(3 * row.horse.finalTime.text().size()) +
+         own + 2;
 }
 
 namespace {
@@ -88,67 +120,83 @@ bool PlainCell(std::string_view cell) {
          (cell.empty() || (cell.front() != ' ' && cell.back() != ' '));
 }
 
+// Whether a cell goes out as it stands where the separator is the comma (PlainCell's).
+bool PlainCell(std::string_view cell, char separator) {
+  return separator == ',' && PlainCell(cell);
+}
+
 // Writes a text cell, quoted when CSV needs it.
-char* WriteText(char* out, std::string_view cell) {
-  if (PlainCell(cell) || !NeedsQuotes(cell)) return std::copy(cell.begin(), cell.end(), out);
+char* WriteText(char* out, std::string_view cell, char separator) {
+  if (PlainCell(cell, separator) || !NeedsQuotes(cell, separator)) {
+    return std::copy(cell.begin(), cell.end(), out);
+  }
   return out + csv_write(out, MostQuoted(cell.size()), cell.data(), cell.size());
 }
 
 // Writes codes as the text cell of their UTF-8: printable ASCII as it stands.
-char* WriteCodes(char* out, std::string_view codes) {
-  if (PlainCell(codes)) return std::copy(codes.begin(), codes.end(), out);
-  if (IsPrintableAscii(codes)) return WriteText(out, codes);
-  return WriteText(out, CodesToUtf8(codes));
+char* WriteCodes(char* out, std::string_view codes, char separator) {
+  if (PlainCell(codes, separator)) return std::copy(codes.begin(), codes.end(), out);
+  if (IsPrintableAscii(codes)) return WriteText(out, codes, separator);
+  return WriteText(out, CodesToUtf8(codes), separator);
 }
 
-char* WriteOptional(char* out, const std::optional<float>& value) {
-  return value ? WriteExactText(out, *value) : out;
+// A number written from `out` to `end`, given the record's decimal mark.
+char* Mark(char* out, char* end, char mark) {
+  if (mark != '.') std::replace(out, end, '.', mark);
+  return end;
+}
+
+char* WriteNumber(char* out, float value, char mark) {
+  return Mark(out, WriteExactText(out, value), mark);
+}
+
+char* WriteOptional(char* out, const std::optional<float>& value, char mark) {
+  return value ? WriteNumber(out, *value, mark) : out;
 }
 
 // Writes the cell of the row's column, in the record's form.
-[[gnu::always_inline]] inline char* WriteRowCell(char* out, const RecordRow& row, Column column) {
+[[gnu::always_inline]] inline char* WriteRowCell(char* out, const RecordRow& row, Column column,
+                                                 CellForm form) {
   const TypedHorse& horse = row.horse;
+  const char mark = form.decimalMark;
   switch (column) {
     case Column::Race:
       return std::to_chars(out, out + kExactTextMost, row.race).ptr;
     case Column::Entered:
-      return WriteText(out, row.entered);
+      return WriteText(out, row.entered, form.separator);
     case Column::Name:
-      return WriteCodes(out, horse.name);
+      return WriteCodes(out, horse.name, form.separator);
     case Column::PostThisRace:
-      return WriteExactText(out, horse.postThisRace);
+      return WriteNumber(out, horse.postThisRace, mark);
     case Column::TierThisRace:
-      return WriteOptional(out, AsksTier(horse.postThisRace) ? horse.tierThisRace : std::nullopt);
+      return WriteOptional(out, AsksTier(horse.postThisRace) ? horse.tierThisRace : std::nullopt,
+                           mark);
     case Column::PostLastRace:
-      return WriteExactText(out, horse.postLastRace);
+      return WriteNumber(out, horse.postLastRace, mark);
     case Column::TierLastRace:
-      return WriteOptional(out, AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt);
-    case Column::FinalTime: {
-      const std::string_view time = horse.finalTime;
-      if (!TypedInQuotes(time)) return WriteCodes(out, time);
-      std::string typed;
-      AppendTypedText(typed, time);
-      return WriteText(out, typed);
-    }
+      return WriteOptional(out, AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt,
+                           mark);
+    case Column::FinalTime:  // four digits
+      return WriteCodes(out, horse.finalTime, form.separator);
     case Column::Class:
       *out = ClassLetter(horse.classMove);
       return out + 1;
     case Column::StretchGain:
-      return WriteExactText(out, horse.stretchGain);
+      return WriteNumber(out, horse.stretchGain, mark);
     case Column::DriverChoice:
-      return WriteExactText(out, horse.driverChoice);
+      return WriteNumber(out, horse.driverChoice, mark);
     case Column::ParkedOutSigns:
-      return WriteExactText(out, horse.parkedOutSigns);
+      return WriteNumber(out, horse.parkedOutSigns, mark);
     case Column::RacesThisYear:
-      return WriteExactText(out, horse.racesThisYear);
+      return WriteNumber(out, horse.racesThisYear, mark);
     case Column::Wins:
-      return WriteOptional(out, AsksWins(horse.racesThisYear) ? horse.wins : std::nullopt);
+      return WriteOptional(out, AsksWins(horse.racesThisYear) ? horse.wins : std::nullopt, mark);
     case Column::VariantChoice:
-      return WriteExactText(out, horse.variantChoice);
+      return WriteNumber(out, horse.variantChoice, mark);
     case Column::Rating:
-      return WriteExactText(out, row.result.rating);
+      return WriteNumber(out, row.result.rating, mark);
     case Column::RawSpeed:
-      return WriteExactText(out, row.result.rawSpeed);
+      return WriteNumber(out, row.result.rawSpeed, mark);
     case Column::Finish:
       if (row.finish.scratched) {
         *out = 'S';
@@ -157,13 +205,16 @@ char* WriteOptional(char* out, const std::optional<float>& value) {
       return row.finish.place ? std::to_chars(out, out + kExactTextMost, *row.finish.place).ptr
                               : out;
     case Column::WinPayoff:
-      return row.finish.payoffCents ? WriteCentsText(out, *row.finish.payoffCents) : out;
+      return row.finish.payoffCents ? Mark(out, WriteCentsText(out, *row.finish.payoffCents), mark)
+                                    : out;
   }
   return out;
 }
 
-// Whether the columns are every column in the record's own order, as the program writes them.
+// Whether the columns are every column in the record's own order, and none else, as the program
+// writes them.
 bool EveryColumnInOrder(const RecordColumns& columns) {
+  if (!columns.Own().empty()) return false;
   static constexpr auto kEveryColumn = [] {
     std::array<Column, kColumnCount> every{};
     for (std::size_t i = 0; i < kColumnCount; ++i) every[i] = static_cast<Column>(i);
@@ -178,7 +229,7 @@ bool EveryColumnInOrder(const RecordColumns& columns) {
 template <std::size_t... Place>
 char* WriteEveryColumn(char* out, const RecordRow& row, std::index_sequence<Place...>) {
   // Each cell with a separator after it, the last taken back.
-  ((out = WriteRowCell(out, row, static_cast<Column>(Place)), *out++ = ','), ...);
+  ((out = WriteRowCell(out, row, static_cast<Column>(Place), CellForm{}), *out++ = ','), ...);
   return out - 1;
 }
 
@@ -186,9 +237,14 @@ char* WriteEveryColumn(char* out, const RecordRow& row, std::index_sequence<Plac
 
 std::string RecordHeader(const RecordColumns& columns) {
   std::string line;
-  for (const Column column : columns.Order()) {
-    AppendCell(line, ColumnName(column), column == columns.Order().front());
-  }
+  bool first = true;
+  const auto append = [&](std::string_view name) {
+    AppendCell(line, name, first, columns.Separator());
+    first = false;
+  };
+  ForEachColumn(
+      columns, [&](Column column) { append(ColumnName(column)); },
+      [&](std::size_t own) { append(columns.Own()[own].name); });
   return line + "\r\n";
 }
 
@@ -200,35 +256,39 @@ std::string RecordLine(const RecordRow& row) {
 std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns) {
   const TypedHorse& horse = row.horse;
   const HorseFinish& finish = row.finish;
+  const char mark = columns.DecimalMark();
   const std::string cells[kColumnCount] = {
       RaceText(row.race),
       row.entered,
       CodesToUtf8(horse.name),
-      ExactText(horse.postThisRace),
-      Optional(AsksTier(horse.postThisRace) ? horse.tierThisRace : std::nullopt),
-      ExactText(horse.postLastRace),
-      Optional(AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt),
-      CodesToUtf8(TypedText(horse.finalTime)),
+      Marked(ExactText(horse.postThisRace), mark),
+      Optional(AsksTier(horse.postThisRace) ? horse.tierThisRace : std::nullopt, mark),
+      Marked(ExactText(horse.postLastRace), mark),
+      Optional(AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt, mark),
+      CodesToUtf8(horse.finalTime.text()),
       std::string(1, ClassLetter(horse.classMove)),
-      ExactText(horse.stretchGain),
-      ExactText(horse.driverChoice),
-      ExactText(horse.parkedOutSigns),
-      ExactText(horse.racesThisYear),
-      Optional(AsksWins(horse.racesThisYear) ? horse.wins : std::nullopt),
-      ExactText(horse.variantChoice),
-      ExactText(row.result.rating),
-      ExactText(row.result.rawSpeed),
+      Marked(ExactText(horse.stretchGain), mark),
+      Marked(ExactText(horse.driverChoice), mark),
+      Marked(ExactText(horse.parkedOutSigns), mark),
+      Marked(ExactText(horse.racesThisYear), mark),
+      Optional(AsksWins(horse.racesThisYear) ? horse.wins : std::nullopt, mark),
+      Marked(ExactText(horse.variantChoice), mark),
+      Marked(ExactText(row.result.rating), mark),
+      Marked(ExactText(row.result.rawSpeed), mark),
       finish.scratched ? "S"
       : finish.place   ? std::to_string(*finish.place)
                        : std::string(),
-      finish.payoffCents ? CentsText(*finish.payoffCents) : std::string(),
+      finish.payoffCents ? Marked(CentsText(*finish.payoffCents), mark) : std::string(),
   };
   std::string line;
   bool first = true;
-  for (const Column column : columns.Order()) {
-    AppendCell(line, cells[static_cast<std::size_t>(column)], first);
+  const auto append = [&](std::string_view cell) {
+    AppendCell(line, cell, first, columns.Separator());
     first = false;
-  }
+  };
+  ForEachColumn(
+      columns, [&](Column column) { append(cells[static_cast<std::size_t>(column)]); },
+      [&](std::size_t own) { append(OwnCell(row, own)); });
   return line + "\r\n";
 }
 
@@ -241,21 +301,31 @@ std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
 void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumns& columns) {
   // Room for the longest the line can be, then the line written into it and the rest let go.
   const std::size_t at = out.size();
-  out.resize(at + MostRecordLineBytes(row));
+  out.resize(at + MostRecordLineBytes(row, columns));
   char* const end = WriteRecordLine(out.data() + at, row, columns);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns) {
-  if (EveryColumnInOrder(columns)) {
+  const CellForm form = FormOf(columns);
+  if (EveryColumnInOrder(columns) && form.separator == ',' && form.decimalMark == '.') {
     out = WriteEveryColumn(out, row, std::make_index_sequence<kColumnCount>());
   } else {
     bool first = true;
-    for (const Column column : columns.Order()) {
-      if (!first) *out++ = ',';
+    const auto separate = [&] {
+      if (!first) *out++ = form.separator;
       first = false;
-      out = WriteRowCell(out, row, column);
-    }
+    };
+    ForEachColumn(
+        columns,
+        [&](Column column) {
+          separate();
+          out = WriteRowCell(out, row, column, form);
+        },
+        [&](std::size_t own) {
+          separate();
+          out = WriteText(out, OwnCell(row, own), form.separator);
+        });
   }
   *out++ = '\r';
   *out++ = '\n';

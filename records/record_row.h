@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "handicap/rating.h"
 #include "handicap/typed_horse.h"
@@ -30,6 +31,9 @@ struct RecordRow {
   TypedHorse horse;
   RatingResult result;
   HorseFinish finish = {};  // empty until the results are filled in
+  // The cells of the user's own columns (RecordColumns::Own), as the file holds them; empty
+  // where there are none, as in every row the form writes.
+  std::vector<std::string> ownCells = {};
 };
 
 // The header line and a horse's line, each ended with CR LF, in the columns given (every column,
@@ -41,9 +45,9 @@ std::string RecordLine(const RecordRow& row);
 std::string RecordLine(const RecordRow& row, const RecordColumns& columns);
 // The same line appended to out, each cell written straight into it: for a writer of many rows.
 void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumns& columns);
-// The same line written at out, which has room for MostRecordLineBytes(row) characters; the end
-// of the line returned.
-std::size_t MostRecordLineBytes(const RecordRow& row);
+// The same line written at out, which has room for MostRecordLineBytes(row, columns)
+// characters; the end of the line returned.
+std::size_t MostRecordLineBytes(const RecordRow& row, const RecordColumns& columns);
 char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns);
 // The line made the general way, each cell as a text of its own and the cells joined: what
 // RecordLine gives, for the tests that hold it to that.

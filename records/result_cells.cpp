@@ -48,11 +48,11 @@ FinishCell ParseFinish(std::string_view cell) {
   return {true, false, static_cast<int>(*place)};
 }
 
-PayoffCell ParseWinPayoff(std::string_view cell) {
+PayoffCell ParseWinPayoff(std::string_view cell, bool decimalComma) {
   if (cell.empty()) return {true, std::nullopt};
   const std::string_view text = WithoutBlanks(cell);
   if (text.empty()) return {true, std::nullopt};
-  const std::size_t point = text.find('.');
+  const std::size_t point = text.find_first_of(decimalComma ? ".," : ".");
   std::string_view fraction;
   if (point != std::string_view::npos) {
     fraction = text.substr(point + 1);

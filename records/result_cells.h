@@ -26,14 +26,15 @@ struct FinishCell {
 FinishCell ParseFinish(std::string_view cell);
 
 // The win payoff of a 2-unit bet as the tote board shows it: digits, then at most two after a
-// point (12.40, 12.4, 12, 4.20), read exactly into cents. No sign, no currency mark, no digit
-// grouping; at most kMaxPayoffCents. Empty: no payoff written.
+// point (12.40, 12.4, 12, 4.20), or, where the record takes decimal commas, after a comma
+// (12,40), read exactly into cents. No sign, no currency mark, no digit grouping; at most
+// kMaxPayoffCents. Empty: no payoff written.
 inline constexpr std::int64_t kMaxPayoffCents = 9'999'999;  // 99999.99
 struct PayoffCell {
   bool accepted = false;
   std::optional<std::int64_t> cents;  // none when the cell is empty
 };
-PayoffCell ParseWinPayoff(std::string_view cell);
+PayoffCell ParseWinPayoff(std::string_view cell, bool decimalComma = false);
 
 // An amount of cents as money is written: the whole units, a point and two digits, a minus
 // before a negative amount (1234.40, 0.05, -3.00).

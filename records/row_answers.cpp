@@ -15,6 +15,16 @@ namespace sq {
 
 namespace {
 
+constexpr std::string_view kNotCodePageText = "not UTF-8 text of code page 437 characters";
+
+// Why a number with a decimal comma is refused where commas separate the cells, with the two
+// ways to mend it: the number as it is to be written, or the file saved as spreadsheets save it
+// where the comma is the decimal mark.
+std::string DecimalCommaHint(std::string_view pointed) {
+  return "a decimal comma where commas separate the cells (write " + QuotedCell(pointed) +
+         ", or save the file with semicolons)";
+}
+
 // Whether a text answer typed so gives itself back: no blank at either end, no quote before it
 // and no comma, which the form would take away or refuse.
 bool TypedAsItStands(std::string_view cell) {
@@ -42,8 +52,12 @@ std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const RecordColumns& co
 }
 
 void RowAnswers::Refuse(Column column, std::string_view reason) const {
-  RefuseAt(row_.line, std::string(ColumnName(column)) + " " + QuotedCell(Cell(column)) + ": " +
-                          std::string(reason));
+  RefuseCell(ColumnName(column), Cell(column), reason);
+}
+
+void RowAnswers::RefuseCell(std::string_view name, std::string_view cell,
+                            std::string_view reason) const {
+  RefuseAt(row_.line, std::string(name) + " " + QuotedCell(cell) + ": " + std::string(reason));
 }
 
 void RowAnswers::CheckText() const {
@@ -51,6 +65,9 @@ void RowAnswers::CheckText() const {
   if (row_.printableCells || (!row_.text.empty() && IsAscii(row_.text))) return;
   for (const Column column : columns_.Order()) {
     if (!IsUtf8(Cell(column))) Refuse(column, kNotUtf8Text);
+  }
+  for (const RecordColumns::OwnColumn& own : columns_.Own()) {
+    if (!IsUtf8(row_.cells[own.place])) RefuseCell(own.name, row_.cells[own.place], kNotUtf8Text);
   }
 }
 
@@ -61,12 +78,21 @@ std::int64_t RowAnswers::Race() const {
 }
 
 float RowAnswers::NumberInFull(Column column) const {
-  const NumberAnswer answer = ParseNumberAnswer(Cell(column));
+  std::string held;
+  const std::string_view cell = Cell(column);
+  const NumberAnswer answer =
+      ParseNumberAnswer(columns_.TakesDecimalCommas() ? WithDecimalPoint(cell, held) : cell);
   if (!answer.accepted) RefuseNumber(column, answer.message);
   return answer.value;
 }
 
 void RowAnswers::RefuseNumber(Column column, const char* message) const {
+  // A number with a decimal comma where commas separate the cells: a spreadsheet's, saved with
+  // the wrong separator, or typed by hand.
+  if (std::string held; !columns_.TakesDecimalCommas() &&
+                        ParseNumberAnswer(WithDecimalPoint(Cell(column), held)).accepted) {
+    Refuse(column, DecimalCommaHint(held));
+  }
   if (message == nullptr) Refuse(column, "not a number");
   Refuse(column, std::string("not a number (") + message + ")");
 }
@@ -83,7 +109,7 @@ void RowAnswers::ReadCodes(Column column, std::string& codes) const {
 
 void RowAnswers::ReadCodesInFull(Column column, std::string& codes) const {
   std::optional<std::string> read = Utf8ToCodes(Cell(column));
-  if (!read) Refuse(column, "not UTF-8 text of code page 437 characters");
+  if (!read) Refuse(column, kNotCodePageText);
   codes = std::move(*read);
 }
 
@@ -120,7 +146,8 @@ void RowAnswers::Read(TypedHorse& horse) const {
   Post(Column::PostThisRace, Column::TierThisRace, horse.postThisRace, horse.tierThisRace);
   Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
   std::string held;
-  horse.finalTime = std::string(TextOf(Column::FinalTime, held));
+  horse.finalTime =
+      TypedFinalTime(std::string(TextOf(Column::FinalTime, held)), kRecordFastestTime);
   if (!horse.finalTime.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
   const std::optional<ClassMove> move = ClassOf(TextOf(Column::Class, held));
   if (!move) Refuse(Column::Class, kNotAClass);
@@ -138,11 +165,29 @@ void RowAnswers::Read(TypedHorse& horse) const {
   horse.variantChoice = Within(Column::VariantChoice, kVariantChoiceRange);
 }
 
+void RowAnswers::ReadOwn(std::vector<std::string>& cells) const {
+  const std::span<const RecordColumns::OwnColumn> owns = columns_.Own();
+  cells.resize(owns.size());
+  for (std::size_t own = 0; own < owns.size(); ++own) {
+    const std::string_view cell = row_.cells[owns[own].place];
+    if (!PrintableAscii(cell) && !Utf8ToCodes(cell)) {
+      RefuseCell(owns[own].name, cell, kNotCodePageText);
+    }
+    cells[own].assign(cell);
+  }
+}
+
 void RowAnswers::ReadFinish(HorseFinish& finish) const {
   const FinishCell place = ParseFinish(Cell(Column::Finish));
   if (!place.accepted) Refuse(Column::Finish, kNotAFinishingPlace);
-  const PayoffCell payoff = ParseWinPayoff(Cell(Column::WinPayoff));
-  if (!payoff.accepted) Refuse(Column::WinPayoff, kNotAPayoff);
+  const std::string_view cell = Cell(Column::WinPayoff);
+  const PayoffCell payoff = ParseWinPayoff(cell, columns_.TakesDecimalCommas());
+  if (!payoff.accepted) {
+    if (std::string held; ParseWinPayoff(cell, true).accepted) {
+      Refuse(Column::WinPayoff, DecimalCommaHint(WithDecimalPoint(cell, held)));
+    }
+    Refuse(Column::WinPayoff, kNotAPayoff);
+  }
   finish = {place.scratched, place.place, payoff.cents};
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "handicap/typed_horse.h"
 #include "numbers/answers.h"
@@ -22,7 +23,7 @@ struct Refusal {
 
 [[noreturn]] void RefuseAt(long line, std::string text);
 
-// The columns the header names, each once, every required one among them and no other;
+// The columns the header names, each once and each with a name, every required one among them;
 // refuses any other header.
 RecordColumns ReadHeader(const CsvRow& header);
 
@@ -42,6 +43,9 @@ class RowAnswers {
   }
 
   [[noreturn]] void Refuse(Column column, std::string_view reason) const;
+  // The same for any cell of the row, named by its column's name.
+  [[noreturn]] void RefuseCell(std::string_view name, std::string_view cell,
+                               std::string_view reason) const;
 
   // Refuses the first cell that is not UTF-8, with the way to save a spreadsheet as UTF-8.
   void CheckText() const;
@@ -50,6 +54,9 @@ class RowAnswers {
   void Read(TypedHorse& horse) const;
   // The horse's result: its finish and its payoff, each empty until they are filled in.
   void ReadFinish(HorseFinish& finish) const;
+  // The cells of the user's own columns, as they stand, each a text a name could be: nothing
+  // that the code page cannot show.
+  void ReadOwn(std::vector<std::string>& cells) const;
 
  private:
   // Plain digits and halves on the short path, here where it is inlined; anything else read in

@@ -91,6 +91,7 @@ class TerminalScreen final : public Terminal, private InputWindow {
   void Sleep(std::chrono::milliseconds time) override { input_.Sleep(time); }
   void DiscardQueued() override { input_.DiscardQueued(); }
   bool Interactive() const override { return true; }
+  bool DropsTypedAhead() const override { return readsKeys_; }
   bool KeyWaiting() override { return readsKeys_ && input_.KeyWaiting(); }
   bool AwaitWritable(int fd, std::chrono::milliseconds time) override {
     return input_.AwaitWritable(fd, time);

@@ -8,6 +8,7 @@
 
 #include "console/layout.h"
 #include "console/line_input.h"
+#include "tests/support/bursts_of_keys.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq {
@@ -61,6 +62,56 @@ TEST(Console, APostedNoteShowsOnceOnRow24AtTheNextWait) {
   c.PollKey();
   EXPECT_EQ(sc.RowText(24), "") << "shown once";
   EXPECT_EQ(sc.display.bells.size(), 1U);
+}
+
+// A refusal's reason covers row 24 whole while it stands, the cursor left where it was, and
+// the next key taken puts the row back as it was: on the same screen only.
+TEST(Console, AReasonStandsOnRow24UntilTheNextKey) {
+  ScriptedConsole sc("abc");
+  Console& c = sc.console;
+  const std::string note = "Record not written - disk full (2 wait)";
+  const std::string reason = "Post: a number from 1 to 10";
+  c.MoveCursor(24, 1);
+  c.PutText(note);
+  c.MoveCursor(7, 24);
+  c.ShowReason(reason);
+  EXPECT_EQ(sc.RowText(24), reason);
+  EXPECT_EQ(c.CursorRow(), 7);
+  EXPECT_EQ(c.CursorColumn(), 24);
+  EXPECT_EQ(c.PollKey(), "a");
+  EXPECT_EQ(sc.RowText(24), note);
+  EXPECT_EQ(c.CursorColumn(), 24);
+  c.PollKey();
+  EXPECT_EQ(sc.RowText(24), note) << "put back once";
+
+  c.ShowReason(std::string(45, 'r'));
+  EXPECT_EQ(sc.RowText(24), std::string(40, 'r')) << "cut to the width";
+  c.ClearScreen();
+  c.PollKey();
+  EXPECT_EQ(sc.RowText(24), "") << "a screen drawn anew keeps its own row";
+}
+
+// Dropping what was typed ahead of a refusal shows the refusal and rings its bell first, even
+// in a burst; a source that keeps its keys (a script) keeps them all.
+TEST(Console, ARefusalDropsTheKeysTypedAheadWhereTheSourceDropsThem) {
+  testing::BurstConsole typed({"abc", "d"});
+  Console& c = typed.console;
+  const testing::RecordingDisplay& display = typed.display;
+  EXPECT_EQ(c.ReadKey().text, "a");
+  c.Beep();
+  EXPECT_EQ(display.bells.size(), 0u) << "keys are waiting";
+  c.ShowReason("why");
+  c.DropTypedAhead();
+  ASSERT_EQ(display.bells.size(), 1u);
+  EXPECT_EQ(Row(display.bells[0], 24), "why");
+  EXPECT_EQ(typed.keys.dropped, 2u);
+  EXPECT_EQ(c.ReadKey().text, "d");
+  EXPECT_EQ(display.bells.size(), 1u);
+
+  ScriptedConsole sc("ab");
+  EXPECT_EQ(sc.console.ReadKey().text, "a");
+  sc.console.DropTypedAhead();
+  EXPECT_EQ(sc.console.ReadKey().text, "b");
 }
 
 TEST(Console, MisuseEndsRunWithLocatedReport) {

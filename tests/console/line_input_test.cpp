@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "tests/support/bursts_of_keys.h"
 #include "tests/support/scripted_console.h"
 
 namespace sq {
@@ -223,6 +224,24 @@ TEST(AskText, QuitCharacterIsTheBreakKey) {
   ScriptedConsole sc("ab\x1c");
   sc.Run([](Console& c) { AskText(c, ""); });
   EXPECT_EQ(sc.RowText(1), "? ab*Break*");
+}
+
+}  // namespace
+}  // namespace sq
+
+namespace sq {
+namespace {
+
+// "Redo from start" asks again with the keys typed after the refused answer, or, where a
+// refusal drops them at a terminal, with those typed once it is shown.
+TEST(AskNumber, ARefusalKeepsOrDropsTheKeysTypedAheadOfIt) {
+  for (const TypedAhead typedAhead : {TypedAhead::Kept, TypedAhead::DroppedOnRefusal}) {
+    testing::BurstConsole typed({"x\r5\r", "7\r"});
+    Console& c = typed.console;
+    c.MoveCursor(10, 1);
+    EXPECT_EQ(AskNumber(c, "Post", true, typedAhead), typedAhead == TypedAhead::Kept ? 5 : 7);
+    EXPECT_EQ(testing::Row(ScreenText(c.Model()), 12), "Redo from start");
+  }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ expect_start_failure() {
 RECORD_OPTION=--record=$work/plain/races.csv expect_start_failure \
   "stridequillary: race record $work/plain/races.csv: cannot open: Not a directory"
 RECORD_OPTION= expect_start_failure \
-  "stridequillary: race record $work/other.csv: not a race record (its first line is not the record's header)" \
+  "stridequillary: race record $work/other.csv: not a race record (its header has no column \"race\")" \
   STRIDEQUILLARY_RECORD="$work/other.csv"
 [ "$(cat "$work/other.csv")" = "$(printf 'name,price\r\nbread,2\r\n')" ] || fault "other.csv was changed"
 

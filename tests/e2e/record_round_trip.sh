@@ -41,11 +41,11 @@ horse_keys() {
       printf '%s\r' "$(pick 1 2 2 1.5)"
     fi
   done
-  # Minutes, two digits of seconds, fifths: from 1:53 0/5 up, seconds past 59 included.
+  # Minutes, two digits of seconds, fifths: from 1:53 0/5 up.
   if ((RANDOM % 2)); then
     printf '2%02d%d\r' $((RANDOM % 20)) $((RANDOM % 5))
   else
-    printf '1%02d%d\r' $((53 + RANDOM % 47)) $((RANDOM % 5))
+    printf '1%02d%d\r' $((53 + RANDOM % 7)) $((RANDOM % 5))
   fi
   printf '%s\r' "$(pick U u S s D d)"
   printf '%s\r' "$(pick 0 1 2 3 4 20 2.5 0.3 3.5)"

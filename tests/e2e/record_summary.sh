@@ -18,7 +18,7 @@ record=$work/races.csv
 # ratings, with ties among them.
 horse_keys() {
   printf '%s\r%s\r%s\r' "$1" $((1 + RANDOM % 8)) $((1 + RANDOM % 8))
-  printf '1%02d%d\r' $((55 + RANDOM % 10)) $((RANDOM % 5))
+  printf '20%d%d\r' $((RANDOM % 10)) $((RANDOM % 5))
   local classes=(U S D)
   printf '%s\r%s\r%s\r%s\r' "${classes[RANDOM % 3]}" $((RANDOM % 4)) $((1 + RANDOM % 4)) \
     $((RANDOM % 3))

@@ -46,12 +46,15 @@ struct RaceRun {
     });
   }
 
-  // The same, keeping every horse the entry hands on once it is stored.
-  void RunKeeping() {
-    sc.Run([this](Console& console) {
-      RunRaceEntryWith(console, field, [this](const EnteredHorse& entered) {
-        stored.push_back({entered.horse, entered.result, entered.slot});
-      });
+  // The same, keeping every horse the entry hands on once it is stored, under the given rules.
+  void RunKeeping(const EntryRules& rules = {}) {
+    sc.Run([this, &rules](Console& console) {
+      RunRaceEntryWith(
+          console, field,
+          [this](const EnteredHorse& entered) {
+            stored.push_back({entered.horse, entered.result, entered.slot});
+          },
+          rules);
       returned = true;
     });
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "handicap/typed_horse.h"
 #include "tests/handicap/entry_script.h"
 #include "tests/handicap/typed_horses.h"
+#include "tests/support/bursts_of_keys.h"
 
 namespace sq::testing {
 namespace {
@@ -198,6 +202,128 @@ TEST(HandicapEntryForm, EachQuestionAsksAgainUntilItsRuleAccepts) {
     c.expect(expected);
     EXPECT_EQ(Describe(run.stored[0].horse), Describe(expected));
     EXPECT_EQ(run.sc.display.bells.size(), c.bells);
+  }
+}
+
+// The answers of the plain horse after its name, and the plain horse's answers with `typed` in
+// place of the one at `place` (at the name for none).
+const std::vector<std::string> kPlain = {"3", "3", "2000", "D", "0", "1", "0", "999", "1"};
+
+std::vector<std::string> PlainWith(std::optional<std::size_t> place,
+                                   const std::vector<std::string>& typed) {
+  std::vector<std::string> answers = {"Horse"};
+  if (!place) answers = typed;
+  for (std::size_t at = 0; at < kPlain.size(); ++at) {
+    if (at == place) {
+      answers.insert(answers.end(), typed.begin(), typed.end());
+    } else {
+      answers.push_back(kPlain[at]);
+    }
+  }
+  return answers;
+}
+
+// Why each answer is refused, on row 24 while the question is asked again; the next key puts
+// the row back. Each refused answer is typed in its place among the plain horse's, followed by
+// the answer the question takes.
+TEST(HandicapEntryForm, EachRefusalSaysWhyOnRow24UntilTheNextKey) {
+  struct Case {
+    const char* what;
+    std::size_t place;
+    std::vector<std::string> typed;  // the refused answer, then what is taken
+    int fastestTime;
+  };
+  const Case cases[] = {
+      {"post this race", 0, {"11", "3"}, 1530},   {"tier this race", 0, {"9", "3", "1"}, 1530},
+      {"post last race", 1, {"0", "3"}, 1530},    {"tier last race", 1, {"10", "0", "1"}, 1530},
+      {"final time", 2, {"1990", "2000"}, 1530},  {"final time", 2, {"01600", "2000"}, 1530},
+      {"final time", 2, {"2 024", "2000"}, 1530}, {"final time", 2, {"2024x", "2000"}, 1530},
+      {"final time", 2, {"1600", "2000"}, 1530},  {"final time", 2, {"2201", "2000"}, 1530},
+      {"final time", 2, {"1525", "2000"}, 1530},  {"final time", 2, {"1524", "2000"}, 1530},
+      {"final time", 2, {"1420", "2000"}, 1450},  {"final time", 2, {"1354", "2000"}, 1450},
+      {"final time", 2, {"1354", "2000"}, 1400},  {"class", 3, {"Up", "D"}, 1530},
+      {"stretch gain", 4, {"21", "0"}, 1530},     {"driver choice", 5, {"5", "1"}, 1530},
+      {"parked-out signs", 6, {"7", "0"}, 1530},  {"races", 7, {"9", "999"}, 1530},
+      {"wins", 7, {"20", "21", "999"}, 1530},     {"track variant", 8, {"6", "1"}, 1530},
+  };
+  std::string told;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceField field;
+    RaceRun run(Answers(PlainWith(c.place, c.typed)), field);
+    run.RunKeeping({c.fastestTime});
+    ASSERT_EQ(run.stored.size(), 1u);
+    const std::vector<std::string>& screens = run.sc.display.checkpoints;
+    const auto asked = std::find_if(screens.begin(), screens.end(), [](const std::string& screen) {
+      return !Row(screen, 24).empty();
+    });
+    ASSERT_NE(asked, screens.end());
+    told += c.what;
+    if (c.fastestTime != kMethodFastestTime)
+      told += " with --fastest-time " + std::to_string(c.fastestTime);
+    told += " [" + c.typed[c.typed.size() - 2] + "]: " + Row(*asked, 24) + "\n";
+    // Asked again, the first key of the answer puts the row back.
+    ASSERT_NE(asked + 1, screens.end());
+    EXPECT_EQ(Row(*(asked + 1), 24), "");
+  }
+  const std::string fixture = std::string(SQ_TEST_DIR) + "/handicap/fixtures/refusal_reasons.txt";
+  if (std::getenv("SQ_WRITE_FIXTURES")) std::ofstream(fixture) << told;
+  std::ifstream expected(fixture);
+  EXPECT_EQ(told, std::string(std::istreambuf_iterator<char>(expected), {}));
+}
+
+// Typed ahead at a terminal without looking up: every refusal drops what had been typed by
+// the time it was shown, with its own bell and no other (an Up key among the keys dropped
+// would ring), so the answers typed for the questions after it never answer the wrong ones.
+// The horse is stored with what was typed once the refusal was shown.
+TEST(HandicapEntryForm, AtATerminalARefusalDropsTheKeysTypedAheadOfIt) {
+  struct Case {
+    const char* what;
+    std::optional<std::size_t> place;
+    std::vector<std::string> refused;  // typed in the first burst, in place of the right answer
+    std::vector<std::string> duringPause;
+    std::size_t bells;
+    const char* reason;  // on row 24 when the keys are dropped
+  };
+  const Case cases[] = {
+      {"a post out of bounds", 0, {"11"}, {}, 1, "Post: a number from 1 to 10"},
+      {"a post that is no number: Redo from start", 0, {"3a"}, {}, 0, ""},
+      {"a final time a key out", 2, {"1990"}, {}, 1, "Final time: four digits, 1530 to 2200"},
+      {"a class", 3, {"x"}, {}, 1, "Class: U, S or D"},
+      {"races below 10, and keys typed during the pause",
+       7,
+       {"9"},
+       {"20", "3"},
+       1,
+       "Races: at least 10, or 999 for none"},
+      {"wins above the races", 7, {"20", "21"}, {}, 1, "Wins: no more than the races"},
+      {"a name with a comma: Redo from start", std::nullopt, {"Smith, J"}, {}, 0, ""},
+      {"the track variant", 8, {"6"}, {}, 1, "Track variant: a number from 1 to 5"},
+  };
+  const std::string kUp = "\x1b[A";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The first burst: the horse as the handicapper meant it, with the refused answer in its
+    // place; the second, once the refusal is seen: the right answer and the rest again.
+    const std::vector<std::string> meant = PlainWith(0, {kPlain[0]});
+    const auto asked = static_cast<std::ptrdiff_t>(c.place ? *c.place + 1 : 0);
+    std::vector<std::string> bursts = {Answers(PlainWith(c.place, c.refused)) + kUp};
+    if (!c.duringPause.empty()) bursts.push_back(Answers(c.duringPause));
+    bursts.push_back(Answers(std::vector<std::string>(meant.begin() + asked, meant.end())));
+    BurstConsole typed(bursts);
+    RaceField field;
+    std::vector<TypedHorse> stored;
+    RunToEnd(typed.console, [&](Console& c) {
+      RunRaceEntryWith(c, field,
+                       [&](const EnteredHorse& entered) { stored.push_back(entered.horse); });
+    });
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(Describe(stored[0]), Describe(PlainTypedHorse("Horse")));
+    EXPECT_GT(typed.keys.dropped, 0u);
+    ASSERT_EQ(typed.display.bells.size(), c.bells);
+    if (c.bells > 0) {
+      EXPECT_EQ(Row(typed.display.bells[0], 24), c.reason);
+    }
   }
 }
 

@@ -42,8 +42,8 @@ std::string Keys(const std::vector<PlainEntry>& horses, std::size_t count) {
 // 999 races; then its figures, which are the ones filed, and its slot.
 TEST(HandicapRaceEntry, EachStoredHorseIsHandedOnAsTyped) {
   RaceField field;
-  RaceRun run(Answers({"Dancer", "11", "9", "3", "2", "10", "1.5", "2 024", "u", "2.5", "1.5",
-                       "0.5", "9", "20", "21", "20", "-2", "4.5"}) +
+  RaceRun run(Answers({"Dancer", "11", "9", "3", "2", "10", "1.5", "2004", "u", "2.5", "1.5", "0.5",
+                       "9", "20", "21", "20", "-2", "4.5"}) +
                   PlainHorse("P") + Answers({"XXX"}),
               field);
   run.RunKeeping();
@@ -54,7 +54,7 @@ TEST(HandicapRaceEntry, EachStoredHorseIsHandedOnAsTyped) {
   dancer.tierThisRace = 2;
   dancer.postLastRace = 10;
   dancer.tierLastRace = 1.5f;
-  dancer.finalTime = "2 024";
+  dancer.finalTime = "2004";
   dancer.classMove = ClassMove::Up;
   dancer.stretchGain = 2.5f;
   dancer.driverChoice = 1.5f;

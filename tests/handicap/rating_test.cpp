@@ -13,47 +13,40 @@
 namespace sq {
 namespace {
 
-TEST(HandicapParseFinalTime, ReadsTheFourDigitsByPositionWithinTheBounds) {
+// Each text read within the method's own bounds, within those of --fastest-time 1450, and
+// within those a record is read in (from 1400): four digits, seconds 00 to 59, fifths 0 to 4.
+TEST(HandicapParseFinalTime, FourDigitsOfMinutesSecondsAndFifthsWithinTheBounds) {
   struct Case {
     const char* text;
-    std::optional<float> fifths;
+    std::optional<float> method;  // from 1530
+    std::optional<float> from1450;
+    std::optional<float> from1400;
   };
+  const std::nullopt_t no = std::nullopt;
   const Case cases[] = {
-      {"1530", 565},
-      {"2200", 700},
-      {"2024", 614},
-      {"1529", std::nullopt},
-      {"1529.4", std::nullopt},  // below the bounds, although its digits read as 1:52 4/5
-      {"2201", std::nullopt},
-      {"2025", std::nullopt},    // five fifths
-      {"1990", 795},             // the seconds are not tested
-      {"01600", 80},             // value 1600; by position 0 minutes, 16 seconds, 0 fifths
-      {"2 024", 604},            // value 2024; by position 2, " 0" and 4
-      {"2000%", 600},            // a type character read alone is the number 0
-      {"40000%", std::nullopt},  // Type mismatch
-      {"1E400", std::nullopt},   // Overflow
-      {"2E3%", std::nullopt},    // Type mismatch, although the value 2000 lies in the range
-      {"abc", std::nullopt},
+      {"2024", 614, 614, 614},  // 2:02 4/5
+      {"1530", 565, 565, 565}, {"2200", 700, 700, 700},
+      {"1560", 580, 580, 580}, {"1594", 599, 599, 599},
+      {"1524", no, 564, 564},  // 1:52 4/5, faster than the method's bound
+      {"1450", no, 525, 525},  {"1400", no, no, 500},
+      {"1354", no, no, no},                            // faster than any bound
+      {"1525", no, no, no},                            // five fifths
+      {"1449", no, no, no},                            // nine fifths
+      {"2025", no, no, no},    {"1990", no, no, no},   // 99 seconds
+      {"1600", no, no, no},                            // 60 seconds
+      {"2201", no, no, no},    {"01600", no, no, no},  // a leading zero
+      {"2 024", no, no, no},                           // a blank inside
+      {" 2024", no, no, no},   {"2024x", no, no, no},  // characters after it
+      {"2024 ", no, no, no},   {"20244", no, no, no},
+      {"0", no, no, no},       {"", no, no, no},
+      {"2000%", no, no, no},   {"2E3", no, no, no},
+      {"20.4", no, no, no},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseFinalTime(c.text), c.fifths) << '[' << c.text << ']';
-  }
-}
-
-// Every text of four characters from the digits, a blank, a point and a letter: the short
-// path of four digits gives what the general reading gives.
-TEST(HandicapParseFinalTime, FourDigitsReadAsTheGeneralReadingReadsThem) {
-  const std::string alphabet = "0123456789 .E";
-  std::string text(4, ' ');
-  for (const char a : alphabet) {
-    for (const char b : alphabet) {
-      for (const char c : alphabet) {
-        for (const char d : alphabet) {
-          text = {a, b, c, d};
-          ASSERT_EQ(ParseFinalTime(text), ParseFinalTimeInFull(text)) << '[' << text << ']';
-        }
-      }
-    }
+    SCOPED_TRACE(std::string("[") + c.text + "]");
+    EXPECT_EQ(ParseFinalTime(c.text), c.method);
+    EXPECT_EQ(ParseFinalTime(c.text, 1450), c.from1450);
+    EXPECT_EQ(ParseFinalTime(c.text, kFastestTimeAllowed), c.from1400);
   }
 }
 

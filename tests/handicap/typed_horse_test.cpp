@@ -107,9 +107,11 @@ TEST(HandicapTypedHorse, AnswersOfCarriesEveryAnswerToTheArithmetic) {
 TEST(HandicapTypedHorse, TheFinalTimeIsReadWhenItIsGiven) {
   TypedHorse horse = testing::WorkedExample();
   EXPECT_EQ(horse.finalTime.fifths(), 614);
-  horse.finalTime = std::string(" 2024");  // by position: a blank, 20 and 4
-  EXPECT_EQ(horse.finalTime.fifths(), 104);
-  EXPECT_EQ(AnswersOf(horse).finalTime, 104);
+  horse.finalTime = std::string("1524");  // 1:52 4/5, faster than the method takes
+  EXPECT_EQ(horse.finalTime.fifths(), std::nullopt);
+  horse.finalTime = TypedFinalTime("1524", 1450);
+  EXPECT_EQ(horse.finalTime.fifths(), 564);
+  EXPECT_EQ(AnswersOf(horse).finalTime, 564);
   horse.finalTime = "2025";
   EXPECT_EQ(horse.finalTime.text(), "2025");
   EXPECT_EQ(horse.finalTime.fifths(), std::nullopt);

@@ -135,6 +135,44 @@ TEST(ParseCommandLine, RecordAndRateOptionsRefused) {
   }
 }
 
+// The fastest final time the form takes: a time as the form reads one, from 1400 to the
+// method's own 1530, with --rate too (which reads a record from 1400 whatever it is).
+TEST(ParseCommandLine, FastestTime) {
+  const std::string refusal =
+      "option '--fastest-time' takes a final time of four digits from 1400 to 1530 (1450 for "
+      "1:45 0/5), not '";
+  struct Case {
+    std::vector<std::string> words;
+    int fastestTime;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{}, 1530, ""},
+      {{"--fastest-time", "1450"}, 1450, ""},
+      {{"--fastest-time=1400"}, 1400, ""},
+      {{"--fastest-time", "1530"}, 1530, ""},
+      {{"--fastest-time", "1524", "--no-record"}, 1524, ""},
+      {{"--rate", "a", "--fastest-time", "1450"}, 1450, ""},
+      {{"--fastest-time", "1354"}, 1530, refusal + "1354'"},
+      {{"--fastest-time", "1531"}, 1530, refusal + "1531'"},
+      {{"--fastest-time", "1449"}, 1530, refusal + "1449'"},  // nine fifths
+      {{"--fastest-time", "1460"}, 1460, ""},
+      {{"--fastest-time", "1390"}, 1530, refusal + "1390'"},
+      {{"--fastest-time", "01450"}, 1530, refusal + "01450'"},
+      {{"--fastest-time", "145"}, 1530, refusal + "145'"},
+      {{"--fastest-time", ""}, 1530, refusal + "'"},
+      {{"--fastest-time"}, 1530, "option '--fastest-time' needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.words));
+    const CommandLine line = Parse(c.words);
+    EXPECT_EQ(line.problem, c.problem);
+    EXPECT_EQ(line.action,
+              c.problem.empty() ? CommandLine::Action::Run : CommandLine::Action::Refuse);
+    EXPECT_EQ(line.fastestTime, c.fastestTime);
+  }
+}
+
 TEST(ChooseRecordPlace, TheOptionTheVariableOrAtATerminalTheDataFolder) {
   struct Case {
     std::vector<std::string> words;
@@ -172,10 +210,11 @@ TEST(ChooseRecordPlace, TheOptionTheVariableOrAtATerminalTheDataFolder) {
 TEST(CommandLineTexts, VersionAndUsage) {
   EXPECT_EQ(VersionText(), "stridequillary 2.7\n");
   const std::string usage = UsageText();
-  for (const char* part : {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER",
-                           "./races.prn", "LPDEST", "CUPS_SERVER", "man stridequillary",
-                           "Exit status", "--record FILE", "--no-record", "--rate FILE", "--format",
-                           "summary", "--print ", "STRIDEQUILLARY_RECORD", "XDG_DATA_HOME"}) {
+  for (const char* part :
+       {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER", "./races.prn", "LPDEST",
+        "CUPS_SERVER", "man stridequillary", "Exit status", "--record FILE", "--no-record",
+        "--rate FILE", "--format", "summary", "--print ", "STRIDEQUILLARY_RECORD", "XDG_DATA_HOME",
+        "--fastest-time TIME"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   // Every line fits an 80-column terminal.

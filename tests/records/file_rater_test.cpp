@@ -106,6 +106,9 @@ TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
     std::string cell;
     std::string message;
   };
+  const std::string notATime =
+      ": not a final time (four digits: minutes, seconds 00 to 59, fifths 0 to 4, from 1530 to "
+      "2200)";
   const Case cases[] = {
       {Column::Race, "first", "race \"first\": not a whole number (up to 18 digits)"},
       {Column::Race, "1.5", "race \"1.5\": not a whole number (up to 18 digits)"},
@@ -120,8 +123,13 @@ TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
       {Column::PostThisRace, "3a", "post_this_race \"3a\": not a number"},
       {Column::PostThisRace, "1e99", "post_this_race \"1e99\": not a number (Overflow)"},
       {Column::PostThisRace, "2.5%", "post_this_race \"2.5%\": not a number (Type mismatch)"},
-      {Column::FinalTime, "2025",
-       "final_time \"2025\": not a final time (1530 to 2200, fifths 0 to 4)"},
+      {Column::FinalTime, "2025", "final_time \"2025\"" + notATime},
+      {Column::FinalTime, "1990", "final_time \"1990\"" + notATime},
+      {Column::FinalTime, "01600", "final_time \"01600\"" + notATime},
+      {Column::FinalTime, "2 024", "final_time \"2 024\"" + notATime},
+      {Column::FinalTime, "2024x", "final_time \"2024x\"" + notATime},
+      {Column::FinalTime, "1399", "final_time \"1399\"" + notATime},
+      {Column::FinalTime, "2201", "final_time \"2201\"" + notATime},
       {Column::FinalTime, "\"20,24\"", "final_time \"20,24\": refused as typed (Redo from start)"},
       {Column::Class, "Up", "class \"Up\": not a class move (U, S or D)"},
       {Column::StretchGain, "21", "stretch_gain \"21\": not a stretch gain (0 to 20)"},
@@ -143,6 +151,101 @@ TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
     EXPECT_EQ(rated.problem, "races.csv:3: " + c.message);
     // The row's race, when it reads, is not written without it: a race is checked whole.
     EXPECT_EQ(rated.races.size(), c.column == Column::Race ? 1U : 0U) << c.message;
+  }
+}
+
+// A user's own column is no answer: whatever it holds is not read as one, only checked as a name
+// is, so that it never writes a control code out; a cell the code page cannot show is refused.
+TEST(FileRater, AUsersOwnColumnIsCheckedAsANameIsAndNoMore) {
+  const std::string header = "notes," + kHeader;
+  struct Case {
+    std::string cell;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"5-2, \"then\" 12abc", ""},
+      {"Caf\xC3\xA9 \xE2\x86\x90", ""},  // é and the glyph of code 27
+      {"a\x1b"
+       "b",
+       "races.csv:3: notes \"a\\x1bb\": not UTF-8 text of code page 437 characters"},
+      {"\xE2\x82\xAC",
+       "races.csv:3: notes \"\xE2\x82\xAC\": not UTF-8 text of code page 437 characters"},
+      {"\xff", "races.csv:3: notes \"\\xff\": not UTF-8 text (save the file as \"CSV UTF-8\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    std::string quoted = "\"";
+    for (const char ch : c.cell) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    quoted += "\",";
+    const RatedText rated = RateText(header + "," + PlainRow("1", "Before", "2000") + quoted +
+                                     PlainRow("1", "A", "2010"));
+    EXPECT_EQ(rated.problem, c.problem);
+    if (c.problem.empty()) {
+      ASSERT_EQ(rated.races.size(), 1u);
+      EXPECT_NE(rated.races[0].find("A,3,,3,,2010,D,0,1,0,999,,1,605,605"), std::string::npos);
+    }
+  }
+}
+
+// Where semicolons or tabs separate the cells, a number's comma is its decimal mark, as its point
+// is; where commas do, a decimal comma is refused with the two ways to mend it. A stretch gain
+// and a payoff, each written back in the record's separator and decimal mark: the one its
+// numbers show, a comma until they show one.
+TEST(FileRater, DecimalCommasWhereTheCellsAreNotSeparatedByCommas) {
+  struct Case {
+    char separator;
+    Column column;
+    std::string cell;
+    std::string written;  // the cell in the rows written, or the message of its refusal
+  };
+  const std::string hint = "a decimal comma where commas separate the cells (write ";
+  const Case cases[] = {
+      {';', Column::StretchGain, "1,5", "1,5"},
+      {';', Column::StretchGain, "1.5", "1.5"},  // the record's numbers show a point
+      {'\t', Column::StretchGain, "2,25", "2,25"},
+      {';', Column::WinPayoff, "5,20", "5,20"},
+      {';', Column::WinPayoff, "5,2", "5,20"},
+      {';', Column::WinPayoff, "12", "12,00"},
+      {',', Column::WinPayoff, "5.20", "5.20"},
+      {',', Column::StretchGain, "\"1,5\"",
+       "races.csv:2: stretch_gain \"1,5\": " + hint + "\"1.5\", or save the file with semicolons)"},
+      {',', Column::WinPayoff, "\"5,20\"",
+       "races.csv:2: win_payoff \"5,20\": " + hint + "\"5.20\", or save the file with semicolons)"},
+      {',', Column::StretchGain, "\"1,2,3\"", "races.csv:2: stretch_gain \"1,2,3\": not a number"},
+      {';', Column::StretchGain, "1,2,3", "races.csv:2: stretch_gain \"1,2,3\": not a number"},
+      {';', Column::StretchGain, "1,5,", "races.csv:2: stretch_gain \"1,5,\": not a number"},
+      {';', Column::WinPayoff, "5,205", "races.csv:2: win_payoff \"5,205\": not a payoff"},
+      {';', Column::WinPayoff, "1.005,20", "races.csv:2: win_payoff \"1.005,20\": not a payoff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.separator) + " " + c.cell);
+    std::vector<std::string> cells(kColumnNames.begin(), kColumnNames.end());
+    std::vector<std::string> row = {"1", "",  "A",   "3", "",  "3", "", "2000", "D", "0",
+                                    "1", "0", "999", "",  "1", "",  "", "1",    ""};
+    row[static_cast<std::size_t>(c.column)] = c.cell;
+    std::string text;
+    for (const std::vector<std::string>* line : {&cells, &row}) {
+      for (std::size_t at = 0; at < line->size(); ++at) {
+        if (at > 0) text += c.separator;
+        text += (*line)[at];
+      }
+      text += "\r\n";
+    }
+    const RatedText rated = RateText(text);
+    if (c.written.rfind("races.csv", 0) == 0) {
+      EXPECT_EQ(rated.problem, c.written);
+      continue;
+    }
+    ASSERT_EQ(rated.problem, "");
+    ASSERT_EQ(rated.races.size(), 1u);
+    const std::string line = rated.races[0].substr(0, rated.races[0].size() - 2);
+    std::vector<std::string> written;
+    for (std::size_t at = 0, next = 0; next != std::string::npos; at = next + 1) {
+      next = line.find(c.separator, at);
+      written.push_back(line.substr(at, next - at));
+    }
+    EXPECT_EQ(written[static_cast<std::size_t>(c.column)], c.written) << line;
   }
 }
 
@@ -234,15 +337,18 @@ TEST(FileRater, AFileThatIsNoRecordIsRefusedWithItsLine) {
   const Case cases[] = {
       {"", "races.csv:1: no header row: not a race record"},
       {allButWins + "\n", "races.csv:1: no column \"wins\""},
-      {allButWins + ",wins,horse\n", "races.csv:1: unknown column \"horse\""},
+      {allButWins + ",horse\n", "races.csv:1: no column \"wins\""},
       {allButWins + ",wins,race\n", "races.csv:1: column \"race\" given twice"},
+      {allButWins + ",wins,notes,notes\n", "races.csv:1: column \"notes\" given twice"},
+      {allButWins + ",,wins\n", "races.csv:1: column 17 has no name"},
+      {allButWins + ",wins,\n", "races.csv:1: column 18 has no name"},
       {kHeader + "\n\n1,2,3\n", "races.csv:4: 3 cells where the header has 17"},
       {kHeader + PlainRow(",1", "A", "2000"), "races.csv:2: 18 cells where the header has 17"},
       {kHeader + "1,,\"A\"B,3,,3,,2000,D,0,1,0,999,,1,,\n",
        "races.csv:2: not CSV: a quote out of place"},
       {"\x7f"
        "ELF\x02\x01\x01\n",
-       "races.csv:1: unknown column \"\\x7fELF\\x02\\x01\\x01\""},
+       "races.csv:1: no column \"race\""},
       {"race\xE9\n",
        "races.csv:1: column \"race\\xe9\": not UTF-8 text (save the file as \"CSV UTF-8\")"},
       {"race,ent", "races.csv:1: an unfinished last row, not rated: \"race,ent\""},

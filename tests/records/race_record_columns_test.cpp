@@ -57,23 +57,78 @@ TEST(RaceRecordColumns, ARowGoesOutInTheColumnsOfTheHeader) {
   for (const Case& c : cases) EXPECT_EQ(AppendedTo(c.text), c.after) << c.text;
 }
 
-// A header the program cannot write rows under is refused at start, the file left alone: a
-// column it does not know or one named twice, and a column of the horse's answers or figures
-// missing (the result columns may be).
+// Records as spreadsheets leave them, each in the fixtures folder (NAME.csv): a horse of the
+// next race, with a stretch gain of 2.5, appended as the entry form appends it
+// (NAME.appended.csv, its time as "T"), then the record rated again as --format csv writes it
+// (NAME.appended.rated.csv). A user's own columns are kept in their place, empty in the new row;
+// a record saved with semicolons and decimal commas gets its rows in its own separator and
+// decimal mark, one saved with tabs and decimal points in tabs and points.
+TEST(RaceRecordColumns, ASpreadsheetsRecordIsAppendedToAndRatedAsItIs) {
+  const std::string fixtures = std::string(SQ_TEST_DIR) + "/records/fixtures/";
+  for (const char* name : {"own_columns", "decimal_commas", "tab_points"}) {
+    SCOPED_TRACE(name);
+    const std::string path = fixtures + name;
+    const TempFolder folder;
+    WriteFile(folder / "races.csv", ReadFile(path + ".csv"));
+    const auto record = OpenRecord(folder / "races.csv");
+    ASSERT_TRUE(record);
+    TypedHorse horse = PlainTypedHorse("A");
+    horse.stretchGain = 2.5f;
+    EXPECT_EQ(record->Append({horse, ComputeRating(AnswersOf(horse)), 1}), std::nullopt);
+    const std::string appended = Untimed(ReadFile(folder / "races.csv"));
+    const RatedText rated = RateText(appended, std::string(name) + ".csv");
+    std::string rows = rated.header;
+    for (const std::string& race : rated.races) rows += race;
+    if (std::getenv("SQ_WRITE_FIXTURES")) {
+      WriteFile(path + ".appended.csv", appended);
+      WriteFile(path + ".appended.rated.csv", rows);
+    }
+    EXPECT_EQ(appended, ReadFile(path + ".appended.csv"));
+    EXPECT_EQ(rated.problem, "");
+    EXPECT_EQ(rows, ReadFile(path + ".appended.rated.csv"));
+  }
+}
+
+// The rows another program adds to a record saved with semicolons are read in its separator: a
+// race it began is not begun again.
+TEST(RaceRecordColumns, RowsAddedMeanwhileAreReadInTheRecordsSeparator) {
+  const TempFolder folder;
+  const std::string path = folder / "races.csv";
+  const std::string header =
+      "race;entered;name;post_this_race;tier_this_race;post_last_race;"
+      "tier_last_race;final_time;class;stretch_gain;driver_choice;"
+      "parked_out_signs;races_this_year;wins;variant_choice;rating;"
+      "raw_speed\r\n";
+  WriteFile(path, header);
+  const auto record = OpenRecord(path);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(Append(*record, "A", 1), std::nullopt);
+  WriteFile(path, ReadFile(path) + "7;T;X;3;;3;;2000;D;0;1;0;999;;1;600;600\r\n");
+  EXPECT_EQ(Append(*record, "B", 1), std::nullopt);
+  EXPECT_EQ(Untimed(ReadFile(path)), header + "1;T;A;3;;3;;2000;D;0;1;0;999;;1;600;600\r\n" +
+                                         "7;T;X;3;;3;;2000;D;0;1;0;999;;1;600;600\r\n" +
+                                         "8;T;B;3;;3;;2000;D;0;1;0;999;;1;600;600\r\n");
+}
+
+// A header the program cannot write rows under is refused at start, the file left alone, naming
+// the column: one named twice or left without a name, and a column of the horse's answers or
+// figures missing (the result columns may be).
 TEST(RaceRecordColumns, AHeaderWithoutEveryAnswerColumnIsRefused) {
   const std::string old = HeaderWithoutResults();
   const std::string noWins = std::regex_replace(old, std::regex(",wins,"), ",");
+  const std::string withoutEnd = old.substr(0, old.size() - 2);
   struct Case {
     std::string header;
     std::string problem;
   };
   const Case cases[] = {
-      {old.substr(0, old.size() - 2) + ",notes\r\n",
-       "not a race record (its first line is not the record's header)"},
-      {old.substr(0, old.size() - 2) + ",race\r\n",
-       "not a race record (its first line is not the record's header)"},
+      {withoutEnd + ",race\r\n", "not a race record (its header: column \"race\" given twice)"},
+      {withoutEnd + ",notes,notes\r\n",
+       "not a race record (its header: column \"notes\" given twice)"},
+      {withoutEnd + ",,notes\r\n", "not a race record (its header: column 18 has no name)"},
       {noWins, "not a race record (its header has no column \"wins\")"},
       {"finish,win_payoff\r\n", "not a race record (its header has no column \"race\")"},
+      {"name,price\r\nbread,2\r\n", "not a race record (its header has no column \"race\")"},
   };
   for (const Case& c : cases) {
     const TempFolder folder;

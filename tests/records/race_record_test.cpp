@@ -198,7 +198,7 @@ TEST(RaceRecord, AnUnfinishedLastRowIsCutOffAndToldAWholeOneEnded) {
   WriteFile(folder / "notes.txt", "buy milk");
   std::string problem;
   EXPECT_EQ(RaceRecord::Open(folder / "notes.txt", problem), nullptr);
-  EXPECT_EQ(problem, "not a race record (its first line is not the record's header)");
+  EXPECT_EQ(problem, "not a race record (its header has no column \"race\")");
   EXPECT_EQ(ReadFile(folder / "notes.txt"), "buy milk");
 }
 
@@ -229,8 +229,9 @@ TEST(RaceRecord, AFileThatCannotBeARecordIsRefusedAtOpen) {
     std::string problem;
   };
   const Case cases[] = {
-      {folder / "other.csv", "not a race record (its first line is not the record's header)"},
-      {folder / "semicolons.csv", "not a race record (its first line is not the record's header)"},
+      {folder / "other.csv", "not a race record (its header has no column \"race\")"},
+      {folder / "semicolons.csv",
+       "not a race record (its header has no column \"post_this_race\")"},
       {folder / "plain/races.csv", "cannot open: Not a directory"},
       {folder / "broken.csv", "line 2: not CSV: a quoted cell is never closed"},
       {folder / "", "cannot open: Is a directory"},

@@ -43,7 +43,7 @@ TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
   horse.tierThisRace = 2;
   horse.postLastRace = 10;
   horse.tierLastRace = 1.5f;
-  horse.finalTime = " 2024";
+  horse.finalTime = "2004";
   horse.classMove = ClassMove::Down;
   horse.stretchGain = 2.5f;
   horse.driverChoice = 1.5f;
@@ -53,8 +53,8 @@ TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
   RecordRow row = Rated(12, horse);
   row.finish = {false, 1, 1240};
   EXPECT_EQ(RecordLine(row),
-            "12,2026-05-01T19:30:00,\"O'Hara, \"\"Lucky\"\" Café\",9,2,10,1.5,\"\"\" 2024\"\"\",D,"
-            "2.5,1.5,1,999,,4.5,85.5,89.5,1,12.40\r\n");
+            "12,2026-05-01T19:30:00,\"O'Hara, \"\"Lucky\"\" Café\",9,2,10,1.5,2004,D,"
+            "2.5,1.5,1,999,,4.5,585.5,589.5,1,12.40\r\n");
   // Read back through the rater, the row is the same.
   const RatedText rated = RateText(RecordHeader() + RecordLine(row));
   ASSERT_EQ(rated.problem, "");
@@ -86,9 +86,37 @@ TEST(RecordRow, ARowGoesOutInTheColumnsOfTheHeader) {
             "3,2026-05-01T19:30:00,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609,S\r\n");
 }
 
+// A user's own columns go out where they stand, with their cells as the file held them, empty
+// in a row that has none; in the record's order each follows the column it followed.
+TEST(RecordRow, AUsersOwnColumnsGoOutInTheirPlace) {
+  std::string problem;
+  std::vector<std::string_view> names = {"notes", "name", "track", "race", "entered"};
+  names.insert(names.end(), kColumnNames.begin() + 3, kColumnNames.begin() + kRequiredColumns);
+  names.push_back("odds?");
+  const std::optional<RecordColumns> own = RecordColumns::Read(names, problem);
+  ASSERT_TRUE(own) << problem;
+  EXPECT_EQ(own->Count(), kRequiredColumns + 3);
+  const std::string tail = ",3,,5,,2024,U,2,3,1,20,3,2,605,609";
+  EXPECT_EQ(RecordHeader(*own),
+            "notes,name,track,race,entered,post_this_race,tier_this_race,post_last_race,"
+            "tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,"
+            "races_this_year,wins,variant_choice,rating,raw_speed,odds?\r\n");
+  RecordRow row = Rated(3, WorkedExample());
+  EXPECT_EQ(RecordLine(row, *own), ",1 Night Pacer,,3,2026-05-01T19:30:00" + tail + ",\r\n");
+  row.ownCells = {"boxed, then clear", "Café", "5-2"};
+  EXPECT_EQ(RecordLine(row, *own),
+            "\"boxed, then clear\",1 Night Pacer,Café,3,2026-05-01T19:30:00" + tail + ",5-2\r\n");
+  EXPECT_EQ(RecordHeader(own->InRecordOrder()),
+            "notes,race,entered,name,track,post_this_race,tier_this_race,post_last_race,"
+            "tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,"
+            "races_this_year,wins,variant_choice,rating,raw_speed,odds?\r\n");
+  EXPECT_EQ(RecordLine(row, own->InRecordOrder()),
+            "\"boxed, then clear\",3,2026-05-01T19:30:00,1 Night Pacer,Café" + tail + ",5-2\r\n");
+}
+
 // Each cell written straight into the line gives the line of the cells made one by one: on
 // random rows, their texts with separators, quotes, blanks at the ends, control codes and
-// accents, their numbers any float, in random orders of the columns.
+// accents, their numbers any float, in random orders of the columns, with a user's own or not.
 TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
   std::mt19937 random(25);
   const std::string pieces[] = {"a", "Z", " ", ",", "\"", "\x1b", "\x82", "\r", "\n", "9", ";"};
@@ -130,6 +158,14 @@ TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
     // Half of them in the record's own order, which the writer takes without choosing a column
     // from cell to cell when every column is there.
     if (n % 4 >= 2) std::shuffle(names.begin(), names.end(), random);
+    // A third of them with columns of the user's own, somewhere, their cells there or not.
+    if (n % 3 == 0) {
+      for (const std::string_view own : {"notes", "track"}) {
+        names.insert(names.begin() + static_cast<std::ptrdiff_t>(random() % (names.size() + 1)),
+                     own);
+      }
+      if (random() % 2 == 0) row.ownCells = {text(5), text(2)};
+    }
     std::string problem;
     const std::optional<RecordColumns> columns = RecordColumns::Read(names, problem);
     ASSERT_TRUE(columns) << problem;

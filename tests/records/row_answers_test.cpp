@@ -67,7 +67,8 @@ TEST(RowAnswers, TextCellsReadAsTheGeneralReadingReadsThem) {
       if (expected && IsExitMarker(*expected)) expected.reset();
     } else {
       expected = TypedAnswer(cell);
-      if (expected && asked == 1 && !TypedFinalTime(*expected).fifths()) expected.reset();
+      if (expected && asked == 1 && !TypedFinalTime(*expected, kRecordFastestTime).fifths())
+        expected.reset();
       if (expected && asked == 2 && !ClassOf(*expected)) expected.reset();
     }
     SCOPED_TRACE(cell);
