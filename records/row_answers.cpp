@@ -62,7 +62,7 @@ void RowAnswers::RefuseCell(std::string_view name, std::string_view cell,
 
 void RowAnswers::CheckText() const {
   // ASCII throughout, the cells are UTF-8 throughout.
-  if (row_.printableCells || (!row_.text.empty() && IsAscii(row_.text))) return;
+  if (row_.printableCells || row_.asciiCells) return;
   for (const Column column : columns_.Order()) {
     if (!IsUtf8(Cell(column))) Refuse(column, kNotUtf8Text);
   }
