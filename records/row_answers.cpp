@@ -77,11 +77,9 @@ std::int64_t RowAnswers::Race() const {
   return *race;
 }
 
-float RowAnswers::NumberInFull(Column column) const {
+float RowAnswers::NumberWithDecimalComma(Column column) const {
   std::string held;
-  const std::string_view cell = Cell(column);
-  const NumberAnswer answer =
-      ParseNumberAnswer(columns_.TakesDecimalCommas() ? WithDecimalPoint(cell, held) : cell);
+  const NumberAnswer answer = ParseNumberAnswer(WithDecimalPoint(Cell(column), held));
   if (!answer.accepted) RefuseNumber(column, answer.message);
   return answer.value;
 }
