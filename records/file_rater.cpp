@@ -45,6 +45,8 @@ void ReadRow(const CsvRow& row, const RecordColumns& columns, std::size_t cells,
   entry.entered = answers.Cell(Column::Entered);
   answers.Read(entry.horse);
   answers.ReadFinish(entry.finish);
+  answers.ReadOdds(entry.odds);
+  entry.line = row.line;
   entry.result = ComputeRating(AnswersOf(entry.horse));
   races.Add(row.line);
 }

@@ -10,7 +10,7 @@
 namespace sq {
 
 // The columns of a race record, in the order the record writes them: the horse's answers and
-// its figures, then its result, which the user fills in after the race.
+// its figures, then its result and the board's odds, which the user fills in after the race.
 enum class Column {
   Race,
   Entered,
@@ -31,9 +31,10 @@ enum class Column {
   RawSpeed,
   Finish,
   WinPayoff,
+  Odds,
 };
 
-inline constexpr std::size_t kColumnCount = 19;
+inline constexpr std::size_t kColumnCount = 20;
 // Every record has the columns before the result; a record written before there were results
 // has those alone.
 inline constexpr std::size_t kRequiredColumns = 17;
@@ -57,6 +58,7 @@ inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
     "raw_speed",
     "finish",
     "win_payoff",
+    "odds",
 };
 
 inline std::string_view ColumnName(Column column) {
@@ -65,7 +67,7 @@ inline std::string_view ColumnName(Column column) {
 
 // The columns of a record's header and where each stands in its rows. A record the program
 // makes has every column in the order of Column; a spreadsheet may have saved them in any
-// order, and a record of an earlier version has no result columns.
+// order, and a record of an earlier version has no result columns, or no odds.
 class RecordColumns {
  public:
   static constexpr std::size_t kMissing = kColumnCount;
@@ -73,7 +75,8 @@ class RecordColumns {
   // Every column, in the record's own order.
   RecordColumns();
 
-  // The columns a header names, each known and named once, every required one among them.
+  // The columns a header names, each known and named once, every required one among them (the
+  // result and the odds may be left out).
   // Nothing, and the reason in `problem` ("unknown column "horse"", "no column "wins""), for any
   // other header; `missing` tells a header that lacks a required column from one that names
   // something else.

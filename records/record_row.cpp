@@ -70,6 +70,7 @@ constexpr std::size_t MostQuoted(std::size_t size) {
 // The most bytes the row's line takes: a code is at most three bytes of UTF-8, a final time may
 // come with the quotes it was typed in, and a number or any other cell, with its separator, takes
 // at most as much as the longest number.
+static_assert(kOddsTextMost <= kExactTextMost && kCentsTextMost <= kExactTextMost);
 }  // namespace
 
 std::size_t MostRecordLineBytes(const RecordRow& row) {
@@ -166,6 +167,8 @@ char* WriteOptional(char* out, const std::optional<float>& value) {
                               : out;
     case Column::WinPayoff:
       return row.finish.payoffCents ? WriteCentsText(out, *row.finish.payoffCents) : out;
+    case Column::Odds:
+      return row.odds ? WriteOddsText(out, *row.odds) : out;
   }
   return out;
 }
@@ -230,6 +233,7 @@ std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns)
       : finish.place   ? std::to_string(*finish.place)
                        : std::string(),
       finish.payoffCents ? CentsText(*finish.payoffCents) : std::string(),
+      row.odds ? OddsText(*row.odds) : std::string(),
   };
   std::string line;
   bool first = true;

@@ -7,6 +7,7 @@
 #include "console/line_input.h"
 #include "handicap/field.h"
 #include "numbers/answers.h"
+#include "records/odds_cell.h"
 #include "records/quoted_cell.h"
 #include "records/result_cells.h"
 
@@ -149,6 +150,18 @@ void RowAnswers::ReadFinish(HorseFinish& finish) const {
   const PayoffCell payoff = ParseWinPayoff(Cell(Column::WinPayoff));
   if (!payoff.accepted) Refuse(Column::WinPayoff, kNotAPayoff);
   finish = {place.scratched, place.place, payoff.cents};
+}
+
+void RowAnswers::ReadOdds(std::optional<BoardOdds>& odds, char decimalMark) const {
+  const std::string_view cell = Cell(Column::Odds);
+  // Mostly empty, in a record without the column above all.
+  if (cell.empty()) {
+    odds.reset();
+    return;
+  }
+  const OddsCell read = ParseOdds(cell, decimalMark);
+  if (!read.accepted) Refuse(Column::Odds, NotOddsText(decimalMark));
+  odds = read.odds;
 }
 
 }  // namespace sq

@@ -50,6 +50,8 @@ class RowAnswers {
   void Read(TypedHorse& horse) const;
   // The horse's result: its finish and its payoff, each empty until they are filled in.
   void ReadFinish(HorseFinish& finish) const;
+  // The board's odds, empty until they are filled in; decimals with the record's decimal mark.
+  void ReadOdds(std::optional<BoardOdds>& odds, char decimalMark = '.') const;
 
  private:
   // Plain digits and halves on the short path, here where it is inlined; anything else read in

@@ -72,8 +72,8 @@ status=0
 "$SQ_BIN" --rate "$record" --format summary >"$work/summary.txt" 2>"$work/err" || status=$?
 [ "$status" = 0 ] && [ ! -s "$work/err" ] ||
   fault "--format summary: status $status, $(cat "$work/err")"
-grep -q $',S,\r$' "$work/rated.csv" || fault "--format csv does not carry the scratch"
-grep -q $',1,6.80\r$' "$work/rated.csv" || fault "--format csv does not carry the payoff as money"
+grep -q $',S,,\r$' "$work/rated.csv" || fault "--format csv does not carry the scratch"
+grep -q $',1,6.80,\r$' "$work/rated.csv" || fault "--format csv does not carry the payoff as money"
 
 # The summary counted from the rows in rating order: for each place (the horses that ran,
 # counted from 1 in each race) and each post, "races wins unpaid stake returned" in cents, one
@@ -138,9 +138,9 @@ echo "-- the worked card as a record: the summary worked out by hand"
 echo "-- a race whose every horse was scratched: no report, its rows kept, no result"
 {
   echo "$header"
-  echo "1,,1 Alpha,3,,5,,2024,U,2,3,1,20,3,2,,,S,"
-  echo "1,,2 Bravo,4,,4,,2010,D,2,3,1,20,3,2,,,s,"
-  echo "2,,1 Charlie,3,,5,,2024,U,2,3,1,20,3,2,,,1,4.40"
+  echo "1,,1 Alpha,3,,5,,2024,U,2,3,1,20,3,2,,,S,,"
+  echo "1,,2 Bravo,4,,4,,2010,D,2,3,1,20,3,2,,,s,,"
+  echo "2,,1 Charlie,3,,5,,2024,U,2,3,1,20,3,2,,,1,4.40,"
 } >"$work/called_off.csv"
 "$SQ_BIN" --rate "$work/called_off.csv" >"$work/called_off.txt" || fault "--rate of a race called off failed"
 [ "$(grep '^Race Number:' "$work/called_off.txt")" = 'Race Number:  2 ' ] ||
