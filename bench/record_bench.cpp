@@ -1,7 +1,8 @@
 // The race record's figures: rating a record of 1,000,000 horses again with --rate (horses a
 // second, the time as a multiple of cat's reading of the same file, and the program's peak
 // memory, as reports, as rows and as the method's summary over the results filled in every
-// race), opening a record that large,
+// race), the odds line over such a record with every horse's odds (--format line, and the
+// summary with the line's record), opening a record that large,
 // and what recording adds to a horse's last Enter (appending its row and syncing it to the
 // disk, as the entry form has it done). Prints one line per figure, "name: value unit"; exits 1
 // when a figure could not be measured.
@@ -77,14 +78,25 @@ sq::HorseFinish Result(int n) {
   return {false, place, 220 + race * 37 % 3000};
 }
 
-// A record of that many horses, races of ten, every result filled in.
-void WriteRecord(const std::string& path) {
+// The board's odds of horse n, from the short price of a favourite to the long shot's.
+sq::BoardOdds Odds(int n) {
+  constexpr sq::BoardOdds kOdds[] = {{1, 2, false},  {4, 5, false},  {6, 5, false}, {2, 1, false},
+                                     {5, 2, false},  {7, 2, false},  {9, 2, false}, {6, 1, false},
+                                     {12, 1, false}, {25, 1, false}, {75, 10, true}};
+  return kOdds[static_cast<std::size_t>(n * 7 + n / 10) % std::size(kOdds)];
+}
+
+// A record of that many horses, races of ten, every result filled in, and with `odds` every
+// horse's odds.
+void WriteRecord(const std::string& path, bool odds = false) {
   std::ofstream out(path, std::ios::binary);
   out << sq::RecordHeader();
   for (int n = 0; n < kHorses; ++n) {
     const sq::TypedHorse horse = Horse(n);
-    out << sq::RecordLine({n / 10 + 1, "2026-05-01T19:30:00", horse,
-                           sq::ComputeRating(sq::AnswersOf(horse)), Result(n)});
+    sq::RecordRow row{n / 10 + 1, "2026-05-01T19:30:00", horse,
+                      sq::ComputeRating(sq::AnswersOf(horse)), Result(n)};
+    if (odds) row.odds = Odds(n);
+    out << sq::RecordLine(row);
   }
 }
 
@@ -170,6 +182,41 @@ void MeasureRating(const std::string& program, const std::string& record) {
   }
 }
 
+// The odds line over the same million horses, each with the board's odds: --format line and the
+// summary with the line's record, each beside cat of that record, the runs interleaved and the
+// median of each taken as above.
+void MeasureLine(const std::string& program, const std::string& record) {
+  const char* const kinds[] = {"line", "summary"};
+  std::vector<double> catSeconds;
+  std::vector<Run> runs[std::size(kinds)];
+  for (int run = 0; run < kRatingRuns; ++run) {
+    catSeconds.push_back(RunProgram(kCat, {record}).seconds);
+    for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+      runs[kind].push_back(RunProgram(program, {"--rate", record, "--format", kinds[kind]}));
+    }
+  }
+  const double catMedian = Median(catSeconds);
+  Figure("cat_1m_horses_with_odds", catMedian * 1000, 1, "ms");
+  for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+    const std::string name = std::string("odds_line_1m_") + kinds[kind];
+    std::vector<double> seconds;
+    std::vector<double> peaks;
+    for (const Run& one : runs[kind]) {
+      if (!one.ended) {
+        Missing(name, "--rate did not end with status 0");
+        seconds.clear();
+        break;
+      }
+      seconds.push_back(one.seconds);
+      peaks.push_back(static_cast<double>(one.peakKiB) / 1024.0);
+    }
+    if (seconds.empty()) continue;
+    Figure(name + "_horses", kHorses / Median(seconds), 0, "horses/s");
+    Figure(name + "_times_cat", Median(seconds) / catMedian, 1, "times cat");
+    Figure(name + "_peak_rss", Median(peaks), 2, "MiB");
+  }
+}
+
 void MeasureOpening(const std::string& record) {
   std::string problem;
   const auto started = Clock::now();
@@ -232,6 +279,9 @@ int main(int argc, char** argv) {
   WriteRecord(record);
   MeasureRating(argv[1], record);
   MeasureOpening(record);
+  const std::string withOdds = (work / "odds.csv").string();
+  WriteRecord(withOdds, true);
+  MeasureLine(argv[1], withOdds);
   if (const char* keep = std::getenv("SQ_KEEP_RECORD")) {
     std::filesystem::rename(record, keep);
   }

@@ -15,6 +15,7 @@ build/bench/bench/sq_probe "$@" build/bench/stridequillary || status=1
 # The number and text routines, each short path beside its general path alone ("_full").
 build/bench/bench/sq_number_bench --benchmark_min_time=0.5 || status=1
 # The race record: --rate over a million horses with their results, as reports, rows and the
-# method's summary; opening that record; a horse's row appended.
+# method's summary; the odds line and the summary with its record over a million horses with
+# their odds; opening that record; a horse's row appended.
 build/bench/bench/sq_record_bench build/bench/stridequillary || status=1
 exit "$status"

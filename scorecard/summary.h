@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "scorecard/scorecard.h"
 
@@ -36,5 +37,15 @@ namespace sq {
 //   is the top-rated horse's win rate divided by it, with two decimals, from the exact
 //   fractions rather than from the rounded percentages.
 std::string ScorecardSummary(const Scorecard& card);
+
+// The cells of one row of bets as the summary's tables write them, after the label: races,
+// wins, unpaid, win %, its interval, stake, returned, ROI (kBetLineColumns in all), and the
+// bar, which has no column of its own.
+inline constexpr std::size_t kBetLineColumns = 9;
+std::vector<std::string> BetLineCells(std::string label, const BetLine& line);
+// The header of those cells, after the label's.
+std::vector<std::string> BetLineHeader(std::string label);
+// The return on investment of the bets: "-" without stake.
+std::string ReturnOnInvestment(const BetLine& line);
 
 }  // namespace sq
