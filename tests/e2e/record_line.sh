@@ -38,6 +38,17 @@ rate --format line --race 28-30
 [ "$out" = "$(race_line 28; echo; race_line 29; echo; race_line 30)" ] || fault "--race 28-30: $out"
 rate --format line --race last
 [ "$out" = "$(race_line 30)" ] || fault "--race last: $out"
+# Race 1's first row moved to the end: race 1 is the race of the last row, though race 2 is
+# handed on after it; each race's line as before.
+{
+  head -n 1 "$card"
+  grep -E '^1,' "$card" | tail -n +2
+  grep -E '^2,' "$card"
+  grep -E '^1,' "$card" | head -n 1
+} >"$work/moved.csv"
+status=0
+out=$("$SQ_BIN" --rate "$work/moved.csv" --format line --race last) || status=$?
+[ "$status" = 0 ] && [ "$out" = "$(race_line 1)" ] || fault "--race last, race 1's row last: $out"
 rate --format csv --race 2
 [ "$(cut -d, -f1 <<<"$out" | sort -u | tr '\n' ' ')" = "2 race " ] || fault "--format csv --race 2: $out"
 rate --format summary --race 1-10

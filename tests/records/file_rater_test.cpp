@@ -222,6 +222,36 @@ TEST(FileRater, ARaceIsWholeWithOtherRacesRowsBetweenItsOwn) {
   EXPECT_EQ(order, (std::vector<std::string>{"1x2", "2x10"}));
 }
 
+// Each race tells, as it is handed on, whether its last row is the last row read: the race of
+// the record's last row is the last one handed on that says so, wherever its rows stand and
+// whichever race is handed on after it.
+TEST(FileRater, ARaceTellsWhetherItHoldsTheLastRowRead) {
+  const auto row = [](int race) { return PlainRow(std::to_string(race), "H", "2000"); };
+  std::string tenth;  // race 2 closed at its tenth horse, the record's last row
+  for (int n = 0; n < 10; ++n) tenth += row(2);
+  std::string closedEarly;  // race 1 closed at its tenth horse, race 2 after it
+  for (int n = 0; n < 10; ++n) closedEarly += row(1);
+  struct Case {
+    std::string rows;
+    std::vector<std::string> races;  // each race handed on, with its flag
+  };
+  const Case cases[] = {
+      {row(1) + row(2), {"1 no", "2 yes"}},
+      {row(1) + row(2) + row(2) + row(1), {"1 yes", "2 no"}},
+      {row(1) + tenth, {"1 no", "2 yes"}},
+      {closedEarly + row(2), {"1 yes", "2 yes"}},
+      {row(3), {"3 yes"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> races;
+    const TextInput input(kHeader + c.rows);
+    RateRecord(input.fd(), "races.csv", [&](const RatedRace& race) {
+      races.push_back(std::to_string(race.race) + (race.holdsLastRowRead ? " yes" : " no"));
+    });
+    EXPECT_EQ(races, c.races) << c.rows;
+  }
+}
+
 TEST(FileRater, AFileThatIsNoRecordIsRefusedWithItsLine) {
   struct Case {
     std::string text;
