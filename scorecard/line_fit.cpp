@@ -122,8 +122,9 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
   // side every weight exp(-k * gap) is the one before times exp(-step * gap), so that a race
   // costs one exp a horse a side; the fields are padded to ten horses of no weight, so that the
   // loop over them has one length.
+  const auto [least, most] = std::minmax_element(ratings.begin(), ratings.end());
   for (const int direction : {1, -1}) {
-    const float base = BaseRating(ratings, direction);
+    const float base = direction > 0 ? *least : *most;
     std::array<double, kMostHorses> gap{};
     std::array<double, kMostHorses> gapSquared{};
     std::array<double, kMostHorses> factor{};

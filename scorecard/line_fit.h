@@ -46,8 +46,9 @@ struct LineFit {
 // what it adds to the slope and the curvature of the log-likelihood at each point of a fine grid
 // of k. Between the two points where the slope changes sign, the slope is a cubic in k (from the
 // slope and the curvature at both ends), whose zero is the fitted k: within 0.00001 of the
-// greatest for any field a record holds, when it lies within kLeastK to kMostK (else the nearer
-// of the two).
+// greatest for fields whose ratings lie up to a hundred fifths apart, as a race's do, when it
+// lies within kLeastK to kMostK (else the nearer of the two, where a card of thousands of races
+// all won by the horse rated a hair better would take it).
 class WalkForwardFit {
  public:
   static constexpr double kStep = 0.01;

@@ -12,6 +12,7 @@ namespace sq {
 namespace {
 
 constexpr int kLogDecimals = 3;
+constexpr int kFitDecimals = 3;
 
 // "1 race", "2 races".
 std::string Races(std::int64_t count) {
@@ -107,8 +108,9 @@ std::string LineRecordSummary(const LineRecord& record, const LineFit& now) {
   if (equal.races == 0) return {};
   std::string out =
       "\nThe odds line: each race's chances from the k fitted on the races before it\n";
-  out += "k now: " + Decimals(now.k, 3) + " per fifth, standard error " +
-         Decimals(now.standardError, 3) + ", from " + Races(now.races) + " with a result\n";
+  out += "k now: " + Decimals(now.k, kFitDecimals) + " per fifth, standard error " +
+         Decimals(now.standardError, kFitDecimals) + ", from " + Races(now.races) +
+         " with a result\n";
   out += "Mean log chance of the winners over " + Races(equal.races) + ": line " +
          MeanOf(equal.line, equal.races) + ", equal chances " + MeanOf(equal.other, equal.races) +
          "\n";
