@@ -113,7 +113,10 @@ TEST(OddsLine, TheFixtureCardGivesTheLineComputedBeforehand) {
   EXPECT_EQ(race, card.lines.size());
   EXPECT_EQ(chances, 188u);
   EXPECT_EQ(card.text, testing::Fixture("scorecard/fixtures/odds_line.txt"));
-  EXPECT_EQ(card.record, "\n" + testing::Fixture("scorecard/fixtures/odds_line_summary.txt"));
+  // The line's record follows the summary's tables after a blank line.
+  std::string record(1, '\n');
+  record += testing::Fixture("scorecard/fixtures/odds_line_summary.txt");
+  EXPECT_EQ(card.record, record);
 }
 
 // The chances of a field: they sum to 1, equal ratings have equal chances, a constant added to
