@@ -57,6 +57,9 @@ class RowAnswers {
   // The cells of the user's own columns, as they stand, each a text a name could be: nothing
   // that the code page cannot show.
   void ReadOwn(std::vector<std::string>& cells) const;
+  // The board's odds, empty until they are filled in; where the record's numbers take a decimal
+  // comma, a comma or a point.
+  void ReadOdds(std::optional<BoardOdds>& odds) const;
 
  private:
   // Plain digits and halves on the short path, here where it is inlined; anything else read in
