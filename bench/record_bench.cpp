@@ -1,12 +1,14 @@
 // The race record's figures: rating a card of 1,000,000 horses again with --rate (horses a
 // second, the time as a multiple of cat's reading of the same file, and the program's peak
-// memory, as reports, as rows and as the method's summary), the peak memory of rating a card of
-// 10,000,000 horses, opening a record of a million, and what recording adds to a horse's last
-// Enter (appending its row and syncing it to the disk, as the entry form has it done). Prints
-// one line per figure, "name: value unit"; exits 1 when a figure could not be measured.
+// memory, as reports, as rows and as the method's summary), the odds line over the same card
+// with every horse's odds (--format line, and the summary with the line's record), the peak
+// memory of rating a card of 10,000,000 horses, opening a record of a million, and what
+// recording adds to a horse's last Enter (appending its row and syncing it to the disk, as the
+// entry form has it done). Prints one line per figure, "name: value unit"; exits 1 when a figure
+// could not be measured.
 //
 //   sq_record_bench PROGRAM
-//   sq_record_bench --card HORSES    the card of that many horses, on standard output
+//   sq_record_bench --card HORSES [--odds]    the card of that many horses, on standard output
 
 #include <fcntl.h>
 #include <sched.h>
@@ -113,12 +115,21 @@ sq::TypedHorse Horse(int post, std::uint64_t draw) {
   return horse;
 }
 
+// The board's odds of a horse, from the short price of a favourite to the long shot's.
+sq::BoardOdds Odds(std::uint64_t draw) {
+  constexpr sq::BoardOdds kOdds[] = {{1, 2, false},  {4, 5, false},  {6, 5, false}, {2, 1, false},
+                                     {5, 2, false},  {7, 2, false},  {9, 2, false}, {6, 1, false},
+                                     {12, 1, false}, {25, 1, false}, {75, 10, true}};
+  return kOdds[draw % std::size(kOdds)];
+}
+
 // A card like a real one, its races in rising order, each race's rows together: fields of 6 to
 // 10 horses, about 4 in 100 scratched; 3 races in 100 still without a result; in the others a
 // finishing order, a dead heat in 3 races in 100 (two horses given the same place, 1st, 2nd or
-// 3rd), the winners' payoffs, and a winner without one in 1 race in 100. Written to `fd` in
-// pieces, `horses` rows after the header; false when a write fails.
-bool WriteCard(int fd, long horses) {
+// 3rd), the winners' payoffs, and a winner without one in 1 race in 100; with `odds`, the
+// board's odds of every horse that runs. Written to `fd` in pieces, `horses` rows after the
+// header; false when a write fails.
+bool WriteCard(int fd, long horses, bool odds = false) {
   std::string text = sq::RecordHeader();
   const auto flush = [fd, &text]() {
     for (std::size_t done = 0; done < text.size();) {
@@ -150,6 +161,7 @@ bool WriteCard(int fd, long horses) {
       row.horse = Horse(post, horseDraw);
       row.result = sq::ComputeRating(sq::AnswersOf(row.horse));
       row.finish.scratched = horseDraw >> 56 < 10;  // 10 in 256
+      if (odds && !row.finish.scratched) row.odds = Odds(horseDraw >> 12);
       if (!row.finish.scratched)
         order[static_cast<std::size_t>(running++)] = {horseDraw >> 8, post};
     }
@@ -271,6 +283,41 @@ void MeasureRating(const std::string& program, const std::string& record) {
   }
 }
 
+// The odds line over the card with every horse's odds: --format line and the summary with the
+// line's record, each beside cat of that record, the runs interleaved and the median of each
+// taken as above.
+void MeasureLine(const std::string& program, const std::string& record) {
+  const char* const kinds[] = {"line", "summary"};
+  std::vector<double> catSeconds;
+  std::vector<Run> runs[std::size(kinds)];
+  for (int run = 0; run < kRatingRuns; ++run) {
+    catSeconds.push_back(RunProgram(kCat, {record}).seconds);
+    for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+      runs[kind].push_back(RunProgram(program, {"--rate", record, "--format", kinds[kind]}));
+    }
+  }
+  const double catMedian = Median(catSeconds);
+  Figure("cat_1m_horses_with_odds", catMedian * 1000, 1, "ms");
+  for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+    const std::string name = std::string("odds_line_1m_") + kinds[kind];
+    std::vector<double> seconds;
+    std::vector<double> peaks;
+    for (const Run& one : runs[kind]) {
+      if (!one.ended) {
+        Missing(name, "--rate did not end with status 0");
+        seconds.clear();
+        break;
+      }
+      seconds.push_back(one.seconds);
+      peaks.push_back(static_cast<double>(one.peakKiB) / 1024.0);
+    }
+    if (seconds.empty()) continue;
+    Figure(name + "_horses", static_cast<double>(kHorses) / Median(seconds), 0, "horses/s");
+    Figure(name + "_times_cat", Median(seconds) / catMedian, 1, "times cat");
+    Figure(name + "_peak_rss", Median(peaks), 2, "MiB");
+  }
+}
+
 // The peak memory of --rate with each --format over a card of kManyHorses, read from a pipe
 // that a child of this benchmark writes the card into as it is read.
 void MeasureManyHorses(const std::string& program) {
@@ -344,11 +391,12 @@ void MeasureAppending(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--card") {
-    return WriteCard(STDOUT_FILENO, std::atol(argv[2])) ? 0 : 1;
+  if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "--card") {
+    const bool odds = argc == 4 && std::string_view(argv[3]) == "--odds";
+    return WriteCard(STDOUT_FILENO, std::atol(argv[2]), odds) ? 0 : 1;
   }
   if (argc != 2 || ::access(argv[1], X_OK) != 0) {
-    std::fprintf(stderr, "usage: sq_record_bench PROGRAM | --card HORSES\n");
+    std::fprintf(stderr, "usage: sq_record_bench PROGRAM | --card HORSES [--odds]\n");
     return 2;
   }
   // A run that ends early leaves the card's writer with a pipe nobody reads: it ends there.
@@ -372,6 +420,15 @@ int main(int argc, char** argv) {
     MeasureOpening(record);
   } else {
     Missing("cat_1m_horses", "the card could not be written in /tmp");
+  }
+  const std::string withOdds = (work / "odds.csv").string();
+  const int oddsCard = ::open(withOdds.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool oddsWritten = oddsCard >= 0 && WriteCard(oddsCard, kHorses, true);
+  if (oddsCard >= 0) ::close(oddsCard);
+  if (oddsWritten) {
+    MeasureLine(argv[1], withOdds);
+  } else {
+    Missing("cat_1m_horses_with_odds", "the card could not be written in /tmp");
   }
   MeasureManyHorses(argv[1]);
   if (const char* keep = std::getenv("SQ_KEEP_RECORD")) {

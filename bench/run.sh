@@ -15,7 +15,8 @@ build/bench/bench/sq_probe "$@" build/bench/stridequillary || status=1
 # The number and text routines, each short path beside its general path alone ("_full").
 build/bench/bench/sq_number_bench --benchmark_min_time=0.5 || status=1
 # The race record: --rate over a card of a million horses, as reports, rows and the method's
-# summary, each beside cat's time; the peak memory over ten million; opening a record of a
-# million; a horse's row appended.
+# summary, each beside cat's time; the odds line and the summary with its record over a million
+# horses with their odds; the peak memory over ten million; opening a record of a million; a
+# horse's row appended.
 build/bench/bench/sq_record_bench build/bench/stridequillary || status=1
 exit "$status"

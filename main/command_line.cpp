@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ enum LongOnly : int {
   FormatOption,
   PrintOption,
   FastestTimeOption,
+  RaceOption,
+  OverlayOption
 };
 
 constexpr option kOptions[] = {
@@ -30,6 +33,8 @@ constexpr option kOptions[] = {
     {"format", required_argument, nullptr, FormatOption},
     {"print", no_argument, nullptr, PrintOption},
     {"fastest-time", required_argument, nullptr, FastestTimeOption},
+    {"race", required_argument, nullptr, RaceOption},
+    {"overlay", required_argument, nullptr, OverlayOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -49,18 +54,73 @@ CommandLine Refused(std::string problem) {
   return line;
 }
 
+// The options of rating from a file that were given, for the check of what goes together.
+struct RateOptionsGiven {
+  bool format = false;
+  bool race = false;
+  bool overlay = false;
+};
+
 // The options of recording and of rating from a file, as they go together; empty values
 // refused.
-std::optional<std::string> CombinationProblem(const CommandLine& line, bool formatGiven) {
+std::optional<std::string> CombinationProblem(const CommandLine& line,
+                                              const RateOptionsGiven& given) {
   if (line.record && line.record->empty()) return "option '--record' needs a value";
   if (line.rate && line.rate->empty()) return "option '--rate' needs a value";
   if (!line.rate) {
-    if (formatGiven) return "option '--format' goes only with '--rate'";
+    if (given.format) return "option '--format' goes only with '--rate'";
     if (line.print) return "option '--print' goes only with '--rate'";
+    if (given.race) return "option '--race' goes only with '--rate'";
+    if (given.overlay) return "option '--overlay' goes only with '--rate'";
   } else if (line.record || line.noRecord) {
     return "option '--rate' records nothing: leave out '--record' and '--no-record'";
+  } else if (given.overlay && line.format != CommandLine::Format::Line &&
+             line.format != CommandLine::Format::Summary) {
+    return "option '--overlay' goes only with '--format line' or '--format summary'";
   }
   return std::nullopt;
+}
+
+// A race number as --race takes it: one to 18 digits.
+std::optional<std::int64_t> RaceNumber(std::string_view text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  std::int64_t number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// --race N, N-M (N not above M) or last.
+std::optional<CommandLine::RaceChoice> RaceChoiceNamed(std::string_view text) {
+  using Kind = CommandLine::RaceChoice::Kind;
+  if (text == "last") return CommandLine::RaceChoice{Kind::Last, 0, 0};
+  const std::size_t dash = text.find('-');
+  const std::optional<std::int64_t> first = RaceNumber(text.substr(0, dash));
+  const std::optional<std::int64_t> last =
+      dash == std::string_view::npos ? first : RaceNumber(text.substr(dash + 1));
+  if (!first || !last || *first > *last) return std::nullopt;
+  return CommandLine::RaceChoice{Kind::Numbers, *first, *last};
+}
+
+// --overlay PCT: digits, with a point and digits after it if need be, from 0 to 1000.
+std::optional<double> OverlayNamed(std::string_view text) {
+  constexpr double kMostOverlay = 1000;
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view after =
+      point == std::string_view::npos ? std::string_view("0") : text.substr(point + 1);
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() <= 9 &&
+           part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(whole) || !digits(after)) return std::nullopt;
+  // Read as the C locale reads it, whatever the user's decimal mark.
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (value > kMostOverlay) return std::nullopt;
+  return value;
 }
 
 std::optional<CommandLine::Format> FormatNamed(std::string_view name) {
@@ -68,6 +128,7 @@ std::optional<CommandLine::Format> FormatNamed(std::string_view name) {
       {"report", CommandLine::Format::Report},
       {"csv", CommandLine::Format::Csv},
       {"summary", CommandLine::Format::Summary},
+      {"line", CommandLine::Format::Line},
   };
   for (const auto& [named, format] : kFormats) {
     if (name == named) return format;
@@ -92,19 +153,37 @@ bool ReadRecordOption(int c, CommandLine& line) {
   }
 }
 
-// Reads one option of rating from a file (--rate, --format, --print) into the line; false when
-// the option is none of them. A format it does not know refuses the line.
-bool ReadRateOption(int c, CommandLine& line, bool& formatGiven) {
+// Reads one option of rating from a file (--rate, --format, --race, --overlay, --print) into
+// the line; false when the option is none of them. A value it cannot take refuses the line.
+bool ReadRateOption(int c, CommandLine& line, RateOptionsGiven& given) {
   switch (c) {
     case RateOption:
       line.rate = optarg;
       return true;
     case FormatOption:
-      formatGiven = true;
+      given.format = true;
       if (const std::optional<CommandLine::Format> format = FormatNamed(optarg)) {
         line.format = *format;
       } else {
-        line = Refused("option '--format' takes 'report', 'csv' or 'summary', not '" +
+        line = Refused("option '--format' takes 'report', 'csv', 'summary' or 'line', not '" +
+                       std::string(optarg) + "'");
+      }
+      return true;
+    case RaceOption:
+      given.race = true;
+      if (const std::optional<CommandLine::RaceChoice> races = RaceChoiceNamed(optarg)) {
+        line.races = *races;
+      } else {
+        line = Refused("option '--race' takes a race N, races N-M or 'last', not '" +
+                       std::string(optarg) + "'");
+      }
+      return true;
+    case OverlayOption:
+      given.overlay = true;
+      if (const std::optional<double> percent = OverlayNamed(optarg)) {
+        line.overlayPercent = *percent;
+      } else {
+        line = Refused("option '--overlay' takes a percentage from 0 to 1000, not '" +
                        std::string(optarg) + "'");
       }
       return true;
@@ -129,14 +208,14 @@ std::optional<int> FastestTimeNamed(std::string_view time) {
 
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine line;
-  bool formatGiven = false;
+  RateOptionsGiven given;
   // getopt keeps its place in globals: start afresh, and report nothing itself.
   optind = 0;
   opterr = 0;
   for (;;) {
     const int c = getopt_long(argc, argv, "+:p:r:hV", kOptions, nullptr);
     if (c == -1) break;
-    if (ReadRecordOption(c, line) || ReadRateOption(c, line, formatGiven)) {
+    if (ReadRecordOption(c, line) || ReadRateOption(c, line, given)) {
       if (line.action == CommandLine::Action::Refuse) return line;
       continue;
     }
@@ -176,7 +255,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   if (line.printer && line.printer->empty()) {
     return Refused("option '--printer' needs a value");
   }
-  if (std::optional<std::string> problem = CombinationProblem(line, formatGiven)) {
+  if (std::optional<std::string> problem = CombinationProblem(line, given)) {
     return Refused(std::move(*problem));
   }
   return line;
@@ -190,6 +269,8 @@ std::string UsageText() {
   return "Usage: stridequillary [--printer DEST] [--record FILE | --no-record]\n"
          "                      [--fastest-time TIME]\n"
          "       stridequillary --rate FILE [--format report|csv|summary] [--print]\n"
+         "       stridequillary --rate FILE [--format report|csv|summary|line]\n"
+         "                      [--race N|N-M|last] [--overlay PCT] [--print]\n"
          "       stridequillary --help | --version\n"
          "\n"
          "A handicapping aid for harness races: type the facts of each horse from the\n"
@@ -218,9 +299,16 @@ std::string UsageText() {
          "                      and write each race's printed report in UTF-8, with\n"
          "                      LF line ends; the terminal is not used\n"
          "      --format FMT    with --rate: 'report' (the default); 'csv', the rows with\n"
-         "                      rating and raw_speed filled, in rating order; or\n"
+         "                      rating and raw_speed filled, in rating order;\n"
          "                      'summary', how each place in the rating order and each\n"
-         "                      post did in the races whose finish is filled in\n"
+         "                      post did in the races whose finish is filled in, and\n"
+         "                      how the odds line did; or 'line', each race's odds\n"
+         "                      line: each horse's chance and fair odds, fitted on the\n"
+         "                      results before it, and the overlays against its odds\n"
+         "      --race R        with --rate: race R alone, races R-S, or 'last', the race\n"
+         "                      of the record's last row\n"
+         "      --overlay PCT   with --format line or summary: the value in per cent a\n"
+         "                      bet at the board's odds must reach to be an overlay (25)\n"
          "      --print         with --rate: each race's report to the printer, one job\n"
          "                      a race, instead of standard output\n"
          "  -h, --help          show this help and end\n"

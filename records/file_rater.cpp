@@ -48,6 +48,8 @@ void ReadRow(const CsvRow& row, RecordColumns& columns, std::size_t cells, RaceG
   answers.Read(entry.horse);
   answers.ReadFinish(entry.finish);
   answers.ReadOwn(entry.ownCells);
+  answers.ReadOdds(entry.odds);
+  entry.line = row.line;
   entry.result = ComputeRating(AnswersOf(entry.horse));
   races.Add(row.line);
 }

@@ -26,10 +26,10 @@ struct RecordReading {
 // fewer than 1000 rows of other races come between two of them. A cell is read as the same
 // answer typed at the form, except the name, which is taken as it stands, and the race, a whole
 // number; "entered", "rating" and "raw_speed" are read but not used. The result columns,
-// "finish" and "win_payoff", may be left out of the file. Each race is checked whole
-// before it is handed on. The first fault ends the reading, after every race but the faulty
-// row's own is handed on, and its message is returned: the file's name (`fileName`), the line,
-// the column, the cell (quoted as QuotedCell quotes it) and the reason, as in
+// "finish" and "win_payoff", and the board's "odds" may be left out of the file. Each race is
+// checked whole before it is handed on. The first fault ends the reading, after every race but the
+// faulty row's own is handed on, and its message is returned: the file's name (`fileName`), the
+// line, the column, the cell (quoted as QuotedCell quotes it) and the reason, as in
 //   races.csv:7: post_this_race "11": not a post position (1 to 10)
 // A last line without its line end is a row like any other when its quotes are closed and it has
 // the header's cell count (a spreadsheet saves its last row so); otherwise it is an unfinished

@@ -192,7 +192,8 @@ void RaceGroups::HandOn(OpenRace& race) {
   if (count < RaceField::kSlots) field_.Slot(count + 1).name = kExitMarker;
   onRace_({race.race,
            std::span<const RecordRow* const>(ran_).first(static_cast<std::size_t>(count)),
-           std::span<const RecordRow* const>(scratched_).first(scratches), field_, columns_});
+           std::span<const RecordRow* const>(scratched_).first(scratches), field_, columns_,
+           race.lastRow == rows_});
 }
 
 }  // namespace sq

@@ -18,6 +18,9 @@ struct RatedRace {
   const RaceField& field;                       // the horses of `rows`, the exit marker after them
   // The file's columns in the record's own order: the rows as the file would hold them.
   const RecordColumns& columns;
+  // Whether the race's last row is the last row read so far: the race of the record's last row
+  // is the last race handed on with this set.
+  bool holdsLastRowRead = false;
 };
 
 }  // namespace sq

@@ -11,7 +11,7 @@
 namespace sq {
 
 // The columns of a race record, in the order the record writes them: the horse's answers and
-// its figures, then its result, which the user fills in after the race.
+// its figures, then its result and the board's odds, which the user fills in after the race.
 enum class Column {
   Race,
   Entered,
@@ -32,9 +32,10 @@ enum class Column {
   RawSpeed,
   Finish,
   WinPayoff,
+  Odds,
 };
 
-inline constexpr std::size_t kColumnCount = 19;
+inline constexpr std::size_t kColumnCount = 20;
 // Every record has the columns before the result; a record written before there were results
 // has those alone.
 inline constexpr std::size_t kRequiredColumns = 17;
@@ -58,6 +59,7 @@ inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
     "raw_speed",
     "finish",
     "win_payoff",
+    "odds",
 };
 
 inline std::string_view ColumnName(Column column) {
@@ -66,8 +68,8 @@ inline std::string_view ColumnName(Column column) {
 
 // The columns of a record's header and where each stands in its rows. A record the program
 // makes has every column in the order of Column; a spreadsheet may have saved them in any
-// order, a record of an earlier version has no result columns, and a user may have added
-// columns of their own (a track, notes), which the program keeps as they are.
+// order, a record of an earlier version has no result columns or no odds, and a user may have
+// added columns of their own (a track, notes), which the program keeps as they are.
 class RecordColumns {
  public:
   static constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
@@ -85,10 +87,10 @@ class RecordColumns {
   RecordColumns();
 
   // The columns a header names, each named once and none left without a name, every required
-  // one among them; a name the record does not have is a column of the user's own. Nothing,
-  // and the reason in `problem` ("column "wins" given twice", "no column "wins"", "column 5
-  // has no name"), for any other header; `missing` tells a header that lacks a required column
-  // from one that is wrong in itself.
+  // one among them (the result and the odds may be left out); a name the record does not have
+  // is a column of the user's own. Nothing, and the reason in `problem` ("column "wins" given
+  // twice", "no column "wins"", "column 5 has no name"), for any other header; `missing` tells
+  // a header that lacks a required column from one that is wrong in itself.
   static std::optional<RecordColumns> Read(std::span<const std::string_view> names,
                                            std::string& problem, bool* missing = nullptr);
 

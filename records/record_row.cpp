@@ -101,6 +101,7 @@ std::string_view OwnCell(const RecordRow& row, std::size_t own) {
 // The most bytes the row's line takes: a code is at most three bytes of UTF-8, and a number or
 // any other cell of the record's, with its separator, takes at most as much as the longest
 // number; a cell of the user's, as it stands, quoted, with its separator.
+static_assert(kOddsTextMost <= kExactTextMost && kCentsTextMost <= kExactTextMost);
 }  // namespace
 
 std::size_t MostRecordLineBytes(const RecordRow& row, const RecordColumns& columns) {
@@ -208,6 +209,8 @@ char* WriteOptional(char* out, const std::optional<float>& value, char mark) {
     case Column::WinPayoff:
       return row.finish.payoffCents ? Mark(out, WriteCentsText(out, *row.finish.payoffCents), mark)
                                     : out;
+    case Column::Odds:
+      return row.odds ? Mark(out, WriteOddsText(out, *row.odds), mark) : out;
   }
   return out;
 }
@@ -275,6 +278,7 @@ std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns)
       : finish.place   ? std::to_string(*finish.place)
                        : std::string(),
       finish.payoffCents ? Marked(CentsText(*finish.payoffCents), mark) : std::string(),
+      row.odds ? Marked(OddsText(*row.odds), mark) : std::string(),
   };
   std::string line;
   bool first = true;

@@ -10,6 +10,7 @@
 
 #include "handicap/rating.h"
 #include "handicap/typed_horse.h"
+#include "records/odds_cell.h"
 #include "records/record_columns.h"
 
 namespace sq {
@@ -23,14 +24,16 @@ struct HorseFinish {
   bool operator==(const HorseFinish&) const = default;
 };
 
-// One horse of a record: the race it ran in, when it was entered, its answers, its figures and
-// its result.
+// One horse of a record: the race it ran in, when it was entered, its answers, its figures, its
+// result and the board's odds, and the line it was read from.
 struct RecordRow {
   std::int64_t race = 0;
   std::string entered;  // local date and time, 2026-05-01T19:30:00
   TypedHorse horse;
   RatingResult result;
-  HorseFinish finish = {};  // empty until the results are filled in
+  HorseFinish finish = {};             // empty until the results are filled in
+  std::optional<BoardOdds> odds = {};  // the board's odds, when written
+  long line = 0;                       // of the file it was read from; 0 for a row typed
   // The cells of the user's own columns (RecordColumns::Own), as the file holds them; empty
   // where there are none, as in every row the form writes.
   std::vector<std::string> ownCells = {};
@@ -39,7 +42,7 @@ struct RecordRow {
 // The header line and a horse's line, each ended with CR LF, in the columns given (every column,
 // in the record's own order, when none are). Numbers are written so that they read back as the
 // same value; texts go out as UTF-8, quoted where CSV needs it; the finish as its place or S,
-// the payoff as money is written (12.40).
+// the payoff as money is written (12.40), the odds as OddsText writes them (5-2, 2.5).
 std::string RecordHeader(const RecordColumns& columns = RecordColumns());
 std::string RecordLine(const RecordRow& row, const RecordColumns& columns = RecordColumns());
 // The same line written at out, each cell straight into it, for a writer of many rows: out has

@@ -7,6 +7,7 @@
 #include "console/line_input.h"
 #include "handicap/field.h"
 #include "numbers/answers.h"
+#include "records/odds_cell.h"
 #include "records/quoted_cell.h"
 #include "records/result_cells.h"
 #include "text/byte_classes.h"
@@ -187,6 +188,26 @@ void RowAnswers::ReadFinish(HorseFinish& finish) const {
     Refuse(Column::WinPayoff, kNotAPayoff);
   }
   finish = {place.scratched, place.place, payoff.cents};
+}
+
+void RowAnswers::ReadOdds(std::optional<BoardOdds>& odds) const {
+  const std::string_view cell = Cell(Column::Odds);
+  // Mostly empty, in a record without the column above all.
+  if (cell.empty()) {
+    odds.reset();
+    return;
+  }
+  // A decimal comma is read as the number cells read it: as a point, where the record takes one.
+  std::string held;
+  const OddsCell read =
+      ParseOdds(columns_.TakesDecimalCommas() ? WithDecimalPoint(cell, held) : cell);
+  if (!read.accepted) {
+    if (!columns_.TakesDecimalCommas() && ParseOdds(cell, ',').accepted) {
+      Refuse(Column::Odds, DecimalCommaHint(WithDecimalPoint(cell, held)));
+    }
+    Refuse(Column::Odds, NotOddsText(columns_.DecimalMark()));
+  }
+  odds = read.odds;
 }
 
 }  // namespace sq

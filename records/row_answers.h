@@ -57,6 +57,9 @@ class RowAnswers {
   // The cells of the user's own columns, as they stand, each a text a name could be: nothing
   // that the code page cannot show.
   void ReadOwn(std::vector<std::string>& cells) const;
+  // The board's odds, empty until they are filled in; where the record's numbers take a decimal
+  // comma, a comma or a point.
+  void ReadOdds(std::optional<BoardOdds>& odds) const;
 
  private:
   // The cell read as a number answer, on the answer parse's short path where it is inlined; a

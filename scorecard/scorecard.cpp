@@ -19,21 +19,25 @@ std::optional<std::size_t> PostLine(float post) {
 }
 
 void Bet(BetLine& line, const ScoredHorse& horse) {
+  CountBet(line, Won(horse), horse.payoffCents);
+}
+
+}  // namespace
+
+void CountBet(BetLine& line, bool won, const std::optional<std::int64_t>& payoffCents) {
   ++line.races;
-  if (!Won(horse)) {
+  if (!won) {
     line.stakeCents += Scorecard::kStakeCents;
     return;
   }
   ++line.wins;
-  if (!horse.payoffCents) {
+  if (!payoffCents) {
     ++line.unpaidWins;
     return;
   }
   line.stakeCents += Scorecard::kStakeCents;
-  line.returnedCents += *horse.payoffCents;
+  line.returnedCents += *payoffCents;
 }
-
-}  // namespace
 
 void Scorecard::AddRace(std::span<const ScoredHorse> horses) {
   if (horses.size() > kPlaces) {

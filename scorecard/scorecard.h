@@ -43,6 +43,10 @@ struct BetLine {
   bool operator==(const BetLine&) const = default;
 };
 
+// Counts one 2-unit bet on the line: a loser's stake; a winner's stake and payoff, or, without
+// its payoff, a win left out of the money.
+void CountBet(BetLine& line, bool won, const std::optional<std::int64_t>& payoffCents);
+
 // What the card held besides the bets.
 struct CardCounts {
   std::int64_t racesWithResult = 0;

@@ -1,107 +1,27 @@
 #include "scorecard/summary.h"
 
-#include <algorithm>
-#include <array>
+#include <string>
 #include <vector>
 
 #include "records/result_cells.h"
+#include "scorecard/figures.h"
 
 namespace sq {
 
 namespace {
 
-// round(scale * numerator / denominator), halves away from zero, for a denominator above 0;
-// the whole part is taken first, so that only the remainder is multiplied.
-std::int64_t Scaled(std::int64_t numerator, std::int64_t denominator, std::int64_t scale) {
-  const std::int64_t part = numerator % denominator * scale;
-  std::int64_t rounded = part / denominator;
-  const std::int64_t rest = part % denominator;
-  if (2 * (rest < 0 ? -rest : rest) >= denominator) rounded += part < 0 ? -1 : 1;
-  return numerator / denominator * scale + rounded;
-}
-
-// A value of tenths or hundredths, not negative, with its decimals: 600 tenths are 60.0.
-std::string WithDecimals(std::int64_t value, int decimals) {
-  const std::string digits = std::to_string(value);
-  const std::size_t after = static_cast<std::size_t>(decimals);
-  // Built by appending alone: at least one digit before the point, zeros after it as needed.
-  std::string text;
-  if (digits.size() <= after) {
-    text.append("0.");
-    text.append(after - digits.size(), '0');
-    text.append(digits);
-  } else {
-    text.append(digits, 0, digits.size() - after);
-    text.push_back('.');
-    text.append(digits, digits.size() - after, after);
-  }
-  return text;
-}
-
-// A percentage from its tenths, signed on request: 24.0%, +24.0%, -100.0%, 0.0%.
-std::string Percent(std::int64_t tenths, bool signed_) {
-  std::string text;
-  if (signed_ && tenths > 0) text.push_back('+');
-  if (tenths < 0) text.push_back('-');
-  text.append(WithDecimals(tenths < 0 ? -tenths : tenths, 1));
-  text.push_back('%');
-  return text;
-}
-
-// The cells of a table row: the place or post, races, wins, unpaid, win %, stake, returned,
-// ROI, and the bar, which has no column of its own.
-enum Cell : std::size_t { kWinPercent = 4, kReturnOnInvestment = 7, kBar, kCells };
-using Cells = std::array<std::string, kCells>;
-using Widths = std::array<std::size_t, kBar>;
-
-Cells RowOf(int label, const BetLine& line) {
-  Cells cells = {std::to_string(label),
-                 std::to_string(line.races),
-                 std::to_string(line.wins),
-                 std::to_string(line.unpaidWins),
-                 "-",
-                 CentsText(line.stakeCents),
-                 CentsText(line.returnedCents),
-                 "-",
-                 ""};
-  if (line.races > 0) {
-    cells[kWinPercent] = Percent(Scaled(line.wins, line.races, 1'000), false);
-    cells[kBar] = std::string(static_cast<std::size_t>(Scaled(line.wins, line.races, 20)), '#');
-  }
-  if (line.stakeCents > 0) {
-    cells[kReturnOnInvestment] =
-        Percent(Scaled(line.returnedCents - line.stakeCents, line.stakeCents, 1'000), true);
-  }
-  return cells;
-}
+// Where the figures that need races stand among a row's cells.
+enum Cell : std::size_t { kWinPercent = 4, kInterval, kBar = kBetLineColumns };
 
 // The header and the ten rows of one table, by place ("place") or by post ("post").
-std::vector<Cells> Table(const char* what, const BetLine& (Scorecard::*lineOf)(int) const,
-                         const Scorecard& card) {
-  std::vector<Cells> rows = {
-      {what, "races", "wins", "unpaid", "win %", "stake", "returned", "ROI", ""}};
+TextTable Table(const char* what, const BetLine& (Scorecard::*lineOf)(int) const,
+                const Scorecard& card) {
+  TextTable table(kBetLineColumns);
+  table.Add(BetLineHeader(what));
   for (int label = 1; label <= Scorecard::kPlaces; ++label) {
-    rows.push_back(RowOf(label, (card.*lineOf)(label)));
+    table.Add(BetLineCells(std::to_string(label), (card.*lineOf)(label)));
   }
-  return rows;
-}
-
-void Widen(Widths& widths, const std::vector<Cells>& rows) {
-  for (const Cells& cells : rows) {
-    for (std::size_t at = 0; at < kBar; ++at) widths[at] = std::max(widths[at], cells[at].size());
-  }
-}
-
-void WriteRows(std::string& out, const std::vector<Cells>& rows, const Widths& widths) {
-  for (const Cells& cells : rows) {
-    for (std::size_t at = 0; at < kBar; ++at) {
-      if (at > 0) out += "  ";
-      out.append(widths[at] - cells[at].size(), ' ');
-      out += cells[at];
-    }
-    if (!cells[kBar].empty()) out += "  " + cells[kBar];
-    out += '\n';
-  }
+  return table;
 }
 
 // A count with what it means: "Races without a result: 1 (left out)".
@@ -122,6 +42,36 @@ std::string ImpactLine(const Scorecard& card) {
 
 }  // namespace
 
+std::vector<std::string> BetLineHeader(std::string label) {
+  return {std::move(label), "races", "wins",     "unpaid", "win %",
+          "95% interval",   "stake", "returned", "ROI"};
+}
+
+std::vector<std::string> BetLineCells(std::string label, const BetLine& line) {
+  std::vector<std::string> cells = {std::move(label),
+                                    std::to_string(line.races),
+                                    std::to_string(line.wins),
+                                    std::to_string(line.unpaidWins),
+                                    "-",
+                                    "-",
+                                    CentsText(line.stakeCents),
+                                    CentsText(line.returnedCents),
+                                    ReturnOnInvestment(line),
+                                    ""};
+  if (line.races > 0) {
+    cells[kWinPercent] = Percent(Scaled(line.wins, line.races, 1'000), false);
+    cells[kInterval] = IntervalText(
+        WilsonInterval(static_cast<double>(line.wins), static_cast<double>(line.races)));
+    cells[kBar] = std::string(static_cast<std::size_t>(Scaled(line.wins, line.races, 20)), '#');
+  }
+  return cells;
+}
+
+std::string ReturnOnInvestment(const BetLine& line) {
+  if (line.stakeCents == 0) return "-";
+  return Percent(Scaled(line.returnedCents - line.stakeCents, line.stakeCents, 1'000), true);
+}
+
 std::string ScorecardSummary(const Scorecard& card) {
   const CardCounts& counts = card.Counts();
   std::string out;
@@ -138,16 +88,15 @@ std::string ScorecardSummary(const Scorecard& card) {
     out += "Nothing to score until a race has a result.\n";
     return out;
   }
-  const std::vector<Cells> byPlace = Table("place", &Scorecard::ByPlace, card);
-  const std::vector<Cells> byPost = Table("post", &Scorecard::ByPost, card);
-  Widths widths{};
-  Widen(widths, byPlace);
-  Widen(widths, byPost);
+  TextTable byPlace = Table("place", &Scorecard::ByPlace, card);
+  TextTable byPost = Table("post", &Scorecard::ByPost, card);
+  byPlace.Widen(byPost);
+  byPost.Widen(byPlace);
   out += "By place in the rating order\n";
-  WriteRows(out, byPlace, widths);
+  byPlace.Write(out);
   out += ImpactLine(card);
   out += "\nBy post position this race\n";
-  WriteRows(out, byPost, widths);
+  byPost.Write(out);
   if (counts.postsLeftOut > 0) {
     WriteCount(out, "Horses at a post not a whole number 1 to 10", counts.postsLeftOut,
                "left out of this table");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "scorecard/scorecard.h"
 
@@ -14,8 +16,8 @@ namespace sq {
 //   Payoffs beside horses that did not win: N (not counted)       only when N is not 0
 //
 //   By place in the rating order
-//   place  races  wins  unpaid  win %  stake  returned      ROI
-//       1      5     3       0  60.0%  10.00     29.80  +198.0%  ############
+//   place  races  wins  unpaid  win %  95% interval  stake  returned      ROI
+//       1      5     3       0  60.0%    23.1-88.2%  10.00     29.80  +198.0%  ############
 //   ... a row for each place 1 to 10
 //   Top rated: won 60.0% against a fair share of 21.3%, impact value 2.81
 //
@@ -28,7 +30,8 @@ namespace sq {
 // follows the last column, and a line never ends in a blank.
 // - Money (stake, returned) is written exactly from the cents, as 1234.40.
 // - Percentages have one decimal, rounded from the exact counts, halves away from zero; the
-//   win % and the ROI are "-" for a line without races or without stake.
+//   win % (and its 95 % interval, Wilson's) and the ROI are "-" for a line without races or
+//   without stake.
 // - The return on investment is (returned - stake) / stake, with its sign: +24.0%, -100.0%,
 //   and 0.0% when it rounds to nothing.
 // - The bar has one # for each 5 points of win %, rounded as the percentages (60.0% is 12).
@@ -36,5 +39,15 @@ namespace sq {
 //   is the top-rated horse's win rate divided by it, with two decimals, from the exact
 //   fractions rather than from the rounded percentages.
 std::string ScorecardSummary(const Scorecard& card);
+
+// The cells of one row of bets as the summary's tables write them: the label (a place, a
+// post), races, wins, unpaid, win %, its interval, stake, returned, ROI (kBetLineColumns in
+// all), and the bar, which has no column of its own.
+inline constexpr std::size_t kBetLineColumns = 9;
+std::vector<std::string> BetLineCells(std::string label, const BetLine& line);
+// The header of those columns, the label's named as given.
+std::vector<std::string> BetLineHeader(std::string label);
+// The return on investment of the bets: "-" without stake.
+std::string ReturnOnInvestment(const BetLine& line);
 
 }  // namespace sq

@@ -22,7 +22,7 @@ journeys=$here/journeys
 source "$here/../docs/markdown_pages.sh"
 
 # The examples of each mode; the other mode's are checked by its own run.
-scripted_examples=(scripted-race rate-again did-it-pay)
+scripted_examples=(scripted-race rate-again did-it-pay odds-line)
 terminal_examples=(print-to-file)
 
 # The block of the example NAME in PAGE, each line without its four blanks of indent.
@@ -119,28 +119,45 @@ example_rate_again() {
   if [ "$failed" = 0 ]; then rm -rf "$dir"; else echo "outputs kept in $dir" >&2; return 1; fi
 }
 
-# A card with its results filled in, summed up: ./summary.txt equal to
-# journeys/did_it_pay.summary, and that summary shown on the page, line for line, as it prints.
-example_did_it_pay() {
-  local block=$1 dir status=0 failed=0 line
+# Runs the blocks in one fresh folder, the last one checked: its output file equal to the
+# journey's file, and shown on the page, line for line, as it prints.
+#   example_output NAME OUTPUT JOURNEY_FILE BLOCK...
+example_output() {
+  local name=$1 output=$2 expected=$3 status=0 failed=0 line block dir
+  shift 3
   dir=$(example_folder)
-  (cd "$dir" && env -u STRIDEQUILLARY_RECORD XDG_DATA_HOME="$dir" timeout 60 bash -c "$block") \
-    </dev/null 2>"$dir/stderr" || status=$?
-  [ "$status" = 0 ] || { echo "FAIL (did-it-pay): exit status $status" >&2; failed=1; }
-  [ ! -s "$dir/stderr" ] || { echo "FAIL (did-it-pay): $(head -c 300 "$dir/stderr")" >&2; failed=1; }
-  cmp -s "$journeys/did_it_pay.summary" "$dir/summary.txt" || {
-    echo "FAIL (did-it-pay): summary.txt differs from journeys/did_it_pay.summary:" >&2
-    diff "$journeys/did_it_pay.summary" "$dir/summary.txt" >&2 || true
+  for block in "$@"; do
+    (cd "$dir" && env -u STRIDEQUILLARY_RECORD XDG_DATA_HOME="$dir" timeout 60 bash -c "$block") \
+      </dev/null 2>"$dir/stderr" || status=$?
+  done
+  [ "$status" = 0 ] || { echo "FAIL ($name): exit status $status" >&2; failed=1; }
+  [ ! -s "$dir/stderr" ] || { echo "FAIL ($name): $(head -c 300 "$dir/stderr")" >&2; failed=1; }
+  cmp -s "$expected" "$dir/$output" || {
+    echo "FAIL ($name): $output differs from $expected:" >&2
+    diff "$expected" "$dir/$output" >&2 || true
     failed=1
   }
   while IFS= read -r line; do
     [ -n "$line" ] || continue
-    grep -qxF "    $line" "$root/${page_of[did-it-pay]}" || {
-      echo "FAIL (did-it-pay): the page does not show the summary's line: $line" >&2
+    grep -qxF "    $line" "$root/${page_of[$name]}" || {
+      echo "FAIL ($name): the page does not show the line: $line" >&2
       failed=1
     }
-  done <"$journeys/did_it_pay.summary"
+  done <"$expected"
   if [ "$failed" = 0 ]; then rm -rf "$dir"; else echo "outputs kept in $dir" >&2; return 1; fi
+}
+
+# A card with its results filled in, summed up: ./summary.txt equal to
+# journeys/did_it_pay.summary, and that summary shown on the page, line for line, as it prints.
+example_did_it_pay() {
+  example_output did-it-pay summary.txt "$journeys/did_it_pay.summary" "$1"
+}
+
+# The same card's race not yet run, its line: ./line.txt equal to journeys/odds_line.line, and
+# shown on the page as it prints.
+example_odds_line() {
+  example_output odds-line line.txt "$journeys/odds_line.line" \
+    "$(example_block did-it-pay "${page_of[did-it-pay]}")" "$1"
 }
 
 # Printing to ./races.prn from the tree's root: the guide's race typed in a terminal and

@@ -89,7 +89,7 @@ if [ -w /dev/full ]; then
   [ "$(head -n 1 "$work/signal.err")" = \
     "stridequillary: race record /dev/full: 1 horses not written: No space left on device" ] ||
     fault "SIGTERM with a row waiting: $(head -c 300 "$work/signal.err")"
-  tail -n +2 "$work/signal.err" | grep -q $'^1,[-0-9T:]*,Horse 1-0,3,,5,,2010,U,2,3,1,20,3,2,596,600,,\r$' ||
+  tail -n +2 "$work/signal.err" | grep -q $'^1,[-0-9T:]*,Horse 1-0,3,,5,,2010,U,2,3,1,20,3,2,596,600,,,\r$' ||
     fault "SIGTERM with a row waiting: the row is not told: $(cat -A "$work/signal.err")"
 fi
 

@@ -1,7 +1,8 @@
 # Sourced by the race record's scripted journeys: the program, a work folder of the journey's own
 # (removed at the end, and with it the program the journey keeps running in the background, as
 # $keeper, ended by its process id), no race record in the home of whoever runs it, the faults
-# counted, and the record's header ($header; $header17 without the result columns).
+# counted, and the record's header ($header; $header17 without the result columns, $header19
+# without the odds).
 #   source record_lib.sh NAME
 set -euo pipefail
 
@@ -20,9 +21,11 @@ fault() {
   echo "FAIL: $*" >&2
   failed=1
 }
-# The record's header as the program writes it, and as it was before the result columns.
+# The record's header as the program writes it, and as it was before the result columns and
+# before the odds.
 header17=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed
-header=$header17,finish,win_payoff
+header19=$header17,finish,win_payoff
+header=$header19,odds
 
 # Waits until the file shows the pattern (an extended regular expression), then ends the program
 # kept in the background with SIGTERM, and closes its keys (descriptor 3); its status in $status.

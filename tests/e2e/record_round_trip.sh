@@ -127,7 +127,7 @@ run_seed() {
     fault "--format csv --print writes other rows than --format csv"
   cmp "$printed" "$work/$seed/both.prn" >&2 ||
     fault "--format csv --print prints other reports than the typed run"
-  grep -q '^1,[-0-9T:]*,Fixed Star,9,2,10,1,2024,U,2.5,1.5,0.5,20,-2,4.5,606,611,,$' \
+  grep -q '^1,[-0-9T:]*,Fixed Star,9,2,10,1,2024,U,2.5,1.5,0.5,20,-2,4.5,606,611,,,$' \
     <(sed 's/\r$//' "$record") || fault "the fixed horse is not in the record as typed"
   # The names as typed, in UTF-8, quoted where CSV needs it.
   for cell in '"Smith, J"' '"O""Brien"' 'Café Noir' 'Ñandú' '"  Spaced Out "'; do

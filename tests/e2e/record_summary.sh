@@ -72,8 +72,8 @@ status=0
 "$SQ_BIN" --rate "$record" --format summary >"$work/summary.txt" 2>"$work/err" || status=$?
 [ "$status" = 0 ] && [ ! -s "$work/err" ] ||
   fault "--format summary: status $status, $(cat "$work/err")"
-grep -q $',S,\r$' "$work/rated.csv" || fault "--format csv does not carry the scratch"
-grep -q $',1,6.80\r$' "$work/rated.csv" || fault "--format csv does not carry the payoff as money"
+grep -q $',S,,\r$' "$work/rated.csv" || fault "--format csv does not carry the scratch"
+grep -q $',1,6.80,\r$' "$work/rated.csv" || fault "--format csv does not carry the payoff as money"
 
 # The summary counted from the rows in rating order: for each place (the horses that ran,
 # counted from 1 in each race) and each post, "races wins unpaid stake returned" in cents, one
@@ -121,8 +121,9 @@ awk '
   /^Winners without a payoff:/ { nopay = $5 }
   /^By place/ { kind = "place"; next }
   /^By post/ { kind = "post"; next }
+  /^The odds line/ { kind = "" }
   kind != "" && $1 ~ /^[0-9]+$/ {
-    printf "%s %d: %d %d %d %d %d\n", kind, $1, $2, $3, $4, money($6), money($7)
+    printf "%s %d: %d %d %d %d %d\n", kind, $1, $2, $3, $4, money($7), money($8)
   }
   END { printf "with %d, without %d, unpaid %d\n", with, without, nopay }
 ' "$work/summary.txt" >"$work/shown"
@@ -131,16 +132,20 @@ diff "$work/expected" "$work/shown" >&2 ||
 grep -qx 'with 11, without 1, unpaid 1' "$work/expected" ||
   fault "the card is not the one meant: $(tail -n 1 "$work/expected")"
 
+# The summary's tables, before the odds line's record (which the line's journey checks).
+tables() { awk '/^The odds line:/ { exit } { print }' "$1" | sed '$d'; }
+
 echo "-- the worked card as a record: the summary worked out by hand"
-"$SQ_BIN" --rate "$fixtures/worked_example.csv" --format summary | cmp - "$fixtures/worked_example.txt" >&2 ||
+"$SQ_BIN" --rate "$fixtures/worked_example.csv" --format summary >"$work/worked.txt"
+tables "$work/worked.txt" | cmp - "$fixtures/worked_example.txt" >&2 ||
   fault "the worked card's summary is not the one worked out by hand"
 
 echo "-- a race whose every horse was scratched: no report, its rows kept, no result"
 {
   echo "$header"
-  echo "1,,1 Alpha,3,,5,,2024,U,2,3,1,20,3,2,,,S,"
-  echo "1,,2 Bravo,4,,4,,2010,D,2,3,1,20,3,2,,,s,"
-  echo "2,,1 Charlie,3,,5,,2024,U,2,3,1,20,3,2,,,1,4.40"
+  echo "1,,1 Alpha,3,,5,,2024,U,2,3,1,20,3,2,,,S,,"
+  echo "1,,2 Bravo,4,,4,,2010,D,2,3,1,20,3,2,,,s,,"
+  echo "2,,1 Charlie,3,,5,,2024,U,2,3,1,20,3,2,,,1,4.40,"
 } >"$work/called_off.csv"
 "$SQ_BIN" --rate "$work/called_off.csv" >"$work/called_off.txt" || fault "--rate of a race called off failed"
 [ "$(grep '^Race Number:' "$work/called_off.txt")" = 'Race Number:  2 ' ] ||
@@ -161,7 +166,7 @@ status=0
 [ "$status" = 1 ] || fault "a refused cell: status $status"
 [ "$(cat "$work/err")" = 'refused.csv:30: finish "11": not a finishing place (1 to 10, or S)' ] ||
   fault "a refused cell said: $(cat "$work/err")"
-cmp "$work/refused.txt" "$fixtures/worked_example.txt" >&2 ||
+tables "$work/refused.txt" | cmp - "$fixtures/worked_example.txt" >&2 ||
   fault "a refused cell: the races before it are not summed up"
 
 finish "summary passed"

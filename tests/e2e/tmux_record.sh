@@ -11,7 +11,7 @@ source "$(dirname "$0")/tmux_lib.sh"
 record=$WORK/data/stridequillary/races.csv
 # The header as the program writes it, and as it was before the result columns.
 header17=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed
-header=$header17,finish,win_payoff
+header=$header17,finish,win_payoff,odds
 
 # The rows of a record with the times left out, one a line, LF line ends.
 rows() { sed -e 's/\r$//' -e '2,$s/^\([^,]*\),[^,]*,/\1,,/' "$1"; }
@@ -53,7 +53,7 @@ wait_at 25 12 'ANOTHER RACE (Y/N)'
 key n
 expect_clean_exit
 [ "$(rows "$WORK/day/races.csv")" = "$(printf '%s\n' "$header" \
-  '1,,Bravo,3,,5,,2024,U,2,3,1,20,3,2,605,609,,' '1,,Charlie,3,,5,,2024,U,2,3,1,20,3,2,605,609,,')" ] ||
+  '1,,Bravo,3,,5,,2024,U,2,3,1,20,3,2,605,609,,,' '1,,Charlie,3,,5,,2024,U,2,3,1,20,3,2,605,609,,,')" ] ||
   fail "the record after the folder came back: $(rows "$WORK/day/races.csv")"
 
 step "a race recorded in the default place"
@@ -87,9 +87,9 @@ for ((i = 0; i < PATIENCE; i++)); do
 done
 ! kill -0 "$pid" 2>/dev/null || fail "the program is still running after the window closed"
 [ "$(rows "$record")" = "$(printf '%s\n' "$header" \
-  '1,,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609,,' \
-  '1,,"Café Noir, Jr",9,2,10,1,2010,D,4,4,0,999,,1,585,597,,' \
-  '2,,Stride Home,1,,1,,2000,S,0,1,0,999,,1,602,600,,')" ] || fail "the record: $(rows "$record")"
+  '1,,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609,,,' \
+  '1,,"Café Noir, Jr",9,2,10,1,2010,D,4,4,0,999,,1,585,597,,,' \
+  '2,,Stride Home,1,,1,,2000,S,0,1,0,999,,1,602,600,,,')" ] || fail "the record: $(rows "$record")"
 
 step "the record rated again"
 "$SQ_BIN" --rate "$record" >"$WORK/rated.txt" </dev/null || fail "--rate failed"
@@ -138,7 +138,7 @@ if [ -w /dev/full ]; then
   [ "$(head -n 1 "$WORK/stderr")" = \
     "stridequillary: race record /dev/full: 1 horses not written: No space left on device" ] ||
     fail "standard error after SIGTERM: $(cat "$WORK/stderr")"
-  tail -n +2 "$WORK/stderr" | grep -qx $'1,[-0-9T:]*,Blue Chip,3,,5,,2024,U,2,3,1,20,3,2,605,609,,\r' ||
+  tail -n +2 "$WORK/stderr" | grep -qx $'1,[-0-9T:]*,Blue Chip,3,,5,,2024,U,2,3,1,20,3,2,605,609,,,\r' ||
     fail "the row not told after SIGTERM: $(cat -A "$WORK/stderr")"
   expect_clean_exit 143 "$(cat "$WORK/stderr")"
 fi

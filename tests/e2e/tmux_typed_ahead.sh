@@ -7,7 +7,7 @@
 # the questions after it.
 source "$(dirname "$0")/tmux_lib.sh"
 
-header=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed,finish,win_payoff
+header=race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,rating,raw_speed,finish,win_payoff,odds
 # The answers typed at once: the slip and the rest of the first page; then, once the refusal is
 # seen, the whole horse again from the post.
 slipped=$'Night Pacer\r33\r5\r2024\rU\r2\r'
@@ -46,7 +46,7 @@ wait_at 25 12 'ANOTHER RACE (Y/N)'
 key n
 expect_clean_exit
 [ "$(rows "$WORK/typed.csv")" = "$(printf '%s\n' "$header" \
-  '1,,Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609,,')" ] ||
+  '1,,Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609,,,')" ] ||
   fail "the horse typed ahead at the terminal: $(rows "$WORK/typed.csv")"
 
 step "the same keys from a script: the type-ahead kept, the answers after the slip moved on"
@@ -58,7 +58,7 @@ printf ' 4\r%s%sXXX\r NN' "$slipped" "$again" |
 [ "$status" = 0 ] || fail "the scripted run ended with status $status: $(cat "$WORK/script.err")"
 # Post 5 this race, 2 last race (2024 and U refused there), then 3 and 5 refused as times.
 [ "$(rows "$WORK/script.csv")" = "$(printf '%s\n' "$header" \
-  '1,,Night Pacer,5,,2,,2024,U,2,3,1,20,3,2,610,614,,')" ] ||
+  '1,,Night Pacer,5,,2,,2024,U,2,3,1,20,3,2,610,614,,,')" ] ||
   fail "the horse from the script: $(rows "$WORK/script.csv")"
 grep -qx 'Post: a number from 1 to 10' "$WORK/transcript" ||
   fail "the script's transcript does not show why the post was refused"

@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the rating of a race record: it must never crash, and every race it
 // hands on, its scratched horses included, must come back the same when its rows are written out
-// in every column and read again, each race's report printed as well.
+// in every column and read again, each race's report printed as well. Each race's odds line is
+// made too, its k and standard error finite, its chances summing to 1, and the line's record
+// written.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +17,8 @@
 #include "console/line_printer.h"
 #include "records/file_rater.h"
 #include "results/printed_report.h"
+#include "scorecard/line_record.h"
+#include "scorecard/odds_line.h"
 
 namespace {
 
@@ -34,7 +39,20 @@ std::vector<std::string> RatedRaces(std::string_view text, sq::LinePrinter& prin
     std::abort();
   }
   std::vector<std::string> races;
+  sq::OddsLine odds;
+  sq::LineRecord record;
+  std::string lineText;
   problem = sq::RateRecord(fd, "fuzz.csv", [&](const sq::RatedRace& race) {
+              const sq::RaceLine line = odds.Next(race);
+              double sum = 0;
+              for (const double chance : line.Chances()) sum += chance;
+              if (!std::isfinite(line.fit.k) || !(line.fit.standardError > 0) ||
+                  (line.horses > 0 && std::abs(sum - 1) > 1e-9)) {
+                std::abort();
+              }
+              record.AddRace(race, line);
+              lineText.clear();
+              sq::AppendRaceLine(lineText, race, line, sq::kOverlayMarginPercent);
               std::string lines;
               for (const sq::RecordRow* row : race.rows) lines += sq::RecordLine(*row);
               for (const sq::RecordRow* row : race.scratched) lines += sq::RecordLine(*row);
@@ -42,6 +60,7 @@ std::vector<std::string> RatedRaces(std::string_view text, sq::LinePrinter& prin
               if (!race.rows.empty())
                 sq::PrintReportJob(printer, race.field, static_cast<float>(race.race));
             }).problem;
+  lineText = sq::LineRecordSummary(record, odds.Now());
   ::close(fd);
   return races;
 }

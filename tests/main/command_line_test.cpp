@@ -105,6 +105,46 @@ TEST(ParseCommandLine, RecordAndRateOptions) {
   }
 }
 
+// Which races --race shows, and the margin of --overlay.
+TEST(ParseCommandLine, RacesAndTheOverlayMargin) {
+  using K = CommandLine::RaceChoice::Kind;
+  struct Case {
+    std::vector<std::string> words;
+    K kind;
+    std::int64_t first;
+    std::int64_t last;
+    double overlay;
+  };
+  const Case cases[] = {
+      {{"--rate", "a"}, K::Every, 0, 0, 25},
+      {{"--rate", "a", "--race", "3"}, K::Numbers, 3, 3, 25},
+      {{"--rate", "a", "--race=03"}, K::Numbers, 3, 3, 25},
+      {{"--rate", "a", "--race", "2-5", "--format", "csv"}, K::Numbers, 2, 5, 25},
+      {{"--rate", "a", "--race", "7-7"}, K::Numbers, 7, 7, 25},
+      {{"--rate", "a", "--race", "999999999999999999"},
+       K::Numbers,
+       999999999999999999,
+       999999999999999999,
+       25},
+      {{"--rate", "a", "--race", "last", "--format", "line"}, K::Last, 0, 0, 25},
+      {{"--rate", "a", "--race", "3", "--race", "last"}, K::Last, 0, 0, 25},
+      {{"--rate", "a", "--format", "line", "--overlay", "30"}, K::Every, 0, 0, 30},
+      {{"--rate", "a", "--format", "summary", "--overlay", "12.5"}, K::Every, 0, 0, 12.5},
+      {{"--rate", "a", "--format", "line", "--overlay", "0"}, K::Every, 0, 0, 0},
+      {{"--rate", "a", "--format", "line", "--overlay", "1000"}, K::Every, 0, 0, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.words));
+    const CommandLine line = Parse(c.words);
+    EXPECT_EQ(line.problem, "");
+    EXPECT_EQ(line.races.kind, c.kind);
+    EXPECT_EQ(line.races.first, c.first);
+    EXPECT_EQ(line.races.last, c.last);
+    EXPECT_EQ(line.overlayPercent, c.overlay);
+  }
+  EXPECT_EQ(Parse({"--rate", "a", "--format", "line"}).format, CommandLine::Format::Line);
+}
+
 TEST(ParseCommandLine, RecordAndRateOptionsRefused) {
   struct Case {
     std::vector<std::string> words;
@@ -118,7 +158,36 @@ TEST(ParseCommandLine, RecordAndRateOptionsRefused) {
       {{"--format", "csv"}, "option '--format' goes only with '--rate'"},
       {{"-r", "a", "--format=report"}, "option '--format' goes only with '--rate'"},
       {{"--rate", "a", "--format", "xls"},
-       "option '--format' takes 'report', 'csv' or 'summary', not 'xls'"},
+       "option '--format' takes 'report', 'csv', 'summary' or 'line', not 'xls'"},
+      {{"--race", "3"}, "option '--race' goes only with '--rate'"},
+      {{"--overlay", "30"}, "option '--overlay' goes only with '--rate'"},
+      {{"--rate", "a", "--overlay", "30"},
+       "option '--overlay' goes only with '--format line' or '--format summary'"},
+      {{"--rate", "a", "--format", "csv", "--overlay=30"},
+       "option '--overlay' goes only with '--format line' or '--format summary'"},
+      {{"--rate", "a", "--race", "4-3"},
+       "option '--race' takes a race N, races N-M or 'last', not '4-3'"},
+      {{"--rate", "a", "--race", "-3"},
+       "option '--race' takes a race N, races N-M or 'last', not '-3'"},
+      {{"--rate", "a", "--race", "3-"},
+       "option '--race' takes a race N, races N-M or 'last', not '3-'"},
+      {{"--rate", "a", "--race", "Last"},
+       "option '--race' takes a race N, races N-M or 'last', not 'Last'"},
+      {{"--rate", "a", "--race", "1234567890123456789"},
+       "option '--race' takes a race N, races N-M or 'last', not '1234567890123456789'"},
+      {{"--rate", "a", "--race", ""},
+       "option '--race' takes a race N, races N-M or 'last', not ''"},
+      {{"--rate", "a", "--format", "line", "--overlay", "-5"},
+       "option '--overlay' takes a percentage from 0 to 1000, not '-5'"},
+      {{"--rate", "a", "--format", "line", "--overlay", "1000.5"},
+       "option '--overlay' takes a percentage from 0 to 1000, not '1000.5'"},
+      {{"--rate", "a", "--format", "line", "--overlay", "25%"},
+       "option '--overlay' takes a percentage from 0 to 1000, not '25%'"},
+      {{"--rate", "a", "--format", "line", "--overlay", "1e2"},
+       "option '--overlay' takes a percentage from 0 to 1000, not '1e2'"},
+      {{"--rate", "a", "--format", "line", "--overlay", ".5"},
+       "option '--overlay' takes a percentage from 0 to 1000, not '.5'"},
+      {{"--rate", "a", "--format", "line", "--race"}, "option '--race' needs a value"},
       {{"--rate", "a", "-r", "b"}, recordsNothing},
       {{"--record", "b", "--rate", "a"}, recordsNothing},
       {{"--rate", "a", "--no-record"}, recordsNothing},
@@ -211,9 +280,11 @@ TEST(CommandLineTexts, VersionAndUsage) {
   EXPECT_EQ(VersionText(), "stridequillary 2.7\n");
   const std::string usage = UsageText();
   for (const char* part :
-       {"--printer DEST", "--help", "--version", "STRIDEQUILLARY_PRINTER", "./races.prn", "LPDEST",
-        "CUPS_SERVER", "man stridequillary", "Exit status", "--record FILE", "--no-record",
-        "--rate FILE", "--format", "summary", "--print ", "STRIDEQUILLARY_RECORD", "XDG_DATA_HOME",
+       {"--printer DEST",     "--help",        "--version",   "STRIDEQUILLARY_PRINTER",
+        "./races.prn",        "LPDEST",        "CUPS_SERVER", "man stridequillary",
+        "Exit status",        "--record FILE", "--no-record", "--rate FILE",
+        "--format",           "summary",       "--print ",    "STRIDEQUILLARY_RECORD",
+        "XDG_DATA_HOME",      "line",          "--race",      "--overlay PCT",
         "--fastest-time TIME"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }

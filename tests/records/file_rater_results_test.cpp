@@ -15,14 +15,15 @@ const std::string kHeader = RecordHeader();
 // A horse whose points are all 0 but the class (D, 0): its rating is its final time. Its post
 // this race and last race are the same, so that they change nothing either.
 std::string Row(const std::string& race, const std::string& name, const std::string& time,
-                const std::string& finish = "", const std::string& payoff = "") {
+                const std::string& finish = "", const std::string& payoff = "",
+                const std::string& odds = "") {
   return race + ",," + name + ",3,,3,,\"" + time + "\",D,0,1,0,999,,1,,," + finish + "," + payoff +
-         "\r\n";
+         "," + odds + "\r\n";
 }
 
 // The line --format csv gives for such a horse.
 std::string Rated(const std::string& race, const std::string& name, const std::string& time,
-                  int rating, const std::string& result = ",") {
+                  int rating, const std::string& result = ",,") {
   const std::string figures = std::to_string(rating);
   return race + ",," + name + ",3,,3,," + time + ",D,0,1,0,999,,1," + figures + "," + figures +
          "," + result + "\r\n";
@@ -32,15 +33,16 @@ std::string Rated(const std::string& race, const std::string& name, const std::s
 // blanks or leading zeros, a scratch as S, the payoff as money is written.
 TEST(FileRaterResults, TheResultIsReadAndWrittenInTheRecordsOwnForm) {
   const RatedText rated =
-      RateText(kHeader + Row("1", "A", "2000", " 02 ", "") + Row("1", "B", "1580", "1", "12.4") +
-               Row("1", "C", "1590", "s", "") + Row("2", "D", "2000", "", ""));
+      RateText(kHeader + Row("1", "A", "2000", " 02 ", "", "5/2") +
+               Row("1", "B", "1580", "1", "12.4", " even ") + Row("1", "C", "1590", "s", "") +
+               Row("2", "D", "2000", "", "", "2.50"));
   ASSERT_EQ(rated.problem, "");
   EXPECT_EQ(rated.header, kHeader);
   ASSERT_EQ(rated.races.size(), 2U);
-  EXPECT_EQ(rated.races[0], Rated("1", "B", "1580", 590, "1,12.40") +
-                                Rated("1", "A", "2000", 600, "2,") +
-                                Rated("1", "C", "1590", 595, "S,"));
-  EXPECT_EQ(rated.races[1], Rated("2", "D", "2000", 600));
+  EXPECT_EQ(rated.races[0], Rated("1", "B", "1580", 590, "1,12.40,1-1") +
+                                Rated("1", "A", "2000", 600, "2,,5-2") +
+                                Rated("1", "C", "1590", 595, "S,,"));
+  EXPECT_EQ(rated.races[1], Rated("2", "D", "2000", 600, ",,2.5"));
 }
 
 // One result cell of a good row changed at a time: the whole message, the cell quoted as any
@@ -50,6 +52,7 @@ TEST(FileRaterResults, ABadResultCellStopsTheRunWithWhereAndWhy) {
     std::string finish;
     std::string payoff;
     std::string message;
+    std::string odds = "";
   };
   const Case cases[] = {
       {"11", "", "finish \"11\": not a finishing place (1 to 10, or S)"},
@@ -67,13 +70,17 @@ TEST(FileRaterResults, ABadResultCellStopsTheRunWithWhereAndWhy) {
       {"\x1b[2J", "", "finish \"\\x1b[2J\": not a finishing place (1 to 10, or S)"},
       {std::string(50, '9'), "",
        "finish \"" + std::string(40, '9') + "\"...: not a finishing place (1 to 10, or S)"},
+      {"1", "", "odds \"5--2\": not odds (like 5-2, 5/2 or 2.5)", "5--2"},
+      {"", "", "odds \"1000\": not odds (like 5-2, 5/2 or 2.5)", "1000"},
+      {"", "", "odds \" 0\": not odds (like 5-2, 5/2 or 2.5)", " 0"},
   };
   for (const Case& c : cases) {
-    const std::string row = "2,,B,3,,3,,2000,D,0,1,0,999,,1,,," + c.finish + "," + c.payoff;
+    const std::string row =
+        "2,,B,3,,3,,2000,D,0,1,0,999,,1,,," + c.finish + "," + c.payoff + "," + c.odds;
     const RatedText rated = RateText(kHeader + Row("1", "A", "2000") + row + "\r\n");
     // A payoff cell split by a comma makes a row of one cell more.
     const std::string expected =
-        c.payoff == "12,40" ? "20 cells where the header has 19" : c.message;
+        c.payoff == "12,40" ? "21 cells where the header has 20" : c.message;
     EXPECT_EQ(rated.problem, "races.csv:3: " + expected) << c.message;
     EXPECT_EQ(rated.races.size(), 1U) << c.message;
   }
@@ -111,7 +118,7 @@ TEST(FileRaterResults, AScratchedHorseIsLeftOutBeforeTheRaceIsOrdered) {
   const RatedText withoutIt = RateText(without);
   ASSERT_EQ(withScratch.races.size(), 1U);
   ASSERT_EQ(withoutIt.races.size(), 1U);
-  EXPECT_EQ(withScratch.races[0], withoutIt.races[0] + Rated("1", "Scratched", "1580", 590, "S,"));
+  EXPECT_EQ(withScratch.races[0], withoutIt.races[0] + Rated("1", "Scratched", "1580", 590, "S,,"));
 }
 
 // A race whose every horse was scratched is handed on with no field, its rows kept.
@@ -139,7 +146,7 @@ TEST(FileRaterResults, AWholeLastRowWithoutItsLineEndIsRated) {
   EXPECT_EQ(whole.problem, "");
   ASSERT_EQ(whole.races.size(), 1U);
   EXPECT_EQ(whole.races[0],
-            Rated("1", "B", "1580", 590, "1,3.20") + Rated("1", "A", "2000", 600, ","));
+            Rated("1", "B", "1580", 590, "1,3.20,") + Rated("1", "A", "2000", 600, ",,"));
 
   const RatedText old = RateText(HeaderWithoutResults() + "1,,A,3,,3,,2000,D,0,1,0,999,,1,,");
   EXPECT_EQ(old.problem, "");
@@ -151,7 +158,7 @@ TEST(FileRaterResults, AWholeLastRowWithoutItsLineEndIsRated) {
   };
   EXPECT_EQ(RateText(kHeader + Row("1", "A", "2000") + unended.substr(0, 20)).problem,
             unfinished("3", unended.substr(0, 20)));
-  const std::string open = "1,,\"Open, Jr,3,,3,,2000,D,0,1,0,999,,1,,,1,3.20";
+  const std::string open = "1,,\"Open, Jr,3,,3,,2000,D,0,1,0,999,,1,,,1,3.20,";
   EXPECT_EQ(RateText(kHeader + Row("1", "A", "2000") + open).problem, unfinished("3", open));
   EXPECT_EQ(RateText(kHeader + unended + ",").problem, unfinished("2", unended + ","));
 }

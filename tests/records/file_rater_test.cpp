@@ -212,6 +212,12 @@ TEST(FileRater, DecimalCommasWhereTheCellsAreNotSeparatedByCommas) {
        "races.csv:2: stretch_gain \"1,5\": " + hint + "\"1.5\", or save the file with semicolons)"},
       {',', Column::WinPayoff, "\"5,20\"",
        "races.csv:2: win_payoff \"5,20\": " + hint + "\"5.20\", or save the file with semicolons)"},
+      {';', Column::Odds, "2,5", "2,5"},
+      {';', Column::Odds, "5-2", "5-2"},
+      {',', Column::Odds, "2.5", "2.5"},
+      {',', Column::Odds, "\"2,5\"",
+       "races.csv:2: odds \"2,5\": " + hint + "\"2.5\", or save the file with semicolons)"},
+      {';', Column::Odds, "2,,5", "races.csv:2: odds \"2,,5\": not odds (like 5-2, 5/2 or 2,5)"},
       {',', Column::StretchGain, "\"1,2,3\"", "races.csv:2: stretch_gain \"1,2,3\": not a number"},
       {';', Column::StretchGain, "1,2,3", "races.csv:2: stretch_gain \"1,2,3\": not a number"},
       {';', Column::StretchGain, "1,5,", "races.csv:2: stretch_gain \"1,5,\": not a number"},
@@ -222,7 +228,7 @@ TEST(FileRater, DecimalCommasWhereTheCellsAreNotSeparatedByCommas) {
     SCOPED_TRACE(std::string(1, c.separator) + " " + c.cell);
     std::vector<std::string> cells(kColumnNames.begin(), kColumnNames.end());
     std::vector<std::string> row = {"1", "",  "A",   "3", "",  "3", "", "2000", "D", "0",
-                                    "1", "0", "999", "",  "1", "",  "", "1",    ""};
+                                    "1", "0", "999", "",  "1", "",  "", "1",    "",  ""};
     row[static_cast<std::size_t>(c.column)] = c.cell;
     std::string text;
     for (const std::vector<std::string>* line : {&cells, &row}) {
@@ -323,6 +329,36 @@ TEST(FileRater, ARaceIsWholeWithOtherRacesRowsBetweenItsOwn) {
                     std::to_string(race.rows.size()));
   });
   EXPECT_EQ(order, (std::vector<std::string>{"1x2", "2x10"}));
+}
+
+// Each race tells, as it is handed on, whether its last row is the last row read: the race of
+// the record's last row is the last one handed on that says so, wherever its rows stand and
+// whichever race is handed on after it.
+TEST(FileRater, ARaceTellsWhetherItHoldsTheLastRowRead) {
+  const auto row = [](int race) { return PlainRow(std::to_string(race), "H", "2000"); };
+  std::string tenth;  // race 2 closed at its tenth horse, the record's last row
+  for (int n = 0; n < 10; ++n) tenth += row(2);
+  std::string closedEarly;  // race 1 closed at its tenth horse, race 2 after it
+  for (int n = 0; n < 10; ++n) closedEarly += row(1);
+  struct Case {
+    std::string rows;
+    std::vector<std::string> races;  // each race handed on, with its flag
+  };
+  const Case cases[] = {
+      {row(1) + row(2), {"1 no", "2 yes"}},
+      {row(1) + row(2) + row(2) + row(1), {"1 yes", "2 no"}},
+      {row(1) + tenth, {"1 no", "2 yes"}},
+      {closedEarly + row(2), {"1 yes", "2 yes"}},
+      {row(3), {"3 yes"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> races;
+    const TextInput input(kHeader + c.rows);
+    RateRecord(input.fd(), "races.csv", [&](const RatedRace& race) {
+      races.push_back(std::to_string(race.race) + (race.holdsLastRowRead ? " yes" : " no"));
+    });
+    EXPECT_EQ(races, c.races) << c.rows;
+  }
 }
 
 TEST(FileRater, AFileThatIsNoRecordIsRefusedWithItsLine) {

@@ -28,11 +28,14 @@ std::string AppendedTo(const std::string& text) {
 }
 
 // A record saved by a spreadsheet stays the program's record: each new row goes out in the
-// columns of its header, in their order, with or without the result columns, after a byte-order
-// mark; a new record has them all.
+// columns of its header, in their order, with or without the result columns and the odds, after
+// a byte-order mark; a new record has them all.
 TEST(RaceRecordColumns, ARowGoesOutInTheColumnsOfTheHeader) {
   const std::string old = HeaderWithoutResults();
   const std::string oldRow = "4,T,X,3,,3,,2000,D,0,1,0,999,,1,600,600\r\n";
+  // A record made before there were odds: its header ends at win_payoff.
+  const std::string noOdds = RecordHeader().substr(0, RecordHeader().size() - 7) + "\r\n";
+  const std::string noOddsRow = "4,T,X,3,,3,,2000,D,0,1,0,999,,1,600,600,1,3.40\r\n";
   const std::string reordered =
       "\xEF\xBB\xBF"
       "name,finish,win_payoff,race,entered,post_this_race,tier_this_race,post_last_race,"
@@ -47,8 +50,9 @@ TEST(RaceRecordColumns, ARowGoesOutInTheColumnsOfTheHeader) {
     std::string after;
   };
   const Case cases[] = {
-      {"", RecordHeader() + "1,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,\r\n"},
+      {"", RecordHeader() + "1,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n"},
       {old + oldRow, old + oldRow + "5,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600\r\n"},
+      {noOdds + noOddsRow, noOdds + noOddsRow + "5,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,\r\n"},
       {reordered + "X,1,12.40,4,,3,,3,,2000,D,0,1,0,999,,1,,\r\n",
        reordered + "X,1,12.40,4,,3,,3,,2000,D,0,1,0,999,,1,,\r\n"
                    "A,,,5,T,3,,3,,2000,D,0,1,0,999,,1,600,600\r\n"},
@@ -147,11 +151,11 @@ TEST(RaceRecordColumns, AWholeRowSavedWithoutItsLineEndMeanwhileIsEnded) {
   const StartedRecord started;
   ASSERT_TRUE(started.record);
   const std::string text = ReadFile(started.path);
-  const std::string row = "9,,X,3,,3,,2000,D,0,1,0,999,,1,600,600,2,";
+  const std::string row = "9,,X,3,,3,,2000,D,0,1,0,999,,1,600,600,2,,";
   WriteFile(started.path, text + row);
   EXPECT_EQ(Append(*started.record, "B", 1), std::nullopt);
   EXPECT_EQ(Untimed(ReadFile(started.path)),
-            Untimed(text) + row + "\r\n10,T,B,3,,3,,2000,D,0,1,0,999,,1,600,600,,\r\n");
+            Untimed(text) + row + "\r\n10,T,B,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n");
   EXPECT_TRUE(started.record->TakeCutRows().empty());
 }
 

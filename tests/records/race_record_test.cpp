@@ -154,7 +154,7 @@ TEST(RaceRecord, AnUnfinishedLastRowIsCutOffAndToldAWholeOneEnded) {
   const std::string header = RecordHeader();
   const std::string old = HeaderWithoutResults();
   const std::string row = PlainLine(2, "B");
-  const std::string whole = "7,,\"Smith, J\",3,,3,,2000,D,0,1,0,999,,1,600,600,1,4.20";
+  const std::string whole = "7,,\"Smith, J\",3,,3,,2000,D,0,1,0,999,,1,600,600,1,4.20,5-2";
   const std::string reordered =
       "race,entered,post_this_race,tier_this_race,post_last_race,tier_last_race,final_time,"
       "class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,variant_choice,"

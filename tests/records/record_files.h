@@ -104,7 +104,7 @@ inline std::string PlainLine(std::int64_t race, const std::string& name) {
 inline std::string RecordedRows(const std::string& text) {
   std::string rows;
   const std::regex line(
-      R"((\d+),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,([^,]*),3,,3,,2000,D,0,1,0,999,,1,600,600,,)");
+      R"((\d+),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,([^,]*),3,,3,,2000,D,0,1,0,999,,1,600,600,,,)");
   std::size_t at = 0;
   for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
     const std::string one = text.substr(at, end - at);

@@ -26,12 +26,12 @@ TEST(RecordRow, HeaderNamesTheColumnsInOrder) {
   EXPECT_EQ(RecordHeader(),
             "race,entered,name,post_this_race,tier_this_race,post_last_race,tier_last_race,"
             "final_time,class,stretch_gain,driver_choice,parked_out_signs,races_this_year,wins,"
-            "variant_choice,rating,raw_speed,finish,win_payoff\r\n");
+            "variant_choice,rating,raw_speed,finish,win_payoff,odds\r\n");
 }
 
 TEST(RecordRow, APlainHorseIsOneLineOfPlainCells) {
   EXPECT_EQ(RecordLine(Rated(1, WorkedExample())),
-            "1,2026-05-01T19:30:00,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609,,\r\n");
+            "1,2026-05-01T19:30:00,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609,,,\r\n");
 }
 
 // The tiers only for posts 9 and 10, the wins not for 999 races, fractions and negatives in
@@ -53,9 +53,10 @@ TEST(RecordRow, AnswersAreWrittenSoThatTheyReadBack) {
   horse.variantChoice = 4.5f;
   RecordRow row = Rated(12, horse);
   row.finish = {false, 1, 1240};
+  row.odds = BoardOdds{205, 100, true};
   EXPECT_EQ(RecordLine(row),
             "12,2026-05-01T19:30:00,\"O'Hara, \"\"Lucky\"\" Café\",9,2,10,1.5,2004,D,"
-            "2.5,1.5,1,999,,4.5,585.5,589.5,1,12.40\r\n");
+            "2.5,1.5,1,999,,4.5,585.5,589.5,1,12.40,2.05\r\n");
   // Read back through the rater, the row is the same.
   const RatedText rated = RateText(RecordHeader() + RecordLine(row));
   ASSERT_EQ(rated.problem, "");
@@ -156,6 +157,14 @@ TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
     row.finish.scratched = random() % 4 == 0;
     if (random() % 2 == 0) row.finish.place = static_cast<int>(random() % 12);
     if (random() % 2 == 0) row.finish.payoffCents = static_cast<std::int64_t>(random() % 10000000);
+    if (random() % 2 == 0) {
+      // A decimal over a power of ten, as a cell gives it; a fraction over any whole number.
+      const bool decimal = random() % 2 == 0;
+      const std::int64_t scale[] = {1, 10, 100, 1000};
+      row.odds = BoardOdds{
+          static_cast<std::int64_t>(random() % 1000000 + 1),
+          decimal ? scale[random() % 4] : static_cast<std::int64_t>(random() % 1000 + 1), decimal};
+    }
     // Half of them in the record's own order, which the writer takes without choosing a column
     // from cell to cell when every column is there.
     if (n % 4 >= 2) std::shuffle(names.begin(), names.end(), random);

@@ -74,6 +74,16 @@ std::vector<Race> SixteenRaces(std::int64_t payoff) {
   return races;
 }
 
+// 53 races of two horses: the top-rated horse wins the first 12 at 5.00, the other the rest.
+std::vector<Race> TwelveIn53() {
+  std::vector<Race> races;
+  for (int race = 1; race <= 53; ++race) {
+    races.push_back(race <= 12 ? Race{Horse(1, 1, 500), Horse(2, 2)}
+                               : Race{Horse(1, 2), Horse(2, 1, 300)});
+  }
+  return races;
+}
+
 TEST(Scorecard, EachRaceCountsAsWrittenAndTheFiguresRoundHalvesAway) {
   struct Case {
     const char* what;
@@ -86,45 +96,55 @@ TEST(Scorecard, EachRaceCountsAsWrittenAndTheFiguresRoundHalvesAway) {
       {"a race of one horse",
        {{Horse(4, 1, 220)}},
        {1, 0, 0, 0, 0, 2520},
-       {"    1      1     1       0  100.0%   2.00      2.20  +10.0%  ####################",
+       {"    1      1     1       0  100.0%   20.7-100.0%   2.00      2.20  +10.0%  "
+        "####################",
         "Top rated: won 100.0% against a fair share of 100.0%, impact value 1.00",
-        "    4      1     1       0  100.0%   2.00      2.20  +10.0%  ####################",
-        "    1      0     0       0       -   0.00      0.00       -"}},
+        "    4      1     1       0  100.0%   20.7-100.0%   2.00      2.20  +10.0%  "
+        "####################",
+        "    1      0     0       0       -             -   0.00      0.00       -"}},
       {"a dead heat with one payoff between the two winners",
        {{Horse(1, 1, 640), Horse(2, 1), Horse(3, 2)}},
        {1, 0, 1, 0, 0, 840},
        {"Winners without a payoff: 1 (their bets left out of stake, returned and ROI)",
-        "    1      1     1       0  100.0%   2.00      6.40  +220.0%  ####################",
-        "    2      1     1       1  100.0%   0.00      0.00        -  ####################",
-        "    3      1     0       0    0.0%   2.00      0.00  -100.0%",
+        "    1      1     1       0  100.0%   20.7-100.0%   2.00      6.40  +220.0%  "
+        "####################",
+        "    2      1     1       1  100.0%   20.7-100.0%   0.00      0.00        -  "
+        "####################",
+        "    3      1     0       0    0.0%     0.0-79.3%   2.00      0.00  -100.0%",
         "Top rated: won 100.0% against a fair share of 33.3%, impact value 3.00"}},
       {"a payoff beside a loser, and a post that is not whole",
        {{Horse(2.5f, 1, 400), Horse(3, 2, 320)}},
        {1, 0, 0, 1, 1, 1260},
        {"Payoffs beside horses that did not win: 1 (not counted)",
-        "    2      1     0       0    0.0%   2.00      0.00  -100.0%",
-        "    2      0     0       0       -   0.00      0.00        -",
-        "    3      1     0       0    0.0%   2.00      0.00  -100.0%",
+        "    2      1     0       0    0.0%     0.0-79.3%   2.00      0.00  -100.0%",
+        "    2      0     0       0       -             -   0.00      0.00        -",
+        "    3      1     0       0    0.0%     0.0-79.3%   2.00      0.00  -100.0%",
         "Horses at a post not a whole number 1 to 10: 1 (left out of this table)"}},
       {"the two tables share the widths of their columns",
        {{Horse(1, 1, 300), Horse(7)}, {Horse(2), Horse(8, 1, 300)}},
        {2, 0, 0, 0, 0, 2 * 1260},
-       {"    1      2     1       0   50.0%   4.00      3.00   -25.0%  ##########",
-        "    1      1     1       0  100.0%   2.00      3.00   +50.0%  ####################"}},
+       {"    1      2     1       0   50.0%     9.5-90.5%   4.00      3.00   -25.0%  ##########",
+        "    1      1     1       0  100.0%   20.7-100.0%   2.00      3.00   +50.0%  "
+        "####################"}},
       {"halves rounded up: 6.25% 0.25% 1.25 # 0.125",
        SixteenRaces(3208),
        {16, 0, 0, 0, 0, 16 * 1260},
-       {"    1     16     1       0   6.3%  32.00     32.08  +0.3%  #",
-        "    2     16    15       0  93.8%  32.00     31.50  -1.6%  ###################",
+       {"    1     16     1       0   6.3%     1.1-28.3%  32.00     32.08  +0.3%  #",
+        "    2     16    15       0  93.8%    71.7-98.9%  32.00     31.50  -1.6%  "
+        "###################",
         "Top rated: won 6.3% against a fair share of 50.0%, impact value 0.13"}},
       {"a negative half rounded down",
        SixteenRaces(3192),
        {16, 0, 0, 0, 0, 16 * 1260},
-       {"    1     16     1       0   6.3%  32.00     31.92  -0.3%  #"}},
+       {"    1     16     1       0   6.3%     1.1-28.3%  32.00     31.92  -0.3%  #"}},
+      {"twelve wins in 53 races, and the little they say",
+       TwelveIn53(),
+       {53, 0, 0, 0, 0, 53 * 1260},
+       {"    1     53    12       0  22.6%    13.5-35.5%  106.00     60.00  -43.4%  #####"}},
       {"a return equal to the stake has no sign",
        SixteenRaces(3200),
        {16, 0, 0, 0, 0, 16 * 1260},
-       {"    1     16     1       0   6.3%  32.00     32.00   0.0%  #"}},
+       {"    1     16     1       0   6.3%     1.1-28.3%  32.00     32.00   0.0%  #"}},
   };
   for (const Case& c : cases) {
     const Scorecard card = CardOf(c.races);

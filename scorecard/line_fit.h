@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace sq {
+
+// The odds line's chances: in a race, horse i of the horses that ran has the chance
+//   p_i = exp(-k * rating_i) / sum over the field of exp(-k * rating_j),
+// its rating in fifths of a second (lower is better). The chances so sum to 1, equal ratings
+// have equal chances and only the gaps between ratings count; `k` says how much a fifth of a
+// second of rating is worth. It is fitted on the races with a result: the k that makes the sum
+// over them of the log chance of each winner (a dead heat's winners each counting 1/m of it)
+// plus a prior, -(k - 0.15)^2 / (2 * 0.05^2), the greatest. The prior keeps k near 0.15 until
+// enough races say otherwise.
+inline constexpr double kPriorK = 0.15;
+inline constexpr double kPriorSpread = 0.05;
+
+// The chances of a field with the ratings at that k, written into `chances` (as many).
+void LineChances(std::span<const float> ratings, double k, std::span<double> chances);
+
+// The log chance of a race's winners at k, each weighted by its share of the win (the shares
+// of the horses, as FitRace holds them): taken from the logs, so that a chance too small for a
+// double still has one.
+double LineLogChance(std::span<const float> ratings, std::span<const double> winShares, double k);
+
+// One race of the fit: the ratings of the horses that ran, and the share of a win of each (1
+// for a sole winner, 1/m for each of m in a dead heat, 0 for the others); the shares of a race
+// with a result sum to 1.
+struct FitRace {
+  std::vector<float> ratings;
+  std::vector<double> winShares;
+};
+
+// A fitted k, its standard error (from the curvature at the greatest, the prior's included),
+// and the races with a result it rests on.
+struct LineFit {
+  double k = kPriorK;
+  double standardError = kPriorSpread;
+  std::int64_t races = 0;
+};
+
+// The fit as the races come, one at a time, in bounded memory: nothing is kept of a race but
+// what it adds to the slope and the curvature of the log-likelihood at each point of a fine grid
+// of k. Between the two points where the slope changes sign, the slope is a cubic in k (from the
+// slope and the curvature at both ends), whose zero is the fitted k: within 0.00001 of the
+// greatest for fields whose ratings lie up to a hundred fifths apart, as a race's do, when it
+// lies within kLeastK to kMostK (else the nearer of the two, where a card of thousands of races
+// all won by the horse rated a hair better would take it).
+class WalkForwardFit {
+ public:
+  static constexpr double kStep = 0.01;
+  static constexpr double kLeastK = -1;
+  static constexpr double kMostK = 3;
+
+  WalkForwardFit();
+
+  // Adds a race with a result: the ratings of its horses that ran and each one's share of the
+  // win, as FitRace holds them (at most 10 horses).
+  void AddRace(std::span<const float> ratings, std::span<const double> winShares);
+  // The fit on the races added so far.
+  LineFit Now() const;
+
+ private:
+  static constexpr std::size_t kBelowZero = 100;  // grid points below k = 0
+  static constexpr std::size_t kPoints = 401;     // from kLeastK to kMostK
+
+  double K(std::size_t point) const;
+  // The slope and the curvature of the whole log-likelihood, the prior's included.
+  double Slope(std::size_t point) const;
+  double Curvature(std::size_t point) const;
+
+  std::vector<double> slope_;      // of the races' log-likelihood at each point
+  std::vector<double> curvature_;  // the same, of the slope
+  std::int64_t races_ = 0;
+};
+
+// The same fit made on every race at once, by Newton's method on the exact log-likelihood: what
+// WalkForwardFit comes to, for the tests that hold it to that.
+LineFit FitLineInFull(std::span<const FitRace> races);
+
+}  // namespace sq

@@ -1,0 +1,86 @@
+#include "scorecard/odds_line.h"
+
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "numbers/exact_text.h"
+#include "records/record_row.h"
+#include "scorecard/fair_odds.h"
+#include "scorecard/figures.h"
+
+namespace sq {
+
+namespace {
+
+constexpr int kFitDecimals = 3;
+
+// "1 race", "2 races".
+std::string Races(std::int64_t count) {
+  return std::to_string(count) + (count == 1 ? " race" : " races");
+}
+
+}  // namespace
+
+RaceLine OddsLine::Next(const RatedRace& race) {
+  RaceLine line;
+  line.fit = fit_.Now();
+  line.horses = race.rows.size();
+  std::array<float, RaceField::kSlots> ratings{};
+  int winners = 0;
+  for (std::size_t at = 0; at < line.horses; ++at) {
+    ratings[at] = race.rows[at]->result.rating;
+    if (race.rows[at]->finish.place == 1) ++winners;
+  }
+  const std::span<const float> field = std::span(ratings).first(line.horses);
+  LineChances(field, line.fit.k, std::span(line.chances).first(line.horses));
+  line.hasResult = winners > 0;
+  if (!line.hasResult) return line;
+  for (std::size_t at = 0; at < line.horses; ++at) {
+    if (race.rows[at]->finish.place == 1) line.winShares[at] = 1.0 / winners;
+  }
+  fit_.AddRace(field, line.WinShares());
+  return line;
+}
+
+double BetValue(double chance, const BoardOdds& odds) {
+  return chance * (odds.ToOne() + 1) - 1;
+}
+
+bool IsOverlay(double value, double marginPercent) {
+  // A value that meets the margin exactly counts, whatever its last bit: 0.6 at 1-1 is 20%.
+  constexpr double kTolerance = 1e-9;
+  return 100 * value >= marginPercent - kTolerance;
+}
+
+void AppendRaceLine(std::string& out, const RatedRace& race, const RaceLine& line,
+                    double marginPercent) {
+  out += "Race " + RaceText(race.race) + ": k " + Decimals(line.fit.k, kFitDecimals) +
+         " per fifth, standard error " + Decimals(line.fit.standardError, kFitDecimals) +
+         ", from " + Races(line.fit.races) + " with a result before it\n";
+  bool withOdds = false;
+  for (const RecordRow* row : race.rows) withOdds = withOdds || row->odds.has_value();
+  TextTable table(withOdds ? 7 : 5);
+  table.AlignLeft(1);
+  std::vector<std::string> heading = {"place", "name", "rating", "chance", "fair"};
+  if (withOdds) heading.insert(heading.end(), {"odds", "value"});
+  table.Add(std::move(heading));
+  for (std::size_t at = 0; at < race.rows.size(); ++at) {
+    const RecordRow& row = *race.rows[at];
+    const double chance = line.chances[at];
+    std::vector<std::string> cells = {std::to_string(at + 1), CodesToUtf8(row.horse.name),
+                                      ExactText(row.result.rating), PercentOf(chance, false),
+                                      FairOdds(chance)};
+    if (withOdds && row.odds) {
+      const double value = BetValue(chance, *row.odds);
+      cells.insert(cells.end(), {OddsText(*row.odds), PercentOf(value, true),
+                                 IsOverlay(value, marginPercent) ? "OVERLAY" : ""});
+    } else if (withOdds) {
+      cells.insert(cells.end(), {"-", "-"});
+    }
+    table.Add(std::move(cells));
+  }
+  table.Write(out);
+}
+
+}  // namespace sq
