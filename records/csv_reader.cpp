@@ -229,7 +229,7 @@ bool CsvReader::ReadOn(std::size_t& first, std::size_t& second) {
 bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable,
                                 std::uint32_t& beyondAscii) {
   std::size_t opening = at;
-  std::size_t p = at + 1;
+  std::size_t p = at + 1;  // the byte looked at
   bool doubled = false;
   for (;;) {
     // A block at a time, up to the next quote or line end (or the end mark).
@@ -251,7 +251,7 @@ bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable,
       if (end_ > 0 && IsLineEnd(buffer_[end_ - 1])) Fail(rowLine_, kNeverClosed);
       return false;
     }
-    const char* data = buffer_.get();
+    const char* const data = buffer_.get();
     if (data[p] != '"') {
       // A line end inside the quotes ends a line of the row: CR LF as one.
       unprintable |= 1;
@@ -259,8 +259,9 @@ bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable,
       ++p;
       continue;
     }
-    // A quote: the first of a pair, which stands for one, or the closing one.
-    if (p + 1 == end_ && ReadOn(opening, p)) data = buffer_.get();
+    // A quote: the first of a pair, which stands for one, or the closing one (the last byte of
+    // the input, or one before any other byte).
+    if (p + 1 == end_) ReadOn(opening, p);
     if (p + 1 < end_ && data[p + 1] == '"') {
       doubled = true;
       p += 2;
