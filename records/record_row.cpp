@@ -12,7 +12,6 @@
 
 #include "console/cp437.h"
 #include "numbers/exact_text.h"
-#include "records/record_line_in_full.h"
 #include "records/result_cells.h"
 #include "text/byte_classes.h"
 
