@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -51,6 +52,21 @@ TEST(PartingWords, ASignalWritesTheLatestWordsAndStillEndsTheProcess) {
   });
   EXPECT_EQ(ending.standardError, "rows not written\n1,2026-05-01T19:30:12,Night Pacer\r\n");
   EXPECT_TRUE(EndedBy(ending, SIGTERM)) << ending.status;
+}
+
+// A crash signal sent from outside is no fault of the program's own: it too ends the process,
+// after the words, rather than returning to code that never faulted.
+TEST(PartingWords, ACrashSignalSentFromOutsideEndsTheProcessWithTheWords) {
+  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    const Ending ending = InChild([signal] {
+      Arm();
+      Set("rows not written\n");
+      ::kill(::getpid(), signal);
+      ::_exit(7);
+    });
+    EXPECT_EQ(ending.standardError, "rows not written\n") << ::sigabbrev_np(signal);
+    EXPECT_TRUE(EndedBy(ending, signal)) << ::sigabbrev_np(signal) << " " << ending.status;
+  }
 }
 
 // A signal that comes while the words are being brought up to date waits for them.

@@ -72,6 +72,35 @@ TEST(CsvReader, ALastLineWithoutItsEndIsAnUnfinishedRow) {
                 " (closed: " + longRow + ")");
 }
 
+// A plain row's split tells whether every cell is printable ASCII, blank to tilde: a control
+// code, DEL or a byte beyond ASCII anywhere in the sixteen bytes looked at together says no.
+TEST(CsvReader, ThePlainSplitTellsARowOfPrintableAscii) {
+  struct Case {
+    std::string line;
+    bool printable;
+  };
+  const std::string sixteen = "0123456789abcdef";
+  const Case cases[] = {
+      {"a,b", true},
+      {" ~,!", true},
+      {sixteen + "," + sixteen, true},
+      {"a\x7f,b", false},
+      {"\x7f", false},
+      {sixteen + "\x7f", false},
+      {sixteen.substr(0, 15) + "\x7f" + sixteen, false},
+      {"a,b\tc", false},
+      {"\x1b[2J", false},
+      {"Caf\xC3\xA9", false},
+  };
+  for (const Case& c : cases) {
+    const TextInput input(c.line + "\r\n");
+    CsvReader reader(input.fd());
+    CsvRow row;
+    ASSERT_TRUE(reader.Next(row)) << c.line;
+    EXPECT_EQ(row.printableCells, c.printable) << c.line;
+  }
+}
+
 TEST(CsvReader, ASpreadsheetsSeparatorIsTakenFromTheFirstLine) {
   const RowsCase cases[] = {
       {"a;b\nc;\"d;e\"\n", {"1: a|b", "2: c|d;e"}},
