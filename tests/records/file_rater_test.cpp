@@ -114,6 +114,20 @@ TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
        "name \"" + std::string(40, 'n') + "\"...: longer than 255 characters"},
       {Column::Name, "\xE2\x82\xAC",
        "name \"\xE2\x82\xAC\": not UTF-8 text of code page 437 characters"},
+      // A control code is valid UTF-8, but no character of a name or an answer.
+      {Column::Name,
+       "A\x1b"
+       "B",
+       "name \"A\\x1bB\": a control code"},
+      {Column::Name, std::string("A\0B", 3), "name \"A\\x00B\": a control code"},
+      {Column::Name, "Caf\xC3\xA9\x7f", "name \"Caf\xC3\xA9\\x7f\": a control code"},
+      {Column::Name, "\"two\nlines\"", "name \"two\\x0alines\": a control code"},
+      {Column::Name,
+       "\xC2\x9B"
+       "2J",
+       "name \"\\xc2\\x9b2J\": a control code"},
+      {Column::Class, "U\t", "class \"U\\x09\": a control code"},
+      {Column::PostThisRace, "3\x7f", "post_this_race \"3\\x7f\": a control code"},
       {Column::PostThisRace, "11", "post_this_race \"11\": not a post position (1 to 10)"},
       {Column::PostThisRace, "", "post_this_race \"\": not a post position (1 to 10)"},
       {Column::PostLastRace, "0", "post_last_race \"0\": not a post position (1 to 10)"},
