@@ -46,6 +46,14 @@ std::optional<RecordColumns> RecordColumns::Read(std::span<const std::string_vie
   return columns;
 }
 
+bool RecordColumns::NamedAgainBy(std::span<const std::string_view> cells) const {
+  if (cells.size() != count_) return false;
+  for (std::size_t at = 0; at < count_; ++at) {
+    if (cells[at] != ColumnName(order_[at])) return false;
+  }
+  return true;
+}
+
 RecordColumns RecordColumns::InRecordOrder() const {
   RecordColumns columns(nullptr);
   for (std::size_t column = 0; column < kColumnCount; ++column) {

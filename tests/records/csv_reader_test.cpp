@@ -32,8 +32,11 @@ TEST(CsvReader, ReadsRowsWithTheLinesTheyBeginOn) {
       {"a\rb\r\nc\nd\r", {"1: a", "2: b", "3: c", "4: d"}},  // CR, CR LF and LF alike
       {"\xEF\xBB\xBF"
        "a,b\n",
-       {"1: a|b"}},                                 // a byte-order mark
-      {"\xEF\xBB\xBF", {}},                         // and nothing after it
+       {"1: a|b"}},          // a byte-order mark
+      {"\xEF\xBB\xBF", {}},  // and nothing after it
+      {"a\n\xEF\xBB\xBF"
+       "b,c\r\n\xEF\xBB\xBF\"d,e\"\n\xEF\xBB\xBF\n\xEF\xBB",
+       {"1: a", "2: b|c", "3: d,e", "5: unfinished at 23: \xEF\xBB (closed: \xEF\xBB)"}},  // joined
       {"a\n\n\r\n\rb\n", {"1: a", "5: b"}},         // empty lines passed over
       {"a\n,,\n\"\",\nb\n", {"1: a", "4: b"}},      // and rows of empty cells
       {"\"x, \"\"y\"\"\",z\n", {"1: x, \"y\"|z"}},  // separators and quotes in quotes

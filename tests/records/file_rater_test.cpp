@@ -35,6 +35,41 @@ TEST(FileRater, RatesEachRaceInTheOrderOfTheRatingsScreen) {
   EXPECT_EQ(rated.races[1], "5,,T,3,,3,,2010,D,0,1,0,999,,1,605,605\r\n");
 }
 
+// Records joined, or rows pasted with their header: the header repeated where it stands is
+// passed over, however it is written; one in another order, or with other columns, is a row.
+TEST(FileRater, AHeaderRepeatedInsideTheRecordIsPassedOver) {
+  std::string quoted;
+  for (std::size_t column = 0; column < kRequiredColumns; ++column) {
+    quoted += std::string(column > 0 ? "," : "") + "\"" + std::string(kColumnNames[column]) + "\"";
+  }
+  const std::string rows = PlainRow("4", "P", "2000") + PlainRow("4", "Q", "1580");
+  const std::string rated =
+      "4,,Q,3,,3,,1580,D,0,1,0,999,,1,590,590\r\n"
+      "4,,P,3,,3,,2000,D,0,1,0,999,,1,600,600\r\n";
+  struct Case {
+    std::string text;
+    std::vector<std::string> races;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {kHeader + PlainRow("4", "P", "2000") + kHeader + PlainRow("4", "Q", "1580"), {rated}, ""},
+      {kHeader + PlainRow("4", "P", "2000") + "\xEF\xBB\xBF" + quoted + "\n" +
+           PlainRow("4", "Q", "1580"),
+       {rated},
+       ""},
+      {kHeader + rows + kHeader.substr(0, kHeader.size() - 2), {rated}, ""},
+      {kHeader + rows + RecordHeader(), {rated}, "races.csv:4: 19 cells where the header has 17"},
+      {kHeader + rows + "entered,race" + kHeader.substr(12),
+       {rated},
+       "races.csv:4: race \"entered\": not a whole number (up to 18 digits)"},
+  };
+  for (const Case& c : cases) {
+    const RatedText got = RateText(c.text);
+    EXPECT_EQ(got.races, c.races) << c.text;
+    EXPECT_EQ(got.problem, c.problem) << c.text;
+  }
+}
+
 // Races of many equal ratings: the field and the rows beside it are in the order the form's
 // field takes when each horse is stored after the one before it.
 TEST(FileRater, EachRaceIsOrderedAsTheFormOrdersItsField) {
