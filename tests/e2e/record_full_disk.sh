@@ -163,4 +163,13 @@ status=0
   fault "the record after the rows were appended: $(cat "$rescue")"
 "$SQ_BIN" --rate "$rescue" >/dev/null || fault "--rate of the record with the rows appended"
 
+echo "-- standard error closed from the start: the rows go to a file of their own at once"
+status=0
+head -c 40 "$work/keys" | prlimit --fsize="$(stat -c %s "$rescue")" "$SQ_BIN" --record "$rescue" \
+  2>&- | cat >/dev/null || status=$?
+[ "$status" = 1 ] || fault "standard error closed: status $status"
+saved=$(ls "$state"/unwritten-*.csv 2>/dev/null || true)
+[ "$(wc -w <<<"$saved")" = 1 ] && [ "$(tail -n +3 "$saved" | cut -d, -f3)" = "Horse 1-0" ] ||
+  fault "standard error closed: the file of rows: [$saved] $(cat "$saved" 2>&1)"
+
 finish "full disk passed"
