@@ -106,11 +106,9 @@ bool SameFile(const std::string& one, const std::string& other) {
 // error took them: those of this record appended to it first, as new races, and the file
 // removed; those of another, where they are. Each is told.
 void TakeRescuedRows(RaceRecord& record) {
-  const char* const home = std::getenv("HOME");
   for (const RescuedRows& rescued :
-       FindRescued(std::getenv("XDG_STATE_HOME"), home, std::getenv("TMPDIR"))) {
-    const std::string horses =
-        std::to_string(rescued.line.horses) + (rescued.line.horses == 1 ? " horse" : " horses");
+       FindRescued(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), std::getenv("TMPDIR"))) {
+    const std::string horses = Horses(rescued.line.horses);
     const std::string file = EscapedText(rescued.file);
     if (!SameFile(rescued.line.record, record.Path())) {
       Tell(RecordName(rescued.line.record) + ": " + horses + " not written wait in " + file);
@@ -121,19 +119,19 @@ void TakeRescuedRows(RaceRecord& record) {
     const int fd = ::open(rescued.file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat info {};
-    std::string line;
-    char c = 0;
-    bool taken =
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0;
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 &&
+                       S_ISREG(info.st_mode) && info.st_uid == ::getuid() && info.st_nlink > 0;
     // Past the first line, which says why they were not written.
+    char c = 0;
     while (taken && ::read(fd, &c, 1) == 1 && c != '\n') {
     }
     std::string problem;
     const std::size_t appended = taken ? record.AppendRows(fd, problem) : 0;
-    if (appended > 0 && ::unlink(rescued.file.c_str()) == 0) {
-      Tell(RecordName(record.Path()) + ": " + std::to_string(appended) +
-           (appended == 1 ? " horse" : " horses") + " not written before appended from " + file +
-           " as new races");
+    if (appended > 0) {
+      const bool removed = ::unlink(rescued.file.c_str()) == 0;
+      Tell(RecordName(record.Path()) + ": " + Horses(appended) +
+           " not written before appended from " + file + " as new races" +
+           (removed ? "" : "; remove the file, or they go in again"));
     } else if (taken) {
       Tell(RecordName(record.Path()) + ": " + horses + " not written wait in " + file +
            (problem.empty() ? "" : ": " + problem));

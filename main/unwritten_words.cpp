@@ -116,12 +116,15 @@ std::string RecordName(std::string_view path) {
   return std::string(kRecordWords) + EscapedText(path);
 }
 
+std::string Horses(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " horse" : " horses");
+}
+
 std::string UnwrittenWords(const RaceRecord& record) {
   const std::size_t waiting = record.Unwritten();
   if (waiting == 0) return {};
-  return kMessagePrefix + RecordName(record.Path()) + ": " + std::to_string(waiting) +
-         (waiting == 1 ? " horse" : " horses") + std::string(kNotWritten) +
-         record.UnwrittenReason() + "\n" + record.UnwrittenRows();
+  return kMessagePrefix + RecordName(record.Path()) + ": " + Horses(waiting) +
+         std::string(kNotWritten) + record.UnwrittenReason() + "\n" + record.UnwrittenRows();
 }
 
 std::optional<UnwrittenLine> ReadUnwrittenLine(std::string_view line) {

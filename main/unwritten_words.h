@@ -17,6 +17,9 @@ namespace sq {
 // A race record as the messages name it: "race record /home/ann/races.csv", the path escaped.
 std::string RecordName(std::string_view path);
 
+// A count of horses in words: "1 horse", "2 horses".
+std::string Horses(std::size_t count);
+
 // The words the run ends with while rows wait: why, on a line of its own, then the record's
 // header and the rows as the record would hold them, ready to be pasted into it:
 //   stridequillary: race record /media/usb/races.csv: 2 horses not written: No space left on device
