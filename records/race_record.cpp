@@ -32,7 +32,7 @@ constexpr const char* kInUse = "another program holds its lock";
 constexpr const char* kNotTried = "the run ended before they went out";
 // How long a lock is held before the wait is told, and the steps the wait takes.
 constexpr std::chrono::milliseconds kMoment{300};
-constexpr std::chrono::milliseconds kLockStep{100};
+constexpr std::chrono::milliseconds kLockStep{50};
 constexpr std::size_t kNoteWidth = 40;
 // The bytes before the end of what was read that must stay in place for the rest to be new.
 constexpr std::size_t kTail = 512;
