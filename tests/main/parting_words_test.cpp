@@ -64,6 +64,8 @@ TEST(PartingWords, ASignalWritesTheLatestWordsAndStillEndsTheProcess) {
 TEST(PartingWords, ACrashSignalSentFromOutsideEndsTheProcessWithTheWords) {
   for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
     const Ending ending = InChild([signal] {
+      // The signal's own action under the handler, not a sanitizer's, which would report it.
+      ::signal(signal, SIG_DFL);
       Arm();
       Set("rows not written\n");
       ::kill(::getpid(), signal);
@@ -125,7 +127,7 @@ TEST(PartingWords, WordsThatStandardErrorCannotTakeGoToAFileOfTheirOwn) {
   const std::string folder = ::mkdtemp(pattern);
   const std::string taken = folder + "/taken.csv";
   std::ofstream(taken) << "kept";
-  ::symlink(taken.c_str(), (folder + "/link.csv").c_str());
+  ASSERT_EQ(::symlink(taken.c_str(), (folder + "/link.csv").c_str()), 0);
   std::ofstream(folder + "/plain") << "a file";
   const std::vector<RescuePlace> places = {
       {{folder + "/plain", folder + "/plain/state"}, folder + "/plain/state/rows.csv"},

@@ -133,8 +133,9 @@ TEST(UnwrittenWords, TheFilesEarlierRunsLeftAreFoundByTheirFirstLine) {
             "stridequillary: race record /q.csv: 1 horse not written: y\n");
   WriteFile(state / "stridequillary/unwritten-2026-05-03-000000-1.csv", "buy milk\n");
   WriteFile(state / "stridequillary/notes.csv", words);
-  ::symlink((state / "stridequillary/unwritten-2026-05-02-080000-7.csv").c_str(),
-            (state / "stridequillary/unwritten-2026-05-04-000000-1.csv").c_str());
+  ASSERT_EQ(::symlink((state / "stridequillary/unwritten-2026-05-02-080000-7.csv").c_str(),
+                      (state / "stridequillary/unwritten-2026-05-04-000000-1.csv").c_str()),
+            0);
   WriteFile(temporary / "stridequillary-unwritten-2026-05-01-000000-9.csv", words);
   WriteFile(temporary / "unwritten-2026-05-01-000000-9.csv", words);
   const std::string stateHome = state / "";
