@@ -45,12 +45,13 @@ struct UnfinishedRow {
 };
 
 // Reads the rows of CSV text from a descriptor as they come: quoted cells with separators,
-// quotes and line ends in them, a byte-order mark at the start, CR LF, LF or CR line ends (each
-// one line), blanks kept as part of their cells, empty lines and rows of empty cells passed over.
-// The separator is the comma, or, when the first line holds none but a semicolon or a tab, that.
-// A row whose line holds no quote is split on the separator in one pass where it lies in the
-// buffer; a row with a quote is read by libcsv in its strict mode, which is what the one-pass
-// split is held to. Memory stays within one row, whose length is bounded. Throws CsvProblem.
+// quotes and line ends in them, a byte-order mark at the start (or at a line's start), CR LF, LF or
+// CR line ends (each one line), blanks kept as part of their cells, empty lines and rows of empty
+// cells passed over. The separator is the comma, or, when the first line holds none but a semicolon
+// or a tab, that. A row whose line holds no quote is split on the separator in one pass where it
+// lies in the buffer; a row with a quote is read by libcsv in its strict mode, which is what the
+// one-pass split is held to. Memory stays within one row, whose length is bounded. Throws
+// CsvProblem.
 class CsvReader {
  public:
   static constexpr std::size_t kLongestRow = 65536;
@@ -97,8 +98,11 @@ class CsvReader {
   // The byte-order mark passed over and the separator chosen, from the input's first line.
   void ReadStart();
   void SetSeparator(char separator);
-  // Passes over the line ends before the next row; false at the end of the input.
+  // Passes over the line ends before the next row, and a byte-order mark at a line's start;
+  // false at the end of the input.
   bool ToNextRow();
+  // Whether the bytes at start_ are a byte-order mark, read on as far as it takes to tell.
+  bool AtByteOrderMark();
   // The row at start_ split on the separator, unless its line has a quote.
   Read SplitPlainRow(CsvRow& row);
   // One more cell of the row being read.
