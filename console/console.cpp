@@ -198,6 +198,13 @@ void Console::Pause(std::chrono::milliseconds time) {
   CheckLost();
 }
 
+bool Console::AwaitTime(std::chrono::milliseconds time) {
+  Flush();
+  const bool kept = keys_.AwaitWritable(-1, time);
+  CheckLost();
+  return kept;
+}
+
 void Console::PutChar(std::uint8_t code) {
   model_.PutCode(code);
 }

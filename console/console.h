@@ -125,6 +125,9 @@ class Console {
                        const std::function<void()>& redraw = {});
   // A pause that takes time only when a person is at the keyboard; keys stay queued.
   void Pause(std::chrono::milliseconds time);
+  // Lets the time pass in scripted use too, while something outside is waited for (another
+  // program's lock), keys typed meanwhile queued. False when the break key gives the wait up.
+  bool AwaitTime(std::chrono::milliseconds time);
 
   LinePrinter& PrinterChannel() { return printer_; }
 

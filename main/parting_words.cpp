@@ -1,6 +1,8 @@
 #include "main/parting_words.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,7 +41,11 @@ bool IsCrash(int signal) {
   return std::find(std::begin(kCrash), std::end(kCrash), signal) != std::end(kCrash);
 }
 
+constexpr int kRescueFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+
 std::array<std::string, 2> gWords;
+std::vector<RescuePlace> gRescue;
+bool gStandardErrorGone = false;
 std::atomic<int> gShown{0};
 std::atomic<bool> gWritten{false};
 std::array<bool, NSIG> gTaken{};
@@ -60,7 +66,7 @@ void ForEachSignal(Each each, bool crashes = true) {
 // runs again and ends the process there.
 void OnSignal(int signal, siginfo_t* info, void* /*context*/) {
   const int savedErrno = errno;
-  if (!gWritten.exchange(true)) Write(STDERR_FILENO);
+  if (!gWritten.exchange(true)) Deliver();
   ::sigaction(signal, &gPrevious[static_cast<std::size_t>(signal)], nullptr);
   if (!IsCrash(signal) || info == nullptr || info->si_code <= 0) {
     sigset_t only;
@@ -87,6 +93,47 @@ std::string_view Words() {
 bool Write(int fd) {
   const std::string_view words = Words();
   return words.empty() || WriteAll(fd, words);
+}
+
+void SetRescue(std::vector<RescuePlace> places, bool standardErrorGone) {
+  gRescue = std::move(places);
+  gStandardErrorGone = standardErrorGone;
+}
+
+namespace {
+
+// The words written into a new file at the place; a file they went into only in part is taken
+// away again.
+bool WriteRescue(const RescuePlace& place) {
+  for (const std::string& folder : place.folders) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  int fd = -1;
+  while ((fd = ::open(place.file.c_str(), kRescueFlags, 0600)) < 0 && errno == EINTR) {
+  }
+  if (fd < 0) return false;
+  const bool written = Write(fd) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 && errno != EINTR) {
+    ::unlink(place.file.c_str());
+    return false;
+  }
+  if (!written) ::unlink(place.file.c_str());
+  return written;
+}
+
+}  // namespace
+
+bool Deliver(const char** rescuedIn) {
+  if (rescuedIn != nullptr) *rescuedIn = nullptr;
+  if (Words().empty()) return true;
+  if (!gStandardErrorGone && Write(STDERR_FILENO)) return true;
+  for (const RescuePlace& place : gRescue) {
+    if (WriteRescue(place)) {
+      if (rescuedIn != nullptr) *rescuedIn = place.file.c_str();
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Arm() {

@@ -2,7 +2,9 @@
 
 #include <signal.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // What the run still has to say on standard error when it ends, however it ends: at its normal
 // end, or on a signal that ends it, which must find the words ready to write without
@@ -18,11 +20,26 @@ std::string_view Words();
 // Writes the words last set to fd, again after an interruption. Async-signal-safe.
 bool Write(int fd);
 
+// A file the words may go to when standard error cannot take them, made new (never one that
+// is there already, nor through a link) with mode 0600, after its folders.
+struct RescuePlace {
+  std::vector<std::string> folders;  // each made when missing, mode 0700
+  std::string file;
+};
+// Where the words go when standard error cannot take them: the first place that takes them.
+// Set before Arm, and kept; `standardErrorGone` when standard error is known to reach nobody
+// (it was closed when the program started).
+void SetRescue(std::vector<RescuePlace> places, bool standardErrorGone);
+// Writes the words to standard error, or when it cannot take them, to the first rescue place
+// that can; the file they went to is told through `rescuedIn` (null: standard error, or
+// nowhere). False when nothing took them. Async-signal-safe.
+bool Deliver(const char** rescuedIn = nullptr);
+
 // Takes over every signal that ends the process (those ignored now stay ignored) and the crash
-// signals: the handler writes the words to standard error, puts the signal's action back as it
-// was and lets the signal take its course, so the process ends by it as before. A handler
-// installed later over these (the terminal's) and handing the signal on runs first. False, with
-// every action as it was, when the handlers cannot be installed.
+// signals: the handler delivers the words (to standard error, or a rescue place), puts the signal's
+// action back as it was and lets the signal take its course, so the process ends by it as before. A
+// handler installed later over these (the terminal's) and handing the signal on runs first. False,
+// with every action as it was, when the handlers cannot be installed.
 bool Arm();
 // Puts every signal's action back as it was before Arm.
 void Disarm();

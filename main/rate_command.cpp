@@ -17,6 +17,7 @@
 #include "printer/printer_setting.h"
 #include "printer/stream_printer.h"
 #include "records/file_rater.h"
+#include "records/quoted_cell.h"
 #include "results/printed_report.h"
 #include "scorecard/line_record.h"
 #include "scorecard/odds_line.h"
@@ -228,7 +229,7 @@ class RaceOutput {
   // system's reason: "printer ./x.prn: Device unavailable (No such file or directory)".
   std::string PrinterFailure(const std::string& message) const {
     std::string text = "printer ";
-    text += setting_.path.empty() ? "(the default print queue)" : setting_.path;
+    text += setting_.path.empty() ? "(the default print queue)" : EscapedText(setting_.path);
     text += ": " + message;
     if (!setting_.queue && cause_ != 0) text += std::string(" (") + std::strerror(cause_) + ")";
     return text;
@@ -270,9 +271,10 @@ int RunRateCommand(const CommandLine& line) {
   std::signal(SIGXFSZ, SIG_IGN);
   const std::string& file = *line.rate;
   const bool fromStandardInput = file == kStandardInput;
+  // The file's name as the messages show it: escaped, so that none acts on a terminal.
+  const std::string name = fromStandardInput ? "(standard input)" : EscapedText(file);
   const int fd = fromStandardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failed(kMessagePrefix + file + ": " + std::strerror(errno));
-  const std::string name = fromStandardInput ? "(standard input)" : file;
+  if (fd < 0) return Failed(kMessagePrefix + name + ": " + std::strerror(errno));
 
   RecordReading reading;
   try {

@@ -1,19 +1,27 @@
 #include "main/session.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/run_end.h"
 #include "main/parting_words.h"
 #include "main/record_place.h"
+#include "main/unwritten_words.h"
 #include "printer/printer_setting.h"
+#include "records/quoted_cell.h"
 #include "records/race_record.h"
 #include "script/script_keys.h"
 #include "script/transcript.h"
@@ -23,10 +31,14 @@ namespace sq {
 
 namespace {
 
+// How long an append waits for another program's lock before its rows wait as on a full disk.
+constexpr std::chrono::seconds kLockWait{3};
+
 // A standard descriptor the caller left closed is opened on /dev/null, before anything else
 // opens a file: otherwise the printer's file would open as standard output, say, and get the
-// screens. False when one cannot be opened.
-bool OpenClosedStandardDescriptors() {
+// screens. False when one cannot be opened; `errorClosed` tells that standard error was one.
+bool OpenClosedStandardDescriptors(bool& errorClosed) {
+  errorClosed = false;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free descriptor, so this one.
@@ -35,6 +47,7 @@ bool OpenClosedStandardDescriptors() {
       if (opened >= 0) ::close(opened);
       return false;
     }
+    if (fd == STDERR_FILENO) errorClosed = true;
   }
   return true;
 }
@@ -46,8 +59,14 @@ int StartFailed(const std::string& problem = {}) {
   return kExitFailed;
 }
 
-// The race record the options and the environment name, opened; a problem tells why none could
-// be, when one was named or due.
+void Tell(const std::string& line) {
+  const std::string told = kMessagePrefix + line + "\n";
+  std::fwrite(told.data(), 1, told.size(), stderr);
+}
+
+// The race record the options and the environment name, opened, its lock waited for as long as
+// it takes (a signal ends the wait, and the run), the wait told once it lasts; a problem tells
+// why none could be, when one was named or due.
 std::unique_ptr<RaceRecord> OpenRecord(const RunOptions& options, bool keysFromTerminal,
                                        std::string& problem) {
   const RecordPlace place = ChooseRecordPlace(options.record, options.noRecord, keysFromTerminal,
@@ -55,29 +74,70 @@ std::unique_ptr<RaceRecord> OpenRecord(const RunOptions& options, bool keysFromT
                                               std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   problem = place.problem;
   if (!place.path) return nullptr;
-  std::unique_ptr<RaceRecord> record = RaceRecord::Open(*place.path, problem);
-  if (!record) problem = "race record " + *place.path + ": " + problem;
+  LockWaiting waiting;
+  waiting.most = std::chrono::milliseconds::max();
+  waiting.told = [&place] {
+    Tell("waiting for another program's lock on " + EscapedText(*place.path) + "; Ctrl+C gives up");
+  };
+  std::unique_ptr<RaceRecord> record = RaceRecord::Open(*place.path, problem, waiting);
+  if (!record) problem = RecordName(*place.path) + ": " + problem;
   return record;
 }
 
-void Tell(const std::string& line) {
-  const std::string told = kMessagePrefix + line + "\n";
-  std::fwrite(told.data(), 1, told.size(), stderr);
+// What was cut off the record since the last look, told; the lines told.
+std::vector<std::string> TellCutRows(RaceRecord& record) {
+  std::vector<std::string> told;
+  for (const std::string& cut : record.TakeCutRows()) {
+    told.push_back(RecordName(record.Path()) + ": " + cut);
+    Tell(told.back());
+  }
+  return told;
 }
 
-// What was cut off the record since the last look.
-void TellCutRows(RaceRecord& record) {
-  for (const std::string& cut : record.TakeCutRows())
-    Tell("race record " + record.Path() + ": " + cut);
+// Whether two paths name one file.
+bool SameFile(const std::string& one, const std::string& other) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// The words the run ends with while rows wait: why, then the rows as the record would hold
-// them, ready to be pasted into it.
-std::string UnwrittenWords(const RaceRecord& record) {
-  if (record.Unwritten() == 0) return {};
-  return std::string(kMessagePrefix) + "race record " + record.Path() + ": " +
-         std::to_string(record.Unwritten()) + " horses not written: " + record.UnwrittenReason() +
-         "\n" + record.UnwrittenRows();
+// The rows earlier runs left in a file of their own, because neither the record nor standard
+// error took them: those of this record appended to it first, as new races, and the file
+// removed; those of another, where they are. Each is told.
+void TakeRescuedRows(RaceRecord& record) {
+  for (const RescuedRows& rescued :
+       FindRescued(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), std::getenv("TMPDIR"))) {
+    const std::string horses = Horses(rescued.line.horses);
+    const std::string file = EscapedText(rescued.file);
+    if (!SameFile(rescued.line.record, record.Path())) {
+      Tell(RecordName(rescued.line.record) + ": " + horses + " not written wait in " + file);
+      continue;
+    }
+    // Held while they go in, so that a program starting on the record at the same moment
+    // passes them over; gone once they are in.
+    const int fd = ::open(rescued.file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 &&
+                       S_ISREG(info.st_mode) && info.st_uid == ::getuid() && info.st_nlink > 0;
+    // Past the first line, which says why they were not written.
+    char c = 0;
+    while (taken && ::read(fd, &c, 1) == 1 && c != '\n') {
+    }
+    std::string problem;
+    const std::size_t appended = taken ? record.AppendRows(fd, problem) : 0;
+    if (appended > 0) {
+      const bool removed = ::unlink(rescued.file.c_str()) == 0;
+      Tell(RecordName(record.Path()) + ": " + Horses(appended) +
+           " not written before appended from " + file + " as new races" +
+           (removed ? "" : "; remove the file, or they go in again"));
+    } else if (taken) {
+      Tell(RecordName(record.Path()) + ": " + horses + " not written wait in " + file +
+           (problem.empty() ? "" : ": " + problem));
+    }
+    ::close(fd);
+  }
 }
 
 // The entry form under the options' rules.
@@ -89,18 +149,52 @@ RaceSteps EntrySteps(const EntryRules& rules) {
   return steps;
 }
 
-// Records each horse the entry form stores, the words for the end of the run kept up to date.
-RaceSteps RecordingSteps(RaceRecord& record, const EntryRules& rules) {
+// Where the rows go when standard error cannot take them at the end of the run.
+void PrepareRescue(bool errorClosed) {
+  parting::SetRescue(RescuePlaces(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"),
+                                  std::getenv("TMPDIR"), std::time(nullptr), ::getpid()),
+                     errorClosed);
+}
+
+// How the record waits for another program's lock: a few seconds at most, through the console
+// (the keys read meanwhile, the break key giving up), the signals that end the run held back
+// once the lock is had, until the words say what was written.
+LockWaiting WaitingThrough(const RaceRecord& record, Console* console,
+                           std::optional<parting::Held>& held) {
+  LockWaiting waiting;
+  waiting.most = kLockWait;
+  if (console != nullptr) {
+    waiting.wait = [console](std::chrono::milliseconds time) { return console->AwaitTime(time); };
+  }
+  // A signal during the wait tells the rows as waiting for the lock.
+  waiting.told = [&record] {
+    const parting::Held telling;
+    parting::Set(UnwrittenWords(record));
+  };
+  waiting.locked = [&held] { held.emplace(); };
+  return waiting;
+}
+
+// Records each horse the entry form stores, the words for the end of the run kept up to date:
+// the horse joins the rows that wait and the words with it, then the lock is waited for with
+// the signals free to end the run, and the rows go out.
+RaceSteps RecordingSteps(RaceRecord& record, std::optional<parting::Held>& held,
+                         const EntryRules& rules) {
   RaceSteps steps;
-  steps.enterRace = [&record, rules](Console& console, RaceField& field) {
-    const HorseStored recordHorse = RecordEachHorse(record, console);
+  steps.enterRace = [&record, &held, rules](Console& console, RaceField& field) {
+    record.SetWaiting(WaitingThrough(record, &console, held));
     RunRaceEntryWith(
         console, field,
-        [&record, &recordHorse](const EnteredHorse& entered) {
-          // A signal while the rows go out waits for the words to say which still wait.
-          const parting::Held held;
-          recordHorse(entered);
+        [&record, &console, &held](const EnteredHorse& entered) {
+          {
+            const parting::Held entering;
+            record.Enter(entered);
+            parting::Set(UnwrittenWords(record));
+          }
+          const std::optional<std::string> reason = record.Retry();
           parting::Set(UnwrittenWords(record));
+          held.reset();
+          if (reason) console.PostNote(UnwrittenNote(*reason, record.Unwritten()));
         },
         rules);
   };
@@ -108,17 +202,20 @@ RaceSteps RecordingSteps(RaceRecord& record, const EntryRules& rules) {
 }
 
 // The waiting rows tried a last time once the terminal is given back; those still waiting are
-// told on standard error and end the run as failed. A signal meanwhile ends the run once they
-// are told.
-int SettleRecord(RaceRecord& record, int status) {
-  const parting::Held held;
+// told on standard error (or, when it takes nothing, left in a file of their own) and end the
+// run as failed. A signal meanwhile ends the run once they are told.
+int SettleRecord(RaceRecord& record, std::optional<parting::Held>& held, int status) {
+  record.SetWaiting(WaitingThrough(record, nullptr, held));
   record.Retry();
+  if (!held) held.emplace();
   TellCutRows(record);
-  const std::string words = UnwrittenWords(record);
-  std::fwrite(words.data(), 1, words.size(), stderr);
+  parting::Set(UnwrittenWords(record));
+  const bool waiting = record.Unwritten() > 0;
+  if (waiting) parting::Deliver();
   parting::Set({});
   parting::Disarm();
-  return words.empty() ? status : kExitFailed;
+  held.reset();
+  return waiting ? kExitFailed : status;
 }
 
 // The terminal is given back before the run counts as ended: one that was lost, or whose modes
@@ -132,7 +229,8 @@ int GiveBack(Terminal& terminal, const Console& console, int status) {
 
 int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& body,
                          const RunOptions& options) {
-  if (!OpenClosedStandardDescriptors()) return StartFailed();
+  bool errorClosed = false;
+  if (!OpenClosedStandardDescriptors(errorClosed)) return StartFailed();
   // A reader that has gone and a file grown past its limit are failed writes, not deaths.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -146,11 +244,16 @@ int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& 
     return kExitFailed;
   }
   RaceSteps steps = EntrySteps(options.entry);
+  std::vector<std::string> toldAtStart;
+  // The signals that end the run, held back while rows go out and the words catch up.
+  std::optional<parting::Held> held;
   if (record) {
-    TellCutRows(*record);
+    toldAtStart = TellCutRows(*record);
+    TakeRescuedRows(*record);
+    PrepareRescue(errorClosed);
     // Before the terminal's own handlers, which give the terminal back and hand the signal on.
     parting::Arm();
-    steps = RecordingSteps(*record, options.entry);
+    steps = RecordingSteps(*record, held, options.entry);
   }
 
   std::unique_ptr<Terminal> terminal;
@@ -176,7 +279,12 @@ int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& 
   Console console(display, keys, printer);
   int status = RunToEnd(console, [&](Console& run) { body(run, steps); });
   if (terminal) status = GiveBack(*terminal, console, status);
-  return record ? SettleRecord(*record, status) : status;
+  if (!record) return status;
+  // What the screen may have wiped since the start is said again.
+  if (screenOnTerminal) {
+    for (const std::string& line : toldAtStart) Tell(line);
+  }
+  return SettleRecord(*record, held, status);
 }
 
 }  // namespace sq

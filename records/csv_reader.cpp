@@ -161,6 +161,14 @@ void CsvReader::CountLineEnd(std::size_t end) {
   afterCarriageReturn_ = buffer_[end - 1] == '\r';
 }
 
+bool CsvReader::AtByteOrderMark() {
+  std::size_t shift = 0;
+  while (end_ - start_ < kByteOrderMark.size()) {
+    if (!Fill(shift)) break;
+  }
+  return std::string_view(buffer_.get() + start_, end_ - start_).starts_with(kByteOrderMark);
+}
+
 bool CsvReader::ToNextRow() {
   for (;;) {
     // A read may hold nothing but the byte-order mark.
@@ -172,6 +180,10 @@ bool CsvReader::ToNextRow() {
     if (c == '\n' && afterCarriageReturn_) {
       afterCarriageReturn_ = false;
       ++start_;
+    } else if (c == kByteOrderMark[0] && AtByteOrderMark()) {
+      // One at the start of a line too, where files were joined or pasted one after another.
+      afterCarriageReturn_ = false;
+      start_ += kByteOrderMark.size();
     } else if (IsLineEnd(c)) {
       const std::size_t end = PastLineEnd(start_);
       CountLineEnd(end);

@@ -47,14 +47,15 @@ struct UnfinishedRow {
 };
 
 // Reads the rows of CSV text from a descriptor as they come: quoted cells with separators,
-// quotes and line ends in them, a byte-order mark at the start, CR LF, LF or CR line ends (each
-// one line), blanks kept as part of their cells, empty lines and rows of empty cells passed over.
-// The separator is the comma, or, when the first line holds none but a semicolon or a tab, that.
-// Each row is split in one pass where it lies in the buffer, a block of bytes at a time, quoted
-// cells and plain ones alike, as libcsv reads CSV in its strict mode, which is what the split is
-// held to; the same pass tells whether every cell is printable ASCII, and ASCII. A cell is a view
-// of its bytes in the buffer, or, when it has quotes doubled inside it, of its text with each
-// pair made one. Memory stays within one row, whose length is bounded. Throws CsvProblem.
+// quotes and line ends in them, a byte-order mark at the start (or at a line's start), CR LF, LF or
+// CR line ends (each one line), blanks kept as part of their cells, empty lines and rows of empty
+// cells passed over. The separator is the comma, or, when the first line holds none but a
+// semicolon or a tab, that. Each row is split in one pass where it lies in the buffer, a block of
+// bytes at a time, quoted cells and plain ones alike, as libcsv reads CSV in its strict mode,
+// which is what the split is held to; the same pass tells whether every cell is printable ASCII,
+// and ASCII. A cell is a view of its bytes in the buffer, or, when it has quotes doubled inside
+// it, of its text with each pair made one. Memory stays within one row, whose length is bounded.
+// Throws CsvProblem.
 class CsvReader {
  public:
   static constexpr std::size_t kLongestRow = 65536;
@@ -101,8 +102,11 @@ class CsvReader {
   // The byte-order mark passed over and the separator chosen, from the input's first line.
   void ReadStart();
   void SetSeparator(char separator);
-  // Passes over the line ends before the next row; false at the end of the input.
+  // Passes over the line ends before the next row, and a byte-order mark at a line's start;
+  // false at the end of the input.
   bool ToNextRow();
+  // Whether the bytes at start_ are a byte-order mark, read on as far as it takes to tell.
+  bool AtByteOrderMark();
   // The row at start_ split into its cells.
   Read SplitRow(CsvRow& row);
   // The quoted cell whose opening quote is at `at`, read up to its closing quote; `at` is left

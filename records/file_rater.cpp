@@ -34,6 +34,8 @@ void CheckOpen(const RaceGroups& races, std::int64_t race, const RowAnswers& ans
 void ReadRow(const CsvRow& row, RecordColumns& columns, std::size_t cells, RaceGroups& races,
              std::optional<std::int64_t>& rowRace, RecordColumns& written) {
   rowRace = RaceOfRow(row, columns);
+  // A header repeated where files were joined or rows pasted with theirs.
+  if (!rowRace && columns.NamedAgainBy(row.cells)) return;
   if (row.cells.size() != cells) RefuseCellCount(row, cells);
   const RowAnswers answers(row, columns);
   answers.CheckText();

@@ -14,6 +14,14 @@ inline constexpr std::size_t kQuotedLength = 40;
 // cut after 40 characters with "..." after it. The message so holds no code that could act on a
 // terminal, and none that would end it early (a NUL).
 std::string QuotedCell(std::string_view cell);
+// A text from outside that a message shows whole and without quotes (a file's name), each
+// character escaped as QuotedCell escapes it: "y\x1b[2J.csv".
+std::string EscapedText(std::string_view text);
+
+// Whether the text holds a control code: C0, DEL, or a C1 control in its UTF-8 form.
+bool HoldsControlCode(std::string_view text);
+// Why a cell that holds one is refused.
+inline constexpr const char* kAControlCode = "a control code";
 
 // Whether the text is UTF-8 throughout, read strictly.
 bool IsUtf8(std::string_view text);

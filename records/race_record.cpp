@@ -1,6 +1,7 @@
 #include "records/race_record.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,22 +9,30 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <utility>
 
-#include "console/console.h"
 #include "console/write_all.h"
 #include "records/csv_reader.h"
 #include "records/quoted_cell.h"
 #include "records/record_row.h"
+#include "records/row_answers.h"
 
 namespace sq {
 
 namespace {
 
-constexpr int kOpenFlags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY;
+// A FIFO or a device is refused once it is open: opening it must not wait.
+constexpr int kOpenFlags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kFolderMode = 0700;
 constexpr const char* kNotARecord = "not a race record";
 constexpr const char* kNoteStart = "Record not written - ";
+constexpr const char* kInUse = "another program holds its lock";
+constexpr const char* kNotTried = "the run ended before they went out";
+// How long a lock is held before the wait is told, and the steps the wait takes.
+constexpr std::chrono::milliseconds kMoment{300};
+constexpr std::chrono::milliseconds kLockStep{50};
 constexpr std::size_t kNoteWidth = 40;
 // The bytes before the end of what was read that must stay in place for the rest to be new.
 constexpr std::size_t kTail = 512;
@@ -61,11 +70,23 @@ bool MakeFolders(const std::string& path, std::string& problem) {
        slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
     if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) {
-      problem = "cannot make the folder " + folder + ": " + std::strerror(errno);
+      problem = "cannot make the folder " + EscapedText(folder) + ": " + std::strerror(errno);
       return false;
     }
   }
   return true;
+}
+
+// What a path that is no regular file is, for the message that refuses it; nothing for a
+// regular file.
+std::optional<std::string> NotAFile(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return std::nullopt;
+  const char* what = "not a file";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) what = "a device, not a file";
+  if (S_ISFIFO(info.st_mode)) what = "a pipe, not a file";
+  if (S_ISSOCK(info.st_mode)) what = "a socket, not a file";
+  if (S_ISDIR(info.st_mode)) what = "a folder, not a file";
+  return std::string(what) + " (--no-record keeps none)";
 }
 
 // The record file opened, again after an interruption; -1 with errno when it cannot be.
@@ -76,21 +97,50 @@ int OpenRecordFile(const std::string& path) {
   return fd;
 }
 
+// Lets the time pass with poll alone.
+bool PollAWhile(std::chrono::milliseconds time) {
+  ::poll(nullptr, 0, static_cast<int>(time.count()));
+  return true;
+}
+
 // Holds the advisory lock on the record while a number is chosen and rows go out.
 class RecordLock {
  public:
-  explicit RecordLock(int fd) : fd_(fd) {
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
+  explicit RecordLock(int fd) : fd_(fd) {}
   ~RecordLock() {
-    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+    if (held_) ::flock(fd_, LOCK_UN);
   }
   RecordLock(const RecordLock&) = delete;
   RecordLock& operator=(const RecordLock&) = delete;
 
+  // Takes the lock as `waiting` says; false when another program held it all along, or the
+  // wait was given up. A file that takes no locks at all is written without one.
+  bool Take(const LockWaiting& waiting) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    bool told = false;
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return true;
+      }
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return true;
+      const auto waited =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+      if (waited >= waiting.most) return false;
+      if (!told && waited >= kMoment) {
+        told = true;
+        if (waiting.told) waiting.told();
+      }
+      const std::chrono::milliseconds step = std::min(kLockStep, waiting.most - waited);
+      if (!(waiting.wait ? waiting.wait(step) : PollAWhile(step))) return false;
+    }
+  }
+
  private:
   int fd_;
+  bool held_ = false;
 };
 
 off_t SizeOf(int fd) {
@@ -125,7 +175,15 @@ RaceRecord::~RaceRecord() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::unique_ptr<RaceRecord> RaceRecord::Open(const std::string& path, std::string& problem) {
+std::unique_ptr<RaceRecord> RaceRecord::Open(const std::string& path, std::string& problem,
+                                             const LockWaiting& waiting) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (std::optional<std::string> what = NotAFile(info)) {
+      problem = std::move(*what);
+      return nullptr;
+    }
+  }
   if (!MakeFolders(path, problem)) return nullptr;
   const int fd = OpenRecordFile(path);
   if (fd < 0) {
@@ -133,9 +191,23 @@ std::unique_ptr<RaceRecord> RaceRecord::Open(const std::string& path, std::strin
     return nullptr;
   }
   std::unique_ptr<RaceRecord> record(new RaceRecord(path, fd));
-  const RecordLock lock(fd);
+  // Made meanwhile by another hand, say.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    problem = NotAFile(info).value_or(Unreadable());
+    return nullptr;
+  }
+  RecordLock lock(fd);
+  if (!lock.Take(waiting)) {
+    problem = std::string("not opened: ") + kInUse;
+    return nullptr;
+  }
   if (std::optional<std::string> unread = record->ReadNewRows()) {
     problem = std::move(*unread);
+    return nullptr;
+  }
+  if (record->highest_ == kLastRace) {
+    problem =
+        "its race numbers have come to their end (" + RaceText(kLastRace) + "): start a new record";
     return nullptr;
   }
   return record;
@@ -180,6 +252,7 @@ std::optional<std::string> RaceRecord::TakeHeader(std::span<const std::string_vi
   }
   columns_ = *columns;
   columns_.SetSeparator(separator);
+  headless_ = false;
   return std::nullopt;
 }
 
@@ -227,8 +300,12 @@ std::optional<std::string> RaceRecord::ReadNewRows() {
   if (size < 0) return Unreadable();
   // Cut short, or written anew in place: read again from the start.
   if (size < looked_ || !TailUnchanged()) Looked(0, 0);
-  // Read from its start, a record takes the columns of its header; an empty one will have all.
-  if (looked_ == 0) columns_ = RecordColumns();
+  // Read from its start, a record takes the columns of its header; an empty one, or one of
+  // blank lines alone, will have all, and its header written with the first rows.
+  if (looked_ == 0) {
+    columns_ = RecordColumns();
+    headless_ = true;
+  }
   if (size == looked_) return std::nullopt;
   if (::lseek(fd_, looked_, SEEK_SET) < 0) return Unreadable();
   const bool fromStart = looked_ == 0;
@@ -269,48 +346,94 @@ std::optional<RaceRecord::Unwritable> RaceRecord::Reopen() {
   // told, not one to be mended out of sight.
   const int fd = OpenRecordFile(path_);
   if (fd < 0) return Unwritable{ShortReason(errno), std::strerror(errno)};
+  if (::fstat(fd, &atPath) != 0 || !S_ISREG(atPath.st_mode)) {
+    ::close(fd);
+    return Unwritable{"not a file", NotAFile(atPath).value_or("not a file")};
+  }
   ::close(fd_);
   fd_ = fd;
-  ::fstat(fd_, &atPath);
   device_ = atPath.st_dev;
   inode_ = atPath.st_ino;
   Looked(0, 0);
   return std::nullopt;
 }
 
+std::vector<RecordRow> RaceRecord::NumberedRows(std::int64_t highest) const {
+  std::vector<RecordRow> rows;
+  rows.reserve(unwritten_.size());
+  std::map<std::uint64_t, std::int64_t> numbers;  // each race numbered here, and its number
+  for (const WaitingRow& waiting : unwritten_) {
+    rows.push_back(waiting.row);
+    if (waiting.numbered) continue;
+    const auto [numbered, isNew] = numbers.emplace(waiting.race, highest + 1);
+    if (isNew) ++highest;
+    rows.back().race = numbered->second;
+  }
+  return rows;
+}
+
 std::optional<RaceRecord::Unwritable> RaceRecord::WriteUnwritten() {
-  const off_t start = SizeOf(fd_);
-  if (start < 0) return Unwritable{ShortReason(errno), std::strerror(errno)};
-  std::string out = start == 0 ? RecordHeader(columns_) : std::string();
-  for (const RecordRow& row : unwritten_) out += RecordLine(row, columns_);
-  if (!WriteAll(fd_, out) || ::fsync(fd_) != 0) {
+  const off_t size = SizeOf(fd_);
+  if (size < 0) return Unwritable{ShortReason(errno), std::strerror(errno)};
+  const std::vector<RecordRow> rows = NumberedRows(highest_.value_or(0));
+  if (std::any_of(rows.begin(), rows.end(),
+                  [](const RecordRow& row) { return row.race > kLastRace; })) {
+    return Unwritable{"no number", "the race numbers have come to their end"};
+  }
+  // A record without a header (empty, or blank lines alone) is written anew, its header first.
+  const off_t start = headless_ ? 0 : size;
+  std::string out = headless_ ? RecordHeader(columns_) : std::string();
+  for (const RecordRow& row : rows) out += RecordLine(row, columns_);
+  if ((start < size && !CutAt(fd_, start)) || !WriteAll(fd_, out) || ::fsync(fd_) != 0) {
     const int error = errno;
     // Whatever part went out is taken back: no half row stays in the record, and no row is
     // written twice when they are all tried again.
     CutAt(fd_, start);
     return Unwritable{ShortReason(error), std::strerror(error)};
   }
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    highest_ = std::max(highest_.value_or(rows[at].race), rows[at].race);
+    if (unwritten_[at].race == races_) raceNumber_ = rows[at].race;
+  }
+  // Read again from its start, the record takes the header it now has.
+  if (headless_) Looked(0, 0);
   unwritten_.clear();
   return std::nullopt;
 }
 
-std::optional<std::string> RaceRecord::Attempt(const EnteredHorse* entered) {
+void RaceRecord::Enter(const EnteredHorse& entered) {
+  // Until it is tried: what the run's end says of a row it ends before.
+  if (reason_.empty()) reason_ = kNotTried;
+  if (entered.slot == 1) {
+    ++races_;
+    raceNumber_.reset();
+  }
+  unwritten_.push_back({{raceNumber_.value_or(0), EnteredNow(), entered.horse, entered.result},
+                        raceNumber_.has_value(),
+                        races_});
+}
+
+std::optional<std::string> RaceRecord::Retry() {
+  if (unwritten_.empty()) return std::nullopt;
   std::optional<Unwritable> problem = Reopen();
-  {
-    const RecordLock lock(problem ? -1 : fd_);
-    if (!problem) {
+  if (!problem) {
+    // Once the wait lasts, the rows are said to wait for the lock.
+    LockWaiting waiting = waiting_;
+    waiting.told = [this, told = waiting_.told] {
+      reason_ = kInUse;
+      if (told) told();
+    };
+    RecordLock lock(fd_);
+    if (!lock.Take(waiting)) {
+      problem = Unwritable{"in use", kInUse};
+    } else {
+      if (waiting_.locked) waiting_.locked();
       if (std::optional<std::string> unread = ReadNewRows()) {
         problem = Unwritable{"bad file", std::move(*unread)};
+      } else {
+        problem = WriteUnwritten();
       }
     }
-    if (entered != nullptr) {
-      if (entered->slot == 1) {
-        race_ = highest_.value_or(0) + 1;
-        highest_ = race_;
-      }
-      unwritten_.push_back({race_, EnteredNow(), entered->horse, entered->result});
-    }
-    if (!problem) problem = WriteUnwritten();
   }
   if (!problem) {
     reason_.clear();
@@ -321,17 +444,63 @@ std::optional<std::string> RaceRecord::Attempt(const EnteredHorse* entered) {
 }
 
 std::optional<std::string> RaceRecord::Append(const EnteredHorse& entered) {
-  return Attempt(&entered);
+  Enter(entered);
+  return Retry();
 }
 
-std::optional<std::string> RaceRecord::Retry() {
-  if (unwritten_.empty()) return std::nullopt;
-  return Attempt(nullptr);
+std::size_t RaceRecord::AppendRows(int fd, std::string& problem) {
+  std::vector<WaitingRow> added;
+  std::map<std::int64_t, std::uint64_t> races;  // each race number read, as a race of this program
+  std::uint64_t next = races_;
+  try {
+    CsvReader reader(fd);
+    CsvRow row;
+    if (!reader.Next(row)) return 0;
+    const RecordColumns columns = ReadHeader(row);
+    while (reader.Next(row)) {
+      if (columns.NamedAgainBy(row.cells)) continue;
+      if (row.cells.size() != columns.Count()) {
+        RefuseAt(row.line, std::to_string(row.cells.size()) + " cells where the header has " +
+                               std::to_string(columns.Count()));
+      }
+      const RowAnswers answers(row, columns);
+      answers.CheckText();
+      WaitingRow& waiting = added.emplace_back();
+      const auto [race, isNew] = races.emplace(answers.Race(), next + 1);
+      if (isNew) ++next;
+      waiting.race = race->second;
+      waiting.row.entered = answers.Cell(Column::Entered);
+      answers.Read(waiting.row.horse);
+      answers.ReadFinish(waiting.row.finish);
+      waiting.row.result = ComputeRating(AnswersOf(waiting.row.horse));
+    }
+    if (const std::optional<UnfinishedRow>& last = reader.Unfinished()) {
+      RefuseAt(last->line, "an unfinished last row: " + QuotedCell(last->start));
+    }
+  } catch (const Refusal& refusal) {
+    problem = "line " + std::to_string(refusal.line) + ": " + refusal.text;
+    return 0;
+  } catch (const CsvProblem& csv) {
+    problem = "line " + std::to_string(csv.line) + ": " + csv.reason;
+    return 0;
+  }
+  if (added.empty()) return 0;
+  // Written alone: the rows that wait, if any, are not held up by them.
+  races_ = next;
+  raceNumber_.reset();
+  std::vector<WaitingRow> before = std::exchange(unwritten_, std::move(added));
+  std::string reasonBefore = reason_;
+  const std::size_t count = unwritten_.size();
+  const bool written = !Retry();
+  if (!written) problem = reason_;
+  unwritten_ = std::move(before);
+  reason_ = std::move(reasonBefore);
+  return written ? count : 0;
 }
 
 std::string RaceRecord::UnwrittenRows() const {
-  std::string rows;
-  for (const RecordRow& row : unwritten_) rows += RecordLine(row, columns_);
+  std::string rows = RecordHeader(columns_);
+  for (const RecordRow& row : NumberedRows(highest_.value_or(0))) rows += RecordLine(row, columns_);
   return rows;
 }
 
@@ -344,14 +513,6 @@ std::vector<std::string> RaceRecord::TakeCutRows() {
 std::string UnwrittenNote(std::string_view reason, std::size_t waiting) {
   const std::string note = kNoteStart + std::string(reason) + " (" + std::to_string(waiting);
   return note.size() + 6 <= kNoteWidth ? note + " wait)" : note + ")";
-}
-
-HorseStored RecordEachHorse(RaceRecord& record, Console& console) {
-  return [&record, &console](const EnteredHorse& entered) {
-    if (std::optional<std::string> reason = record.Append(entered)) {
-      console.PostNote(UnwrittenNote(*reason, record.Unwritten()));
-    }
-  };
 }
 
 }  // namespace sq

@@ -90,6 +90,17 @@ std::string_view WithDecimalPoint(std::string_view cell, std::string& held) {
   return held;
 }
 
+bool RecordColumns::NamedAgainBy(std::span<const std::string_view> cells) const {
+  if (cells.size() != Count()) return false;
+  for (std::size_t at = 0; at < count_; ++at) {
+    if (cells[Place(order_[at])] != ColumnName(order_[at])) return false;
+  }
+  for (const OwnColumn& own : own_) {
+    if (cells[own.place] != own.name) return false;
+  }
+  return true;
+}
+
 RecordColumns RecordColumns::InRecordOrder() const {
   RecordColumns columns(nullptr);
   columns.separator_ = separator_;

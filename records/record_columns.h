@@ -97,6 +97,10 @@ class RecordColumns {
   // The same columns in the record's own order, each of the user's after the one it follows.
   RecordColumns InRecordOrder() const;
 
+  // Whether the cells of a row name these columns again, in their order: a header repeated
+  // inside a record by pasting or joining files.
+  bool NamedAgainBy(std::span<const std::string_view> cells) const;
+
   // Where the column stands in a row, or kMissing.
   std::size_t Place(Column column) const { return places_[static_cast<std::size_t>(column)]; }
   bool Has(Column column) const { return Place(column) != kMissing; }

@@ -62,10 +62,13 @@ void RowAnswers::RefuseCell(std::string_view name, std::string_view cell,
 }
 
 void RowAnswers::CheckText() const {
-  // ASCII throughout, the cells are UTF-8 throughout.
-  if (row_.printableCells || row_.asciiCells) return;
+  if (row_.printableCells) return;
+  // ASCII throughout, the cells are UTF-8 throughout; a control code may still be among them.
+  const bool ascii = row_.asciiCells;
   for (const Column column : columns_.Order()) {
-    if (!IsUtf8(Cell(column))) Refuse(column, kNotUtf8Text);
+    const std::string_view cell = Cell(column);
+    if (!ascii && !IsUtf8(cell)) Refuse(column, kNotUtf8Text);
+    if (HoldsControlCode(cell)) Refuse(column, kAControlCode);
   }
   for (const RecordColumns::OwnColumn& own : columns_.Own()) {
     if (!IsUtf8(row_.cells[own.place])) RefuseCell(own.name, row_.cells[own.place], kNotUtf8Text);

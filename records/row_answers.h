@@ -47,7 +47,8 @@ class RowAnswers {
   [[noreturn]] void RefuseCell(std::string_view name, std::string_view cell,
                                std::string_view reason) const;
 
-  // Refuses the first cell that is not UTF-8, with the way to save a spreadsheet as UTF-8.
+  // Refuses the first cell that is not UTF-8, with the way to save a spreadsheet as UTF-8, or
+  // that holds a control code.
   void CheckText() const;
   std::int64_t Race() const;
   // The horse's answers in the order the form asks them, each through the form's rules.

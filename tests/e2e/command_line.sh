@@ -9,7 +9,7 @@ SQ_BIN=${SQ_BIN:?the program to run}
 work=$(mktemp -d /tmp/sq-command-line.XXXXXX)
 # No race record from these runs, whatever the caller's environment names.
 unset STRIDEQUILLARY_RECORD
-export XDG_DATA_HOME=$work/data
+export XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
 trap 'rm -rf "$work"' EXIT
 failed=0
 

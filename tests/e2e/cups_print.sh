@@ -138,7 +138,7 @@ lpadmin -p "$QUEUE" -E -v "socket://127.0.0.1:$PORT" -m raw 2>"$PS/log/lpadmin.o
 run_scripted() {
   local keys=$1
   shift
-  env -i PATH=/usr/bin:/bin HOME="$WORK" XDG_DATA_HOME="$WORK/data" LANG=C.UTF-8 CUPS_SERVER="$CUPS_SERVER" \
+  env -i PATH=/usr/bin:/bin HOME="$WORK" XDG_DATA_HOME="$WORK/data" XDG_STATE_HOME="$WORK/state" LANG=C.UTF-8 CUPS_SERVER="$CUPS_SERVER" \
     CUPS_SERVERROOT="$CUPS_SERVERROOT" "$@" timeout 60 "$SQ_BIN" <"$FIXTURES/$keys" \
     >"$WORK/transcript" 2>"$WORK/stderr" || fail "exit status $?: $(head -c 300 "$WORK/stderr")"
   [ ! -s "$WORK/stderr" ] || fail "wrote to standard error: $(head -c 300 "$WORK/stderr")"

@@ -83,7 +83,7 @@ expect_example_report() {
 example_scripted_race() {
   local block=$1 dir status=0 screen
   dir=$(example_folder)
-  (cd "$dir" && env -u STRIDEQUILLARY_PRINTER XDG_DATA_HOME="$dir" timeout 60 bash -c "$block") \
+  (cd "$dir" && env -u STRIDEQUILLARY_PRINTER XDG_DATA_HOME="$dir" XDG_STATE_HOME="$dir/state" timeout 60 bash -c "$block") \
     </dev/null 2>"$dir/stderr" || status=$?
   local failed=0
   [ "$status" = 0 ] || { echo "FAIL (scripted-race): exit status $status" >&2; failed=1; }
@@ -105,7 +105,7 @@ example_scripted_race() {
 example_rate_again() {
   local block=$1 dir status=0 failed=0
   dir=$(example_folder)
-  (cd "$dir" && env -u STRIDEQUILLARY_RECORD XDG_DATA_HOME="$dir" timeout 60 bash -c "$block") \
+  (cd "$dir" && env -u STRIDEQUILLARY_RECORD XDG_DATA_HOME="$dir" XDG_STATE_HOME="$dir/state" timeout 60 bash -c "$block") \
     </dev/null 2>"$dir/stderr" || status=$?
   [ "$status" = 0 ] || { echo "FAIL (rate-again): exit status $status" >&2; failed=1; }
   [ ! -s "$dir/stderr" ] || { echo "FAIL (rate-again): $(head -c 300 "$dir/stderr")" >&2; failed=1; }
@@ -127,7 +127,8 @@ example_output() {
   shift 3
   dir=$(example_folder)
   for block in "$@"; do
-    (cd "$dir" && env -u STRIDEQUILLARY_RECORD XDG_DATA_HOME="$dir" timeout 60 bash -c "$block") \
+    (cd "$dir" && env -u STRIDEQUILLARY_RECORD XDG_DATA_HOME="$dir" XDG_STATE_HOME="$dir/state" \
+      timeout 60 bash -c "$block") \
       </dev/null 2>"$dir/stderr" || status=$?
   done
   [ "$status" = 0 ] || { echo "FAIL ($name): exit status $status" >&2; failed=1; }
@@ -167,7 +168,7 @@ example_print_to_file() {
   dir=$(example_folder)
   EXAMPLE_DIR=$dir
   start_shell 80 25
-  answer "cd $dir && export XDG_DATA_HOME=$dir"
+  answer "cd $dir && export XDG_DATA_HOME=$dir XDG_STATE_HOME=$dir/state"
   while IFS= read -r line; do answer "$line"; done <<<"$block"
   open_entry_form
   enter_horse '1 Night Pacer' 3 5 2024 U 2 3 1 20 3 2

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The race record when things go wrong, through the real program in scripted use. A record that
-# cannot be opened, or holds something else, ends the run before anything is drawn (status 1,
-# the reason on standard error). Scripted keys with no record named write none. A record whose
+# cannot be opened, holds something else, or is no file, ends the run before anything is drawn
+# (status 1, the reason on standard error). Scripted keys with no record named write none. A record whose
 # folder goes away during the run is told for each horse not written, on row 24 of the next
 # screen with the count of rows that wait, the race goes on, and the rows not written go out
 # with the first horse after the folder is back. --rate refuses a row with its file, line,
-# column and reason, after writing the races before it; names a printer that fails, with the
-# system's reason; and writes names on standard output as the screen shows them, in UTF-8.
+# column and reason, after writing the races before it, the file's name escaped; names a printer
+# that fails, with the system's reason; and writes names on standard output as the screen shows
+# them, in UTF-8.
 source "$(dirname "$0")/record_lib.sh" record-failures
 journeys=$(cd "$(dirname "$0")/journeys" && pwd)
 
@@ -28,6 +29,14 @@ RECORD_OPTION= expect_start_failure \
   "stridequillary: race record $work/other.csv: not a race record (its header has no column \"race\")" \
   STRIDEQUILLARY_RECORD="$work/other.csv"
 [ "$(cat "$work/other.csv")" = "$(printf 'name,price\r\nbread,2\r\n')" ] || fault "other.csv was changed"
+
+echo "-- a record that is no file: refused, naming the way to keep none"
+mkfifo "$work/pipe.csv"
+for record in /dev/null "$work/pipe.csv"; do
+  kind=$([ "$record" = /dev/null ] && echo device || echo pipe)
+  RECORD_OPTION=--record=$record expect_start_failure \
+    "stridequillary: race record $record: a $kind, not a file (--no-record keeps none)"
+done
 
 echo "-- scripted keys with no record named keep none"
 "$SQ_BIN" <"$journeys/race.keys" >/dev/null 2>&1 || fault "the scripted race failed"
@@ -141,6 +150,17 @@ status=0
   fault "--rate of a bad row said: $(cat "$work/err")"
 grep -q '^Race Number:  1 $' "$work/rated.txt" || fault "race 1 was not written before the fault"
 ! grep -q 'Bravo' "$work/rated.txt" || fault "a part of race 2 was written"
+
+echo "-- --rate names a file as a cell is shown: no control code in the message"
+status=0
+(cd "$work" && "$SQ_BIN" --rate $'y\e[2J.csv' >/dev/null 2>"$work/err") || status=$?
+[ "$status" = 1 ] && [ "$(cat "$work/err")" = 'stridequillary: y\x1b[2J.csv: No such file or directory' ] ||
+  fault "--rate of a name with ESC: status $status, $(cat -A "$work/err")"
+cp "$work/bad.csv" "$work/"$'b\ead.csv'
+status=0
+(cd "$work" && "$SQ_BIN" --rate $'b\ead.csv' >/dev/null 2>"$work/err") || status=$?
+[ "$status" = 1 ] && [ "$(cat "$work/err")" = 'b\x1bad.csv:4: post_this_race "11": not a post position (1 to 10)' ] ||
+  fault "--rate of a bad row in a file named with ESC: status $status, $(cat -A "$work/err")"
 
 echo "-- --rate --print to a printer that fails: where and why"
 status=0

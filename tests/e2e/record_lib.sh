@@ -1,8 +1,8 @@
 # Sourced by the race record's scripted journeys: the program, a work folder of the journey's own
 # (removed at the end, and with it the program the journey keeps running in the background, as
-# $keeper, ended by its process id), no race record in the home of whoever runs it, the faults
-# counted, and the record's header ($header; $header17 without the result columns, $header19
-# without the odds).
+# $keeper, ended by its process id), no race record nor rows of one in the home of whoever runs
+# it, the faults counted, and the record's header ($header; $header17 without the result columns,
+# $header19 without the odds).
 #   source record_lib.sh NAME
 set -euo pipefail
 
@@ -15,7 +15,7 @@ cleanup() {
 }
 trap cleanup EXIT
 unset STRIDEQUILLARY_RECORD
-export XDG_DATA_HOME=$work/data STRIDEQUILLARY_PRINTER=$work/printer.prn
+export XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state STRIDEQUILLARY_PRINTER=$work/printer.prn
 failed=0
 fault() {
   echo "FAIL: $*" >&2

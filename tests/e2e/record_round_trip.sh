@@ -14,7 +14,7 @@ SQ_BIN=${SQ_BIN:?the program to run}
 work=$(mktemp -d /tmp/sq-round-trip.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 unset STRIDEQUILLARY_RECORD
-export XDG_DATA_HOME=$work/data
+export XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
 failed=0
 fault() {
   echo "FAIL (seed $seed): $*" >&2

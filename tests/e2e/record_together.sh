@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Several programs recording into one race record at once, through the real program in scripted
 # use, many times: each run's horses fed through a FIFO one after another's, so that their rows
-# interleave in the file, and then runs left to race each other freely. Every row is whole,
-# every race keeps its own number, and --rate gives back exactly the races each program typed,
-# each whole, however its rows stand among the others'.
+# interleave in the file, then runs left to race each other freely, and one whose rows wait
+# while another records. Every row is whole, every race keeps its own number, and --rate gives
+# back exactly the races each program typed, each whole, however its rows stand among the
+# others'.
 source "$(dirname "$0")/record_lib.sh" record-together
 # The programs of a round, ended by their process ids with the journey.
 pids=()
@@ -90,6 +91,45 @@ for ((run = 1; run <= 2; run++)); do
   done
   ended "free run $run"
 done
+
+echo "-- one program's rows waiting while another records"
+# A cannot write (its file may grow no more, as on a full disk) while it types three horses;
+# then it can again, B records a race of six, and A types three more: A's race takes its number
+# when its first row goes out, after B's, and each race is whole.
+mkfifo "$work/keys.a"
+size=$(stat -c %s "$record")
+# The screens through a pipe, which the limit does not hold; the program's own process id kept.
+sh -c 'echo $$ >"$0.pid"; exec prlimit --fsize="$1":unlimited "$2" --record "$0"' \
+  "$record" "$size" "$SQ_BIN" <"$work/keys.a" 2>"$work/err.a" | cat >"$work/transcript.a" &
+pids[1]=$!
+exec {fd}>"$work/keys.a"
+printf ' 4\n' >&"$fd"
+for ((h = 1; h <= 3; h++)); do horse "WA-H$h" "$h" >&"$fd"; done
+for ((i = 0; i < 500; i++)); do
+  grep -q 'too large (3 wait)' "$work/transcript.a" && break
+  sleep 0.02
+done
+grep -q 'too large (3 wait)' "$work/transcript.a" || fault "A's rows do not wait"
+prlimit --pid "$(cat "$record.pid")" --fsize=unlimited:unlimited
+{
+  printf ' 4\n'
+  for ((h = 1; h <= 6; h++)); do horse "WB-H$h" "$h"; done
+  printf 'XXX\n NN'
+} | "$SQ_BIN" --record "$record" >/dev/null 2>"$work/err.b" || fault "B failed: $(cat "$work/err.b")"
+[ ! -s "$work/err.b" ] || fault "B said: $(cat "$work/err.b")"
+for ((h = 4; h <= 6; h++)); do horse "WA-H$h" "$h" >&"$fd"; done
+printf 'XXX\n NN' >&"$fd"
+exec {fd}>&-
+status=0
+wait "${pids[1]}" || status=$?
+pids=()
+[ "$status" = 0 ] && [ ! -s "$work/err.a" ] || fault "A: status $status, $(cat "$work/err.a")"
+typed WB 6
+typed WA 6
+last=$(tail -n 12 "$record" | cut -d, -f1,3 | tr -d '\r' | tr '\n' ' ')
+b=$(tail -n 12 "$record" | head -n 1 | cut -d, -f1)
+[ "$last" = "$b,WB-H1 $b,WB-H2 $b,WB-H3 $b,WB-H4 $b,WB-H5 $b,WB-H6 $((b + 1)),WA-H1 $((b + 1)),WA-H2 $((b + 1)),WA-H3 $((b + 1)),WA-H4 $((b + 1)),WA-H5 $((b + 1)),WA-H6 " ] ||
+  fault "the last races of the record: $last"
 
 # The races --rate gives, in the same form as the typed ones: the rows of each race (one race
 # number) in a line, the race's name (twice or more when its rows mix races) and its horses

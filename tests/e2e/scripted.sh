@@ -26,7 +26,7 @@ journeys=$here/journeys
 work=$(mktemp -d /tmp/sq-scripted.XXXXXX)
 # No race record from these runs, whatever the caller's environment names.
 unset STRIDEQUILLARY_RECORD
-export XDG_DATA_HOME=$work/data
+export XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
 
 case $printer in
   file) device=$work/printer.prn ;;

@@ -12,7 +12,7 @@ journeys=$here/journeys
 work=$(mktemp -d /tmp/sq-streams.XXXXXX)
 # No race record from these runs, whatever the caller's environment names.
 unset STRIDEQUILLARY_RECORD
-export XDG_DATA_HOME=$work/data
+export XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
 trap 'rm -rf "$work"' EXIT
 failed=0
 

@@ -31,7 +31,7 @@ sh -c 'echo \$\$ > $WORK/$name.pid; exec "\$0"' '$SQ_BIN'
 echo status=\$? > $WORK/$name.status
 EOF
   tm new-window -d -n "$name" \
-    "env -i PATH=/usr/bin:/bin HOME=$WORK XDG_DATA_HOME=$WORK/data TERM=$TERM_NAME LANG=C.UTF-8 STRIDEQUILLARY_PRINTER=$WORK/never.prn sh $WORK/$name.run"
+    "env -i PATH=/usr/bin:/bin HOME=$WORK XDG_DATA_HOME=$WORK/data XDG_STATE_HOME=$WORK/state TERM=$TERM_NAME LANG=C.UTF-8 STRIDEQUILLARY_PRINTER=$WORK/never.prn sh $WORK/$name.run"
 }
 
 # Waits until the named window shows the pattern.

@@ -43,11 +43,12 @@ step() { echo "-- $*"; }
 
 # Starts a shell with a plain prompt in a window of the given size. Every bell the program rings
 # in it is counted in $WORK/bells. The race record a run keeps by default goes to
-# $WORK/data/stridequillary/races.csv, never into the home of whoever runs the tests.
+# $WORK/data/stridequillary/races.csv, and rows it cannot write under $WORK/state, never into
+# the home of whoever runs the tests.
 start_shell() {
   local cols=$1 rows=$2
   tm -f /dev/null new-session -d -s j -x "$cols" -y "$rows" \
-    "env -i PATH=/usr/bin:/bin HOME=$WORK XDG_DATA_HOME=$WORK/data HISTFILE=/dev/null TERM=$TERM_NAME LANG=C.UTF-8 PS1='journey\$ ' bash --norc --noprofile"
+    "env -i PATH=/usr/bin:/bin HOME=$WORK XDG_DATA_HOME=$WORK/data XDG_STATE_HOME=$WORK/state HISTFILE=/dev/null TERM=$TERM_NAME LANG=C.UTF-8 PS1='journey\$ ' bash --norc --noprofile"
   tm set-option -t j status off >/dev/null
   tm set-option -g monitor-bell on >/dev/null
   tm set-option -g bell-action any >/dev/null
@@ -74,6 +75,9 @@ run_program() {
   rm -f "$WORK/before" "$WORK/after" "$WORK/status" "$WORK/pid" "$WORK/stderr"
   terminal_modes >"$WORK/modes_before"
   {
+    # The script outlives a Ctrl+C the terminal turns into SIGINT (before the program takes
+    # the terminal), to tell the status; the program gets the signal's own action.
+    echo "trap : INT"
     echo "stty -g > $WORK/before"
     # The program's own standard error only: the shell's word on a signal goes to the window.
     echo "env $* sh -c 'echo \$\$ > $WORK/pid; exec \"\$0\" 2> $WORK/stderr' '$SQ_BIN'"

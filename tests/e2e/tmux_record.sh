@@ -5,8 +5,9 @@
 # back. A race typed with no record named goes to the default place under XDG_DATA_HOME, every
 # answer in it; a window closed in the middle of the next race keeps the horses stored before;
 # and --rate on the record prints the ratings the screen showed, as the screen showed the names.
-# A last row a crash cut short is cut off at start and told, and the card goes on; rows on a
-# full disk, when SIGTERM ends the run, are told on standard error once the terminal is back.
+# A last row a crash cut short is cut off at start and told (again once the terminal is back),
+# and the card goes on; rows on a full disk (a file system of the journey's own), when SIGTERM
+# ends the run, are told on standard error once the terminal is back.
 source "$(dirname "$0")/tmux_lib.sh"
 record=$WORK/data/stridequillary/races.csv
 # The header as the program writes it, and as it was before the result columns.
@@ -114,7 +115,9 @@ end_entry
 key n
 wait_at 25 12 'ANOTHER RACE (Y/N)'
 key n
-expect_clean_exit 0 "stridequillary: race record $torn: line 3: an unfinished last row cut off: \"2,2026-05-01T19:31:40,\"Caf\""
+# Said at start, and again once the terminal is back: the screen may have wiped it meanwhile.
+cut="stridequillary: race record $torn: line 3: an unfinished last row cut off: \"2,2026-05-01T19:31:40,\"Caf\""
+expect_clean_exit 0 "$cut"$'\n'"$cut"
 [ "$(rows "$torn")" = "$(printf '%s\n' "$header17" '1,,1 Night Pacer,3,,5,,2024,U,2,3,1,20,3,2,605,609' \
   '2,,Stride Home,1,,1,,2000,S,0,1,0,999,,1,602,600')" ] || fail "the record after the cut: $(rows "$torn")"
 "$SQ_BIN" --rate "$torn" >"$WORK/torn.txt" </dev/null || fail "--rate after the cut failed"
@@ -122,9 +125,11 @@ expect_clean_exit 0 "stridequillary: race record $torn: line 3: an unfinished la
 grep -qx '1 Night Pacer                 609     605 ' "$WORK/torn.txt" &&
   grep -qx 'Stride Home                   600     602 ' "$WORK/torn.txt" || fail "--rate after the cut"
 
-if [ -w /dev/full ]; then
+full_disk="bash $(dirname "$0")/full_disk.sh"
+if $full_disk --check; then
   step "a full disk, then SIGTERM: the terminal given back, then the row not written"
-  run_program "STRIDEQUILLARY_RECORD=/dev/full" "STRIDEQUILLARY_PRINTER=$WORK/never.prn"
+  run_program "STRIDEQUILLARY_RECORD=$WORK/disk/races.csv" "STRIDEQUILLARY_PRINTER=$WORK/never.prn" \
+    $full_disk "$WORK/disk"
   open_entry_form
   bells_reset
   enter_horse 'Blue Chip' 3 5 2024 U 2 3 1 20 3 2
@@ -136,9 +141,9 @@ if [ -w /dev/full ]; then
     sleep 0.1
   done
   [ "$(head -n 1 "$WORK/stderr")" = \
-    "stridequillary: race record /dev/full: 1 horses not written: No space left on device" ] ||
+    "stridequillary: race record $WORK/disk/races.csv: 1 horse not written: No space left on device" ] ||
     fail "standard error after SIGTERM: $(cat "$WORK/stderr")"
-  tail -n +2 "$WORK/stderr" | grep -qx $'1,[-0-9T:]*,Blue Chip,3,,5,,2024,U,2,3,1,20,3,2,605,609,,,\r' ||
+  tail -n +3 "$WORK/stderr" | grep -qx $'1,[-0-9T:]*,Blue Chip,3,,5,,2024,U,2,3,1,20,3,2,605,609,,,\r' ||
     fail "the row not told after SIGTERM: $(cat -A "$WORK/stderr")"
   expect_clean_exit 143 "$(cat "$WORK/stderr")"
 fi

@@ -25,7 +25,7 @@ stty -g > $dir/after
 exec sleep 600
 EOF
   tm new-window -d -n "$name" \
-    "env -i PATH=/usr/bin:/bin HOME=$WORK XDG_DATA_HOME=$WORK/data TERM=$TERM_NAME LANG=C.UTF-8 STRIDEQUILLARY_PRINTER=$dir/never.prn sh $dir/run"
+    "env -i PATH=/usr/bin:/bin HOME=$WORK XDG_DATA_HOME=$WORK/data XDG_STATE_HOME=$WORK/state TERM=$TERM_NAME LANG=C.UTF-8 STRIDEQUILLARY_PRINTER=$dir/never.prn sh $dir/run"
 }
 
 # Fails the case, with its window's screen.

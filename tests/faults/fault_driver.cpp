@@ -37,6 +37,7 @@ const Failing kFailing[] = {
     {"close", {EIO, EBADF, ENOSPC, EINTR}},
     {"ioctl", {EIO, EBADF, EINTR}},
     {"tcsetattr", {EIO, EBADF, EINTR}},
+    {"fsync", {EIO, ENOSPC, EDQUOT}},
     {"malloc", {ENOMEM}},
     {"calloc", {ENOMEM}},
     {"realloc", {ENOMEM}},
@@ -196,6 +197,12 @@ int RunEvery(const Setup& setup) {
     if (run.status != 0 || !run.errors.empty() || run.printed.empty()) {
       std::printf("the %s race without a failed call ends with status %d: %s\n", ModeName(mode),
                   run.status, run.errors.c_str());
+      return 1;
+    }
+    // The race typed at the terminal is kept in the race record, and each row synced.
+    const auto synced = run.counts.find("fsync");
+    if (mode == Mode::Terminal && (synced == run.counts.end() || synced->second == 0)) {
+      std::printf("the terminal race's record was never synced\n");
       return 1;
     }
     std::printf("calls in the %s race:", ModeName(mode));

@@ -1,7 +1,7 @@
 /*
  * Preloaded into the program under test (LD_PRELOAD): counts the calls of write, read, poll,
- * open, close, ioctl, tcsetattr, malloc, calloc and realloc made once main has begun, and makes
- * one of them fail.
+ * open, close, ioctl, tcsetattr, fsync, malloc, calloc and realloc made once main has begun, and
+ * makes one of them fail.
  *
  *   SQ_FAULT=FUNCTION:N:ERRNO   the Nth call of FUNCTION fails with the error number ERRNO
  *                               (malloc, calloc and realloc return NULL with ENOMEM)
@@ -44,14 +44,16 @@ enum Function {
   Close,
   Ioctl,
   Tcsetattr,
+  Fsync,
   Malloc,
   Calloc,
   Realloc,
   FunctionCount
 };
 
-static const char* const kNames[FunctionCount] = {
-    "write", "read", "poll", "open", "close", "ioctl", "tcsetattr", "malloc", "calloc", "realloc"};
+static const char* const kNames[FunctionCount] = {"write",  "read",   "poll",      "open",
+                                                  "close",  "ioctl",  "tcsetattr", "fsync",
+                                                  "malloc", "calloc", "realloc"};
 
 static unsigned long counts[FunctionCount];
 static int counting;
@@ -68,6 +70,7 @@ static int (*realOpen)(const char*, int, ...);
 static int (*realClose)(int);
 static int (*realIoctl)(int, unsigned long, ...);
 static int (*realTcsetattr)(int, int, const struct termios*);
+static int (*realFsync)(int);
 static void (*realExit)(int);
 extern void* __libc_malloc(size_t);
 extern void* __libc_calloc(size_t, size_t);
@@ -185,6 +188,7 @@ __attribute__((constructor)) static void Prepare(void) {
   realClose = dlsym(RTLD_NEXT, "close");
   realIoctl = dlsym(RTLD_NEXT, "ioctl");
   realTcsetattr = dlsym(RTLD_NEXT, "tcsetattr");
+  realFsync = dlsym(RTLD_NEXT, "fsync");
   realExit = dlsym(RTLD_NEXT, "exit");
   ReadSetting();
   /* The first backtrace loads what it needs; a crash must not be the first. */
@@ -300,6 +304,14 @@ int tcsetattr(int fd, int when, const struct termios* modes) {
     return -1;
   }
   return realTcsetattr(fd, when, modes);
+}
+
+int fsync(int fd) {
+  if (Fails(Fsync, __builtin_return_address(0), fd)) {
+    errno = faultError;
+    return -1;
+  }
+  return realFsync(fd);
 }
 
 void* malloc(size_t size) {

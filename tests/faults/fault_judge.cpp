@@ -104,6 +104,14 @@ Verdict Judge(const Outcome& clean, const Outcome& run, Mode mode, const Fault& 
     return {false, std::string("ended by SIG") + ::sigabbrev_np(run.signal) +
                        ", the code at fault in " + (run.crashedIn.empty() ? "?" : run.crashedIn)};
   }
+  // The race record's sync failing: the row waits, told on the screen, and goes out at the end.
+  if (fault.function == "fsync" && run.failedCall) {
+    const bool told = run.output.find("Record not written - ") != std::string::npos;
+    if (told && run.status == 0 && run.errors.empty())
+      return {true, "the row waited, then went out"};
+    return {false,
+            std::string(told ? "the row waited, but " : "the row never waited: ") + Ending(run)};
+  }
   if (Same(clean, run)) return {true, "the same"};
   if (!run.failedCall) return {false, "no call was failed, yet the run differs"};
   // An interrupted call is made again: nothing of the run may change, not even to a clear end.

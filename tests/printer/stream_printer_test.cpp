@@ -30,11 +30,20 @@ std::string Streamed(const std::string& codes) {
 }
 
 // A terminal shows each code as the screen does, in UTF-8: no code reaches it as a control.
+// Code 127 alone among printable ASCII too, which the plain path would copy as it stands.
 TEST(StreamPrinter, ReportsAreTheGlyphsOfTheirCodesInUtf8WithLfLineEnds) {
-  EXPECT_EQ(Streamed("Caf\x82 \x1b]0;x\x07"),
-            "Caf\xC3\xA9 \xE2\x86\x90]0;x\xE2\x80\xA2\n"
-            "Caf\xC3\xA9 \xE2\x86\x90]0;x\xE2\x80\xA2");
-  EXPECT_EQ(Streamed("\x9d\x7f"), "\xC2\xA5\xE2\x8C\x82\n\xC2\xA5\xE2\x8C\x82");
+  struct Case {
+    std::string codes;
+    std::string glyphs;  // of the codes once
+  };
+  const Case cases[] = {
+      {"Caf\x82 \x1b]0;x\x07", "Caf\xC3\xA9 \xE2\x86\x90]0;x\xE2\x80\xA2"},
+      {"\x9d\x7f", "\xC2\xA5\xE2\x8C\x82"},
+      {"A\x7f", "A\xE2\x8C\x82"},
+      {"Night Pacer \x7f", "Night Pacer \xE2\x8C\x82"},
+      {"Night Pacer", "Night Pacer"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Streamed(c.codes), c.glyphs + "\n" + c.glyphs) << c.codes;
 }
 
 }  // namespace

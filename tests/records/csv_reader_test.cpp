@@ -32,8 +32,11 @@ TEST(CsvReader, ReadsRowsWithTheLinesTheyBeginOn) {
       {"a\rb\r\nc\nd\r", {"1: a", "2: b", "3: c", "4: d"}},  // CR, CR LF and LF alike
       {"\xEF\xBB\xBF"
        "a,b\n",
-       {"1: a|b"}},                                 // a byte-order mark
-      {"\xEF\xBB\xBF", {}},                         // and nothing after it
+       {"1: a|b"}},          // a byte-order mark
+      {"\xEF\xBB\xBF", {}},  // and nothing after it
+      {"a\n\xEF\xBB\xBF"
+       "b,c\r\n\xEF\xBB\xBF\"d,e\"\n\xEF\xBB\xBF\n\xEF\xBB",
+       {"1: a", "2: b|c", "3: d,e", "5: unfinished at 23: \xEF\xBB (closed: \xEF\xBB)"}},  // joined
       {"a\n\n\r\n\rb\n", {"1: a", "5: b"}},         // empty lines passed over
       {"a\n,,\n\"\",\nb\n", {"1: a", "4: b"}},      // and rows of empty cells
       {"\"x, \"\"y\"\"\",z\n", {"1: x, \"y\"|z"}},  // separators and quotes in quotes
@@ -70,6 +73,35 @@ TEST(CsvReader, ALastLineWithoutItsEndIsAnUnfinishedRow) {
   EXPECT_EQ(Rows("a\n" + longRow).back(),
             "2: unfinished at 2: " + longRow.substr(0, CsvReader::kKeptStart) +
                 " (closed: " + longRow + ")");
+}
+
+// A plain row's split tells whether every cell is printable ASCII, blank to tilde: a control
+// code, DEL or a byte beyond ASCII anywhere in the sixteen bytes looked at together says no.
+TEST(CsvReader, ThePlainSplitTellsARowOfPrintableAscii) {
+  struct Case {
+    std::string line;
+    bool printable;
+  };
+  const std::string sixteen = "0123456789abcdef";
+  const Case cases[] = {
+      {"a,b", true},
+      {" ~,!", true},
+      {sixteen + "," + sixteen, true},
+      {"a\x7f,b", false},
+      {"\x7f", false},
+      {sixteen + "\x7f", false},
+      {sixteen.substr(0, 15) + "\x7f" + sixteen, false},
+      {"a,b\tc", false},
+      {"\x1b[2J", false},
+      {"Caf\xC3\xA9", false},
+  };
+  for (const Case& c : cases) {
+    const TextInput input(c.line + "\r\n");
+    CsvReader reader(input.fd());
+    CsvRow row;
+    ASSERT_TRUE(reader.Next(row)) << c.line;
+    EXPECT_EQ(row.printableCells, c.printable) << c.line;
+  }
 }
 
 TEST(CsvReader, ASpreadsheetsSeparatorIsTakenFromTheFirstLine) {

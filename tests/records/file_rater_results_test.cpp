@@ -67,7 +67,7 @@ TEST(FileRaterResults, ABadResultCellStopsTheRunWithWhereAndWhy) {
       {"1", "\"1,240.00\"", "win_payoff \"1,240.00\": not a payoff"},
       {"1", "12,40", "win_payoff \"12\": not a payoff"},
       {"1", "100000.00", "win_payoff \"100000.00\": not a payoff"},
-      {"\x1b[2J", "", "finish \"\\x1b[2J\": not a finishing place (1 to 10, or S)"},
+      {"\x1b[2J", "", "finish \"\\x1b[2J\": a control code"},
       {std::string(50, '9'), "",
        "finish \"" + std::string(40, '9') + "\"...: not a finishing place (1 to 10, or S)"},
       {"1", "", "odds \"5--2\": not odds (like 5-2, 5/2 or 2.5)", "5--2"},

@@ -35,6 +35,51 @@ TEST(FileRater, RatesEachRaceInTheOrderOfTheRatingsScreen) {
   EXPECT_EQ(rated.races[1], "5,,T,3,,3,,2010,D,0,1,0,999,,1,605,605\r\n");
 }
 
+// Records joined, or rows pasted with their header: the header repeated where it stands is
+// passed over, however it is written; one in another order, or with other columns, is a row.
+TEST(FileRater, AHeaderRepeatedInsideTheRecordIsPassedOver) {
+  std::string quoted;
+  for (std::size_t column = 0; column < kRequiredColumns; ++column) {
+    quoted += std::string(column > 0 ? "," : "") + "\"" + std::string(kColumnNames[column]) + "\"";
+  }
+  const std::string rows = PlainRow("4", "P", "2000") + PlainRow("4", "Q", "1580");
+  const std::string withNotes = kHeader.substr(0, kHeader.size() - 2) + ",notes\r\n";
+  const auto Noted = [](std::string row) { return row.insert(row.size() - 2, ",n"); };
+  const std::string rated =
+      "4,,Q,3,,3,,1580,D,0,1,0,999,,1,590,590\r\n"
+      "4,,P,3,,3,,2000,D,0,1,0,999,,1,600,600\r\n";
+  struct Case {
+    std::string text;
+    std::vector<std::string> races;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {kHeader + PlainRow("4", "P", "2000") + kHeader + PlainRow("4", "Q", "1580"), {rated}, ""},
+      {kHeader + PlainRow("4", "P", "2000") + "\xEF\xBB\xBF" + quoted + "\n" +
+           PlainRow("4", "Q", "1580"),
+       {rated},
+       ""},
+      {kHeader + rows + kHeader.substr(0, kHeader.size() - 2), {rated}, ""},
+      {kHeader + rows + RecordHeader(), {rated}, "races.csv:4: 20 cells where the header has 17"},
+      {kHeader + rows + "entered,race" + kHeader.substr(12),
+       {rated},
+       "races.csv:4: race \"entered\": not a whole number (up to 18 digits)"},
+      // With a column of the user's own, the header repeated is the whole of it, that one too.
+      {withNotes + Noted(PlainRow("4", "P", "2000")) + withNotes +
+           Noted(PlainRow("4", "Q", "1580")),
+       {"4,,Q,3,,3,,1580,D,0,1,0,999,,1,590,590,n\r\n4,,P,3,,3,,2000,D,0,1,0,999,,1,600,600,n\r\n"},
+       ""},
+      {withNotes + Noted(PlainRow("4", "P", "2000")) + kHeader,
+       {"4,,P,3,,3,,2000,D,0,1,0,999,,1,600,600,n\r\n"},
+       "races.csv:3: 17 cells where the header has 18"},
+  };
+  for (const Case& c : cases) {
+    const RatedText got = RateText(c.text);
+    EXPECT_EQ(got.races, c.races) << c.text;
+    EXPECT_EQ(got.problem, c.problem) << c.text;
+  }
+}
+
 // Races of many equal ratings: the field and the rows beside it are in the order the form's
 // field takes when each horse is stored after the one before it.
 TEST(FileRater, EachRaceIsOrderedAsTheFormOrdersItsField) {
@@ -117,6 +162,20 @@ TEST(FileRater, ACellTheFormWouldRefuseStopsTheRunWithWhereAndWhy) {
        "name \"" + std::string(40, 'n') + "\"...: longer than 255 characters"},
       {Column::Name, "\xE2\x82\xAC",
        "name \"\xE2\x82\xAC\": not UTF-8 text of code page 437 characters"},
+      // A control code is valid UTF-8, but no character of a name or an answer.
+      {Column::Name,
+       "A\x1b"
+       "B",
+       "name \"A\\x1bB\": a control code"},
+      {Column::Name, std::string("A\0B", 3), "name \"A\\x00B\": a control code"},
+      {Column::Name, "Caf\xC3\xA9\x7f", "name \"Caf\xC3\xA9\\x7f\": a control code"},
+      {Column::Name, "\"two\nlines\"", "name \"two\\x0alines\": a control code"},
+      {Column::Name,
+       "\xC2\x9B"
+       "2J",
+       "name \"\\xc2\\x9b2J\": a control code"},
+      {Column::Class, "U\t", "class \"U\\x09\": a control code"},
+      {Column::PostThisRace, "3\x7f", "post_this_race \"3\\x7f\": a control code"},
       {Column::PostThisRace, "11", "post_this_race \"11\": not a post position (1 to 10)"},
       {Column::PostThisRace, "", "post_this_race \"\": not a post position (1 to 10)"},
       {Column::PostLastRace, "0", "post_last_race \"0\": not a post position (1 to 10)"},

@@ -35,6 +35,29 @@ TEST(QuotedCell, NothingThatActsOnATerminalAndNoMoreThan40Characters) {
       << "characters, not bytes";
 }
 
+// A file's name is shown whole, without quotes, escaped as a cell is.
+TEST(QuotedCell, ATextShownWholeIsEscapedAsACellIs) {
+  EXPECT_EQ(EscapedText("races.csv"), "races.csv");
+  EXPECT_EQ(EscapedText("y\x1b[2J.csv"), "y\\x1b[2J.csv");
+  EXPECT_EQ(EscapedText("C:\\day\n" + std::string(50, 'n')),
+            "C:\\\\day\\x0a" + std::string(50, 'n'));
+}
+
+TEST(QuotedCell, ControlCodesAreFoundInUtf8) {
+  struct Case {
+    std::string text;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"Night Pacer", false}, {"Caf\xC3\xA9 \xE2\x86\x90 \xC2\xA0", false},
+      {"a\tb", true},         {std::string("a\0", 2), true},
+      {"\x1b", true},         {"\x7f", true},
+      {"\xC2\x9B", true},     {"\xC2\x80", true},
+      {"\xC2\x9F", true},     {"\xC2", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HoldsControlCode(c.text), c.holds) << c.text;
+}
+
 TEST(QuotedCell, Utf8IsReadStrictly) {
   EXPECT_TRUE(IsUtf8(""));
   EXPECT_TRUE(IsUtf8("Caf\xC3\xA9 \xE2\x86\x90\x1b"));

@@ -114,6 +114,38 @@ TEST(RaceRecordColumns, RowsAddedMeanwhileAreReadInTheRecordsSeparator) {
                                          "8;T;B;3;;3;;2000;D;0;1;0;999;;1;600;600\r\n");
 }
 
+// What a record holds at start, and what it holds once a horse is written: a record of blank
+// lines, a byte-order mark or rows of empty cells is an empty one, written anew with its header;
+// a header repeated inside a record (rows pasted with theirs, quoted, after a byte-order mark)
+// is passed over where it stands.
+TEST(RaceRecordColumns, ARecordWithoutAHeaderIsGivenOneAndARepeatedOneIsPassedOver) {
+  const std::string header = RecordHeader();
+  const std::string row = "4,T,X,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n";
+  const std::string next = "5,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n";
+  std::string quoted;
+  for (const std::string_view name : kColumnNames) {
+    quoted += (quoted.empty() ? "\"" : ",\"") + std::string(name) + "\"";
+  }
+  struct Case {
+    std::string text;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"", header + "1,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n"},
+      {"\r\n", header + "1,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n"},
+      {"\n\n\r", header + "1,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n"},
+      {"\xEF\xBB\xBF", header + "1,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n"},
+      {"\xEF\xBB\xBF\r\n", header + "1,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n"},
+      {",,,\r\n\"\",\r\n,", header + "1,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n"},
+      {header, header + "1,T,A,3,,3,,2000,D,0,1,0,999,,1,600,600,,,\r\n"},
+      {header + row + header, header + row + header + next},
+      {header + row + "\xEF\xBB\xBF" + quoted + "\r\n",
+       header + row + "\xEF\xBB\xBF" + quoted + "\r\n" + next},
+      {header + header + row, header + header + row + next},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AppendedTo(c.text), c.after) << c.text;
+}
+
 // A header the program cannot write rows under is refused at start, the file left alone, naming
 // the column: one named twice or left without a name, and a column of the horse's answers or
 // figures missing (the result columns may be).

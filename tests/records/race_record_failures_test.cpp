@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <regex>
 
 #include "records/race_record.h"
 #include "tests/records/record_files.h"
@@ -52,7 +53,7 @@ TEST(RaceRecord, RowsThatCannotBeWrittenWaitAndGoOutOnceEach) {
     EXPECT_EQ(Append(record, "C", 3), "too large");
     EXPECT_EQ(record.Unwritten(), 2U);
     EXPECT_EQ(record.UnwrittenReason(), "File too large");
-    EXPECT_EQ(RecordedRows(record.UnwrittenRows()), "1 B;1 C;");
+    EXPECT_EQ(RecordedRows(record.UnwrittenRows()), "header;1 B;1 C;");
   }
   {
     // Room for B and a part of C, which go out and are taken back.
@@ -88,16 +89,88 @@ TEST(RaceRecord, AFolderRemovedIsToldAndTheRowsWaitForIt) {
   EXPECT_EQ(Rows(path), "header;1 B;1 C;");
 }
 
-// A device that takes nothing: the rows wait all along, with their race numbers.
-TEST(RaceRecord, ADiskThatIsFullKeepsEveryRowWaiting) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  const auto record = OpenRecord("/dev/full");
+// A race whose rows all wait has no number until its first row goes out: a program that records
+// meanwhile takes the next number, and the waiting race the one after it. A race with a row in
+// the file keeps its number.
+TEST(RaceRecord, AWaitingRaceTakesItsNumberWhenItsFirstRowGoesOut) {
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  RaceRecord& first = *started.record;
+  const auto second = OpenRecord(started.path);
+  ASSERT_TRUE(second);
+  {
+    const FileLimit full(ReadFile(started.path).size());
+    EXPECT_EQ(Append(first, "A2", 2), "too large");
+    EXPECT_EQ(Append(first, "B1", 1), "too large");
+    EXPECT_EQ(Append(first, "B2", 2), "too large");
+    EXPECT_EQ(Append(first, "C1", 1), "too large");
+    EXPECT_EQ(RecordedRows(first.UnwrittenRows()), "header;1 A2;2 B1;2 B2;3 C1;");
+  }
+  Append(*second, "X1", 1);
+  Append(*second, "X2", 2);
+  EXPECT_EQ(Append(first, "C2", 2), std::nullopt);
+  Append(*second, "Y1", 1);
+  Append(first, "C3", 3);
+  EXPECT_EQ(Rows(started.path), "header;1 A;2 X1;2 X2;1 A2;3 B1;3 B2;4 C1;4 C2;5 Y1;4 C3;");
+}
+
+// The rows an earlier run could not write, read back with their header: each of their races a
+// new one, numbered on from the record's highest, written at once or not at all.
+TEST(RaceRecord, RowsOfAnEarlierRunAreAppendedAsNewRaces) {
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  RaceRecord& record = *started.record;
+  const std::string rows = RecordHeader() + PlainLine(7, "P") + PlainLine(7, "Q") +
+                           PlainLine(2, "R") + RecordHeader() + PlainLine(7, "S");
+  struct Case {
+    std::string text;
+    std::size_t appended;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"", 0, ""},
+      {RecordHeader() + PlainLine(7, "P") +
+           std::regex_replace(PlainLine(7, "Q"), std::regex(",Q,3,"), ",Q,11,"),
+       0, "line 3: post_this_race \"11\": not a post position (1 to 10)"},
+      {RecordHeader() + "7,,P,3", 0, "line 2: an unfinished last row: \"7,,P,3\""},
+      {"name,price\r\n", 0, "line 1: no column \"race\""},
+      {rows, 4, ""},
+  };
+  for (const Case& c : cases) {
+    const TextInput input(c.text);
+    std::string problem;
+    EXPECT_EQ(record.AppendRows(input.fd(), problem), c.appended) << c.text;
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(record.Unwritten(), 0U);
+  }
+  EXPECT_EQ(Rows(started.path), "header;1 A;2 P;2 Q;3 R;2 S;");
+  {
+    const TextInput input(rows);
+    const FileLimit full(ReadFile(started.path).size());
+    std::string problem;
+    EXPECT_EQ(record.AppendRows(input.fd(), problem), 0U);
+    EXPECT_EQ(problem, "File too large");
+    EXPECT_EQ(record.Unwritten(), 0U) << "none left waiting";
+  }
+  Append(record, "B", 1);
+  EXPECT_EQ(Rows(started.path), "header;1 A;2 P;2 Q;3 R;2 S;4 B;");
+}
+
+// A blank record whose first rows cannot be written is left as it was found, or empty.
+TEST(RaceRecord, ABlankRecordThatTakesNoRowsIsLeftWithoutThem) {
+  const TempFolder folder;
+  const std::string path = folder / "races.csv";
+  WriteFile(path, "\r\n");
+  const auto record = OpenRecord(path);
   ASSERT_TRUE(record);
-  EXPECT_EQ(Append(*record, "A", 1), "disk full");
-  EXPECT_EQ(Append(*record, "B", 2), "disk full");
-  EXPECT_EQ(Append(*record, "C", 1), "disk full");
-  EXPECT_EQ(record->UnwrittenReason(), "No space left on device");
-  EXPECT_EQ(RecordedRows(record->UnwrittenRows()), "1 A;1 B;2 C;");
+  {
+    const FileLimit full(10);
+    EXPECT_EQ(Append(*record, "A", 1), "too large");
+  }
+  EXPECT_EQ(ReadFile(path), "");
+  EXPECT_EQ(RecordedRows(record->UnwrittenRows()), "header;1 A;");
+  EXPECT_EQ(record->Retry(), std::nullopt);
+  EXPECT_EQ(Rows(path), "header;1 A;");
 }
 
 // The note says how many rows wait, within the 40 columns of the screen.
@@ -106,8 +179,10 @@ TEST(RaceRecord, TheNoteCountsTheWaitingRowsWithinTheRow) {
   EXPECT_EQ(UnwrittenNote("disk full", 99), "Record not written - disk full (99 wait)");
   EXPECT_EQ(UnwrittenNote("disk full", 100), "Record not written - disk full (100)");
   EXPECT_EQ(UnwrittenNote("too large", 1000), "Record not written - too large (1000)");
-  for (const char* reason : {"disk full", "too large", "no folder", "no access", "read-only",
-                             "I/O error", "error", "bad file"}) {
+  EXPECT_EQ(UnwrittenNote("in use", 3), "Record not written - in use (3 wait)");
+  for (const char* reason :
+       {"disk full", "too large", "no folder", "no access", "read-only", "I/O error", "error",
+        "bad file", "in use", "not a file", "no number"}) {
     EXPECT_LE(UnwrittenNote(reason, 99).size(), 40U) << reason;
   }
 }

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
+#include <memory>
 
 #include "records/quoted_cell.h"
 #include "tests/records/record_files.h"
@@ -25,6 +28,8 @@ TEST(RaceRecord, MakesItsFoldersAndWritesTheHeaderWithTheFirstRow) {
   const auto record = OpenRecord(path);
   ASSERT_TRUE(record);
   EXPECT_EQ(ReadFile(path), "");
+  EXPECT_EQ(record->Retry(), std::nullopt);
+  EXPECT_EQ(ReadFile(path), "") << "a retry with nothing waiting writes nothing";
   EXPECT_EQ(Append(*record, "A", 1), std::nullopt);
   EXPECT_EQ(Append(*record, "B", 2), std::nullopt);
   EXPECT_EQ(Append(*record, "C", 1), std::nullopt);
@@ -47,7 +52,8 @@ TEST(RaceRecord, ARaceTakesOneMoreThanTheHighestNumberInTheFile) {
       {"7,,X\r\n3,,Y\r\n", "8"},  // written by another hand, out of order
       {"16777216,,X\r\n", "16777217"},
       {"999999999999999998,,X\r\n", "999999999999999999"},
-      {"5,,X\r\n1e3,,Y\r\n2.5,,Z\r\n1000000000000000000,,W\r\n", "6"},  // not race numbers
+      {"5,,X\r\n1e3,,Y\r\n2.5,,Z\r\n1000000000000000000,,W\r\n", "6"},       // not race numbers
+      {"4,,X\r\n" + RecordHeader() + "\xEF\xBB\xBF" + RecordHeader(), "5"},  // headers pasted
   };
   for (const Case& c : cases) {
     const TempFolder folder;
@@ -75,43 +81,99 @@ TEST(RaceRecord, TwoProgramsOnOneFileKeepTheirRacesApart) {
   EXPECT_EQ(Rows(path), "header;1 A1;2 B1;1 A2;2 B2;3 C1;");
 }
 
-// Whether another program's lock on the file has a waiter: the kernel lists it in /proc/locks
-// with "->" before it.
-bool LockAwaited(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  const std::string inode = ":" + std::to_string(info.st_ino) + " ";
-  std::istringstream locks(ReadFile("/proc/locks"));
-  for (std::string line; std::getline(locks, line);) {
-    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+// Another program's lock on the record, held while the object lives.
+class OtherLock {
+ public:
+  explicit OtherLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_APPEND)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
   }
-  return false;
-}
+  ~OtherLock() { ::close(fd_); }
+  OtherLock(const OtherLock&) = delete;
+  OtherLock& operator=(const OtherLock&) = delete;
+  void Write(const std::string& text) const {
+    EXPECT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
 
-// While another program holds the lock, an append waits for it, and then chooses its race
-// number from what the other wrote meanwhile.
+ private:
+  int fd_;
+};
+
+// While another program holds the lock, an append waits for it, a step at a time through the
+// wait it is given, and then chooses its race number from what the other wrote meanwhile.
 TEST(RaceRecord, AnAppendWaitsForTheLockBeforeItChoosesTheRaceNumber) {
   const StartedRecord started;
   ASSERT_TRUE(started.record);
   RaceRecord& record = *started.record;
-  const std::string& path = started.path;
-  const int other = ::open(path.c_str(), O_RDWR | O_APPEND);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(::flock(other, LOCK_EX), 0);
-  std::optional<std::string> appended = "not yet";
-  std::thread appending([&] { appended = Append(record, "B", 1); });
-  bool waited = false;
-  for (int tries = 0; tries < 500 && !(waited = LockAwaited(path)); ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto other = std::make_unique<OtherLock>(started.path);
+  int steps = 0;
+  LockWaiting waiting;
+  waiting.most = std::chrono::minutes(1);
+  waiting.wait = [&](std::chrono::milliseconds) {
+    // The other program writes its race and lets go while this one waits.
+    if (++steps == 2) {
+      other->Write(PlainLine(5, "X"));
+      other.reset();
+    }
+    return true;
+  };
+  int locked = 0;
+  waiting.locked = [&locked] { ++locked; };
+  record.SetWaiting(waiting);
+  EXPECT_EQ(Append(record, "B", 1), std::nullopt);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(locked, 1);
+  EXPECT_EQ(Rows(started.path), "header;1 A;5 X;6 B;");
+}
+
+// A lock held all along: the wait ends at its most, or when it is given up, and the rows wait
+// as on a full disk, without a number of their own; they go out once the lock is free, the
+// race numbered then, after the other program's.
+TEST(RaceRecord, ALockHeldAllAlongLeavesTheRowsWaitingInUse) {
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  RaceRecord& record = *started.record;
+  std::vector<std::chrono::milliseconds> steps;
+  int told = 0;
+  LockWaiting waiting;
+  waiting.most = std::chrono::milliseconds(350);
+  waiting.wait = [&steps](std::chrono::milliseconds step) {
+    steps.push_back(step);
+    ::poll(nullptr, 0, static_cast<int>(step.count()));
+    return true;
+  };
+  waiting.told = [&told] { ++told; };
+  record.SetWaiting(waiting);
+  {
+    const OtherLock other(started.path);
+    EXPECT_EQ(Append(record, "B", 1), "in use");
+    EXPECT_EQ(record.UnwrittenReason(), "another program holds its lock");
+    EXPECT_EQ(told, 1) << "told once, after a moment";
+    EXPECT_GE(steps.size(), 4U);
+    for (const auto step : steps) EXPECT_LE(step.count(), 100);
+    waiting.wait = [](std::chrono::milliseconds) { return false; };
+    record.SetWaiting(waiting);
+    EXPECT_EQ(Append(record, "C", 2), "in use") << "the wait given up";
+    other.Write(PlainLine(2, "X"));
   }
-  const std::string line = PlainLine(5, "X");
-  EXPECT_EQ(::write(other, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  ::flock(other, LOCK_UN);
-  ::close(other);
-  appending.join();
-  EXPECT_TRUE(waited) << "the append did not wait for the lock";
-  EXPECT_EQ(appended, std::nullopt);
-  EXPECT_EQ(Rows(path), "header;1 A;5 X;6 B;");
+  // Numbered on from the highest seen: the other's row came after the last look.
+  EXPECT_EQ(RecordedRows(record.UnwrittenRows()), "header;2 B;2 C;");
+  EXPECT_EQ(Append(record, "D", 3), std::nullopt);
+  EXPECT_EQ(Rows(started.path), "header;1 A;2 X;3 B;3 C;3 D;");
+}
+
+// At start the lock is waited for as long as the wait says, and told once it lasts.
+TEST(RaceRecord, AnOpeningWaitsForTheLockAndTellsTheWait) {
+  const StartedRecord started;
+  ASSERT_TRUE(started.record);
+  const OtherLock other(started.path);
+  int told = 0;
+  LockWaiting waiting;
+  waiting.most = std::chrono::milliseconds(400);
+  waiting.told = [&told] { ++told; };
+  std::string problem;
+  EXPECT_EQ(RaceRecord::Open(started.path, problem, waiting), nullptr);
+  EXPECT_EQ(problem, "not opened: another program holds its lock");
+  EXPECT_EQ(told, 1);
 }
 
 // A record cut short, or written anew in place by another hand, is read again from its start
@@ -202,8 +264,22 @@ TEST(RaceRecord, AnUnfinishedLastRowIsCutOffAndToldAWholeOneEnded) {
   EXPECT_EQ(ReadFile(folder / "notes.txt"), "buy milk");
 }
 
+// The last race number there is: a record that has it is refused at start, since the next race
+// would have none that reads back.
+TEST(RaceRecord, ARecordAtTheEndOfTheRaceNumbersIsRefused) {
+  const TempFolder folder;
+  const std::string path = folder / "races.csv";
+  const std::string text = RecordHeader() + PlainLine(999999999999999999, "A");
+  WriteFile(path, text);
+  std::string problem;
+  EXPECT_EQ(RaceRecord::Open(path, problem), nullptr);
+  EXPECT_EQ(problem,
+            "its race numbers have come to their end (999999999999999999): start a new record");
+  EXPECT_EQ(ReadFile(path), text);
+}
+
 // One left by another program between two horses is cut off as well, named by its line in the
-// whole file.
+// whole file; so is one after a row cut off at start, the lines counted on from there.
 TEST(RaceRecord, AnUnfinishedRowOfAnotherProgramIsCutOffBeforeTheNextHorse) {
   const StartedRecord started;
   ASSERT_TRUE(started.record);
@@ -216,6 +292,20 @@ TEST(RaceRecord, AnUnfinishedRowOfAnotherProgramIsCutOffBeforeTheNextHorse) {
   EXPECT_EQ(Rows(path), "header;1 A;1 B;1 C;");
   EXPECT_EQ(record.TakeCutRows(), std::vector<std::string>{"line 4: an unfinished last row cut "
                                                            "off: \"9,2026-05-01T19:30:00,Torn\""});
+
+  const TempFolder folder;
+  const std::string tornPath = folder / "races.csv";
+  WriteFile(tornPath, RecordHeader() + PlainLine(1, "A") + "2,2026-05-01T19:31");
+  const auto torn = OpenRecord(tornPath);
+  ASSERT_TRUE(torn);
+  EXPECT_EQ(torn->TakeCutRows(), std::vector<std::string>{"line 3: an unfinished last row cut "
+                                                          "off: \"2,2026-05-01T19:31\""});
+  Append(*torn, "B", 1);
+  WriteFile(tornPath, ReadFile(tornPath) + "9,Torn");
+  EXPECT_EQ(Append(*torn, "C", 2), std::nullopt);
+  EXPECT_EQ(Rows(tornPath), "header;1 A;2 B;2 C;");
+  EXPECT_EQ(torn->TakeCutRows(),
+            std::vector<std::string>{"line 4: an unfinished last row cut off: \"9,Torn\""});
 }
 
 TEST(RaceRecord, AFileThatCannotBeARecordIsRefusedAtOpen) {
@@ -234,13 +324,50 @@ TEST(RaceRecord, AFileThatCannotBeARecordIsRefusedAtOpen) {
        "not a race record (its header has no column \"post_this_race\")"},
       {folder / "plain/races.csv", "cannot open: Not a directory"},
       {folder / "broken.csv", "line 2: not CSV: a quoted cell is never closed"},
-      {folder / "", "cannot open: Is a directory"},
+      {folder / "", "a folder, not a file (--no-record keeps none)"},
   };
   for (const Case& c : cases) {
     std::string problem;
     EXPECT_EQ(RaceRecord::Open(c.path, problem), nullptr) << c.path;
     EXPECT_EQ(problem, c.problem);
   }
+}
+
+// A device, a pipe or a socket takes no record: each is refused at start, naming the way to keep
+// none, and left as it was. A link to a record is the record.
+TEST(RaceRecord, ARecordIsARegularFileOrALinkToOne) {
+  const TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = folder / "socket";
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::symlink("/dev/null", (folder / "null-link").c_str()), 0);
+  struct Case {
+    std::string path;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"/dev/null", "a device, not a file (--no-record keeps none)"},
+      {folder / "null-link", "a device, not a file (--no-record keeps none)"},
+      {folder / "pipe", "a pipe, not a file (--no-record keeps none)"},
+      {socketPath, "a socket, not a file (--no-record keeps none)"},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    EXPECT_EQ(RaceRecord::Open(c.path, problem), nullptr) << c.path;
+    EXPECT_EQ(problem, c.problem);
+  }
+  ::close(listening);
+
+  WriteFile(folder / "races.csv", "");
+  ASSERT_EQ(::symlink((folder / "races.csv").c_str(), (folder / "link.csv").c_str()), 0);
+  const auto linked = OpenRecord(folder / "link.csv");
+  ASSERT_TRUE(linked);
+  EXPECT_EQ(Append(*linked, "A", 1), std::nullopt);
+  EXPECT_EQ(Rows(folder / "races.csv"), "header;1 A;");
 }
 
 }  // namespace
