@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "numbers/numeric.h"
 
@@ -17,36 +19,42 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Each answer is about as likely one value as another, so the points are picked without a
+// branch on it, which the machine could only guess: looked up, or added up from comparisons.
+
 float ClassPoints(ClassMove move) {
-  switch (move) {
-    case ClassMove::Up:
-      return 4;
-    case ClassMove::Same:
-      return 2;
-    case ClassMove::Down:
-      break;
-  }
-  return 0;
+  constexpr std::array<float, 3> kPoints = {4, 2, 0};  // up, the same, down
+  return kPoints[static_cast<std::size_t>(move)];
 }
 
 // The point tables below, except the class and the win points, start from the answer and
 // replace it for the values they list. A value a table does not list (0, or a fraction that the
 // entry form's bounds let through) therefore counts as its own points: a stretch gain of 2.5
 // subtracts 2.5. That is the method's own rule, not a missing row, and the ratings depend on it.
-// A point table: the points of the whole answers it lists, from 1 up, picked by the answer;
-// any other answer counts as its own points.
-template <std::size_t N>
-float TablePoints(float answer, const std::array<float, N>& points) {
-  if (answer >= 1 && answer <= static_cast<float>(N)) {
-    const auto listed = static_cast<std::size_t>(answer);
-    if (static_cast<float>(listed) == answer) return points[listed - 1];
-  }
-  return answer;
+// The place of an answer in a point table that lists the whole answers from 1 to `last`: the
+// answer itself when it is one of them, else 0. Read as a whole number only within the table.
+std::size_t PlaceInTable(float answer, int last) {
+  const bool inTable = (answer >= 1) & (answer <= static_cast<float>(last));
+  const std::uint32_t kept = 0u - static_cast<std::uint32_t>(inTable);
+  const auto whole = static_cast<std::int32_t>(
+      std::bit_cast<float>(std::bit_cast<std::uint32_t>(answer) & kept));
+  const bool listed = inTable & (static_cast<float>(whole) == answer);
+  return static_cast<std::size_t>(whole * listed);
 }
 
+// A point table: the points of the whole answers it lists, from 1 up, picked by the answer;
+// any other answer counts as its own points, which stand before the table's.
+template <std::size_t N>
+float TablePoints(float answer, const std::array<float, N>& points) {
+  std::array<float, N + 1> picked{answer};
+  std::copy(points.begin(), points.end(), picked.begin() + 1);
+  return picked[PlaceInTable(answer, static_cast<int>(N))];
+}
+
+// Above 3, 8 points.
 float StretchPoints(float gain) {
-  if (gain > 3) return 8;
-  return TablePoints<3>(gain, {2, 4, 6});
+  const std::array<float, 5> picked = {gain, 2, 4, 6, 8};
+  return picked[PlaceInTable(gain, 3) + 4 * static_cast<std::size_t>(gain > 3)];
 }
 
 float DriverPoints(float choice) {
@@ -57,13 +65,12 @@ float ParkedOutPoints(float signs) {
   return TablePoints<6>(signs, {2, 4, 6, 8, 10, 12});
 }
 
+// 5 points below a ratio of wins of 0.10, 4 below 0.15, 2 below 0.20: the bands below each edge
+// added up.
 float WinPoints(float races, float wins) {
-  if (races == kNoRaceFigure) return 0;
   const float ratio = Store(Wide{wins} / Wide{races});
-  if (ratio < 0.10f) return 5;
-  if (ratio < 0.15f) return 4;
-  if (ratio < 0.20f) return 2;
-  return 0;
+  const int points = (ratio < 0.10f) * 1 + (ratio < 0.15f) * 2 + (ratio < 0.20f) * 2;
+  return static_cast<float>(points * (races != kNoRaceFigure));
 }
 
 float VariantPoints(float choice) {

@@ -1,6 +1,8 @@
 #include "records/race_groups.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace sq {
@@ -164,11 +166,9 @@ void RaceGroups::HandOnAllBut(std::optional<std::int64_t> refused) {
 // ratings and places alone; the rows stay where they were read, to be filled again by a race
 // after this one, and the field is filled in that order.
 void RaceGroups::HandOn(OpenRace& race) {
-  struct Entered {
-    float rating;
-    std::size_t place;  // among the race's rows
-  };
-  std::array<Entered, RaceField::kSlots + 1> order{};  // slot 0 unused, as in the field
+  // Each horse that ran as its rating's bits above its place among the race's rows, ordered by
+  // the rating alone.
+  std::array<std::uint64_t, RaceField::kSlots + 1> order{};  // slot 0 unused, as in the field
   int count = 0;
   std::size_t scratches = 0;
   for (std::size_t at = 0; at < race.count; ++at) {
@@ -177,11 +177,14 @@ void RaceGroups::HandOn(OpenRace& race) {
       scratched_[scratches++] = &row;
       continue;
     }
-    order[static_cast<std::size_t>(++count)] = {row.result.rating, at};
+    order[static_cast<std::size_t>(++count)] =
+        std::uint64_t{std::bit_cast<std::uint32_t>(row.result.rating)} << 32 | at;
   }
-  ReorderByRating(order, count, [](const Entered& entered) { return entered.rating; });
+  ReorderByRating(order, count, [](std::uint64_t entered) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(entered >> 32));
+  });
   for (int n = 1; n <= count; ++n) {
-    const RecordRow& row = race.rows[order[static_cast<std::size_t>(n)].place];
+    const RecordRow& row = race.rows[order[static_cast<std::size_t>(n)] & 0xFFFFFFFFu];
     ran_[static_cast<std::size_t>(n - 1)] = &row;
     FieldSlot& slot = field_.Slot(n);
     slot.name = row.horse.name;
