@@ -12,7 +12,9 @@ namespace sq {
 inline constexpr std::string_view kExitMarker = "XXX";
 
 // "XXX" or "xxx", exactly: typed as a name it ends entry; met in a listing it ends the list.
-bool IsExitMarker(std::string_view name);
+inline bool IsExitMarker(std::string_view name) {
+  return name.size() == kExitMarker.size() && (name == kExitMarker || name == "xxx");
+}
 
 // The exchange sort of the field: slots 1 to n of the table in ascending order of the rating
 // that `ratingOf` gives, every slot compared with every later one and exchanged whole when it is

@@ -74,6 +74,13 @@ class TypedFinalTime {
       : text_(std::move(text)), fifths_(ParseFinalTime(text_, fastest)) {}
   TypedFinalTime(const char* text) : TypedFinalTime(std::string(text)) {}
 
+  // The text taken instead, read within the bounds from `fastest`: for a horse whose answers are
+  // read again and again, as a record's rows are, without a new string each time.
+  void Assign(std::string_view text, int fastest = kMethodFastestTime) {
+    text_.assign(text);
+    fifths_ = ParseFinalTime(text_, fastest);
+  }
+
   const std::string& text() const { return text_; }
   // The time in fifths; nothing when the rules refuse the text.
   std::optional<float> fifths() const { return fifths_; }

@@ -309,44 +309,50 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
   // is split.
   std::uint32_t unprintable = 0;
   std::uint32_t beyondAscii = 0;
+  const char separator = separatorByte_;
   for (;;) {
-    // The cells up to the first byte that is not text or a separator, kept in locals.
+    // The cells up to the first byte that is not text or a separator, kept in locals: a block at
+    // a time, the separators in it in order, up to the first byte that is neither text nor a
+    // separator (a quote, a line end, or the end mark).
     const char* const data = buffer_.get();
-    std::string_view* cells = cells_.data();
-    std::size_t count = cellCount_;
-    std::size_t room = cells_.size();
-    // A block at a time: the separators in it, in order, up to the first byte that is neither
-    // text nor a separator (a quote, a line end, or the end mark).
+    std::string_view* out = cells_.data() + cellCount_;
+    const std::string_view* room = cells_.data() + cells_.size();
+    const char* block = data + at;
     const char* begin = data + cell;  // of the cell being read
+    std::uint32_t notPrintable = 0;
+    std::uint32_t notAscii = 0;
     for (;;) {
       // Room for a cell at every byte looked at.
-      if (room - count < kLookedAt) {
-        cells_.resize(2 * room + 32);
-        cells = cells_.data();
-        room = cells_.size();
+      if (room - out < static_cast<std::ptrdiff_t>(kLookedAt)) {
+        const std::size_t count = static_cast<std::size_t>(out - cells_.data());
+        cells_.resize(2 * cells_.size() + 32);
+        out = cells_.data() + count;
+        room = cells_.data() + cells_.size();
       }
-      const char* const block = data + at;
-      const ByteClasses classes = ClassifyBlock(block, separatorByte_);
+      const ByteClasses classes = ClassifyBlock(block, separator);
       const std::uint32_t stops = classes.quotes | classes.lineEnds;
       // The bits below the first stop; all of them when there is none.
       const std::uint32_t before = (stops & (0u - stops)) - 1u;
       std::uint32_t separators = classes.separators & before;
-      unprintable |= classes.unprintable & before & ~separators;
-      beyondAscii |= classes.beyondAscii & before;
+      notPrintable |= classes.unprintable & before & ~separators;
+      notAscii |= classes.beyondAscii & before;
       while (separators != 0) {
-        const char* const found = block + std::countr_zero(separators);
-        cells[count++] = {begin, static_cast<std::size_t>(found - begin)};
+        const char* const found = block + static_cast<unsigned>(std::countr_zero(separators));
+        *out++ = {begin, static_cast<std::size_t>(found - begin)};
         begin = found + 1;
         separators &= separators - 1;
       }
       if (stops != 0) {
-        at += static_cast<std::size_t>(std::countr_zero(stops));
+        block += static_cast<unsigned>(std::countr_zero(stops));
         break;
       }
-      at += kLookedAt;
+      block += kLookedAt;
     }
+    unprintable |= notPrintable;
+    beyondAscii |= notAscii;
+    at = static_cast<std::size_t>(block - data);
     cell = static_cast<std::size_t>(begin - data);
-    cellCount_ = count;
+    cellCount_ = static_cast<std::size_t>(out - cells_.data());
     if (at == end_) {
       if (ReadOn(cell, at)) continue;
       AddCell(buffer_.get() + cell, at - cell);

@@ -30,7 +30,7 @@ std::string DecimalCommaHint(std::string_view pointed) {
 // and no comma, which the form would take away or refuse.
 bool TypedAsItStands(std::string_view cell) {
   return cell.empty() || (cell.front() != ' ' && cell.front() != '"' && cell.back() != ' ' &&
-                          cell.find(',') == std::string_view::npos);
+                          std::find(cell.begin(), cell.end(), ',') == cell.end());
 }
 
 }  // namespace
@@ -148,8 +148,7 @@ void RowAnswers::Read(TypedHorse& horse) const {
   Post(Column::PostThisRace, Column::TierThisRace, horse.postThisRace, horse.tierThisRace);
   Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
   std::string held;
-  horse.finalTime =
-      TypedFinalTime(std::string(TextOf(Column::FinalTime, held)), kRecordFastestTime);
+  horse.finalTime.Assign(TextOf(Column::FinalTime, held), kRecordFastestTime);
   if (!horse.finalTime.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
   const std::optional<ClassMove> move = ClassOf(TextOf(Column::Class, held));
   if (!move) Refuse(Column::Class, kNotAClass);
@@ -169,6 +168,8 @@ void RowAnswers::Read(TypedHorse& horse) const {
 
 void RowAnswers::ReadOwn(std::vector<std::string>& cells) const {
   const std::span<const RecordColumns::OwnColumn> owns = columns_.Own();
+  // A record mostly has none.
+  if (owns.empty() && cells.empty()) return;
   cells.resize(owns.size());
   for (std::size_t own = 0; own < owns.size(); ++own) {
     const std::string_view cell = row_.cells[owns[own].place];
