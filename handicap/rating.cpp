@@ -23,46 +23,46 @@ bool IsDigit(char c) {
 // branch on it, which the machine could only guess: looked up, or added up from comparisons.
 
 float ClassPoints(ClassMove move) {
-  constexpr std::array<float, 3> kPoints = {4, 2, 0};  // up, the same, down
+  static constexpr std::array<float, 3> kPoints = {4, 2, 0};  // up, the same, down
   return kPoints[static_cast<std::size_t>(move)];
+}
+
+// `first` where `pick` holds, else `second`, picked by a mask of their bits.
+float Either(bool pick, float first, float second) {
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(pick);
+  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(first) & mask) |
+                              (std::bit_cast<std::uint32_t>(second) & ~mask));
 }
 
 // The point tables below, except the class and the win points, start from the answer and
 // replace it for the values they list. A value a table does not list (0, or a fraction that the
 // entry form's bounds let through) therefore counts as its own points: a stretch gain of 2.5
 // subtracts 2.5. That is the method's own rule, not a missing row, and the ratings depend on it.
-// The place of an answer in a point table that lists the whole answers from 1 to `last`: the
-// answer itself when it is one of them, else 0. Read as a whole number only within the table.
-std::size_t PlaceInTable(float answer, int last) {
-  const bool inTable = (answer >= 1) & (answer <= static_cast<float>(last));
-  const std::uint32_t kept = 0u - static_cast<std::uint32_t>(inTable);
-  const auto whole = static_cast<std::int32_t>(
-      std::bit_cast<float>(std::bit_cast<std::uint32_t>(answer) & kept));
-  const bool listed = inTable & (static_cast<float>(whole) == answer);
-  return static_cast<std::size_t>(whole * listed);
-}
-
 // A point table: the points of the whole answers it lists, from 1 up, picked by the answer;
-// any other answer counts as its own points, which stand before the table's.
+// any other answer counts as its own points. The answer is read as a whole number only within
+// the table; outside it, the table's first points are looked up, and left.
 template <std::size_t N>
 float TablePoints(float answer, const std::array<float, N>& points) {
-  std::array<float, N + 1> picked{answer};
-  std::copy(points.begin(), points.end(), picked.begin() + 1);
-  return picked[PlaceInTable(answer, static_cast<int>(N))];
+  const bool inTable = (answer >= 1) & (answer <= static_cast<float>(N));
+  const auto whole = static_cast<std::int32_t>(Either(inTable, answer, 1));
+  const bool listed = inTable & (static_cast<float>(whole) == answer);
+  return Either(listed, points[static_cast<std::size_t>(whole - 1)], answer);
 }
 
 // Above 3, 8 points.
 float StretchPoints(float gain) {
-  const std::array<float, 5> picked = {gain, 2, 4, 6, 8};
-  return picked[PlaceInTable(gain, 3) + 4 * static_cast<std::size_t>(gain > 3)];
+  static constexpr std::array<float, 3> kPoints = {2, 4, 6};
+  return Either(gain > 3, 8, TablePoints(gain, kPoints));
 }
 
 float DriverPoints(float choice) {
-  return TablePoints<4>(choice, {0, 1, 2, 4});
+  static constexpr std::array<float, 4> kPoints = {0, 1, 2, 4};
+  return TablePoints(choice, kPoints);
 }
 
 float ParkedOutPoints(float signs) {
-  return TablePoints<6>(signs, {2, 4, 6, 8, 10, 12});
+  static constexpr std::array<float, 6> kPoints = {2, 4, 6, 8, 10, 12};
+  return TablePoints(signs, kPoints);
 }
 
 // 5 points below a ratio of wins of 0.10, 4 below 0.15, 2 below 0.20: the bands below each edge
@@ -74,7 +74,8 @@ float WinPoints(float races, float wins) {
 }
 
 float VariantPoints(float choice) {
-  return TablePoints<5>(choice, {0, 5, 10, 15, 20});
+  static constexpr std::array<float, 5> kPoints = {0, 5, 10, 15, 20};
+  return TablePoints(choice, kPoints);
 }
 
 }  // namespace

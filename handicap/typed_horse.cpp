@@ -6,11 +6,6 @@
 
 namespace sq {
 
-float EffectivePost(float post, std::optional<float> tier) {
-  if (!AsksTier(post) || tier != 2.0f) return post;
-  return post == 9 ? 2 : 3;
-}
-
 std::optional<ClassMove> ClassOf(std::string_view answer) {
   // The letter looked up whichever of the three it is, each about as likely as another.
   static constexpr auto kMoves = [] {

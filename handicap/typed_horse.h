@@ -45,7 +45,10 @@ inline bool AsksTier(float post) {
   return post == 9 || post == 10;
 }
 // The post the arithmetic counts: from the second tier, 9 counts as 2 and 10 as 3.
-float EffectivePost(float post, std::optional<float> tier);
+inline float EffectivePost(float post, std::optional<float> tier) {
+  if (!AsksTier(post) || tier != 2.0f) return post;
+  return post == 9 ? 2 : 3;
+}
 
 // "U", "S" or "D" in either case, exactly.
 std::optional<ClassMove> ClassOf(std::string_view answer);

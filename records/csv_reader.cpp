@@ -81,10 +81,8 @@ void CsvReader::Fail(long line, std::string reason) const {
   throw CsvProblem{line, std::move(reason)};
 }
 
-void CsvReader::CheckLength(std::size_t end) const {
-  if (end - start_ > kLongestRow) {
-    Fail(rowLine_, "a row longer than " + std::to_string(kLongestRow) + " bytes");
-  }
+void CsvReader::FailLength() const {
+  Fail(rowLine_, "a row longer than " + std::to_string(kLongestRow) + " bytes");
 }
 
 void CsvReader::MarkEnd() {
@@ -148,17 +146,6 @@ void CsvReader::ReadStart() {
       return;
     }
   }
-}
-
-std::size_t CsvReader::PastLineEnd(std::size_t at) const {
-  // CR LF, LF and CR each end a line; the LF of a CR LF may come with the next read.
-  const bool both = buffer_[at] == '\r' && at + 1 < end_ && buffer_[at + 1] == '\n';
-  return at + (both ? 2 : 1);
-}
-
-void CsvReader::CountLineEnd(std::size_t end) {
-  ++line_;
-  afterCarriageReturn_ = buffer_[end - 1] == '\r';
 }
 
 bool CsvReader::AtByteOrderMark() {
@@ -448,7 +435,11 @@ CsvReader::Read CsvReader::ParseRow(CsvRow& row) {
 
 bool CsvReader::Next(CsvRow& row) {
   while (!ended_) {
-    if (!ToNextRow()) {
+    // Mostly the row starts at once after the line end before it, in the buffer.
+    const char first = start_ < end_ ? buffer_[start_] : '\n';
+    if (!IsLineEnd(first) && first != kByteOrderMark[0]) {
+      afterCarriageReturn_ = false;
+    } else if (!ToNextRow()) {
       ended_ = true;
       break;
     }

@@ -29,6 +29,8 @@ namespace {
 template <typename Entries>
 auto FindNumber(Entries& entries, std::int64_t race) {
   if (entries.empty() || entries.back().first < race) return entries.end();
+  // The race handed on next is mostly the first.
+  if (entries.front().first >= race) return entries.begin();
   return std::lower_bound(
       entries.begin(), entries.end(), race,
       [](const auto& entry, std::int64_t number) { return entry.first < number; });
@@ -123,7 +125,11 @@ void RaceGroups::Close(OpenRace& race, bool full) {
   Unlink(race);
 }
 
-void RaceGroups::HandOnClosed() {
+bool RaceGroups::FirstInOrderClosed() const {
+  return order_[firstInOrder_]->closed;
+}
+
+void RaceGroups::HandOnFirstClosed() {
   while (firstInOrder_ < order_.size() && order_[firstInOrder_]->closed) {
     OpenRace* race = order_[firstInOrder_++];
     HandOn(*race);

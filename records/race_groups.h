@@ -53,7 +53,12 @@ class RaceGroups {
 
   OpenRace* Find(std::int64_t race) const;
   void Close(OpenRace& race, bool full);
-  void HandOnClosed();
+  // Hands on the races closed at the front of the order, if the first is; mostly none is.
+  void HandOnClosed() {
+    if (firstInOrder_ < order_.size() && FirstInOrderClosed()) HandOnFirstClosed();
+  }
+  bool FirstInOrderClosed() const;
+  void HandOnFirstClosed();
   void HandOn(OpenRace& race);
   void Unlink(OpenRace& race);
   void LinkLatest(OpenRace& race);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -89,13 +90,37 @@ class RowAnswers {
   }
   // The cell's characters as the codes the form keeps, into `codes`: printable ASCII as it
   // stands, anything else through the code page (ReadCodesInFull).
-  void ReadCodes(Column column, std::string& codes) const;
+  void ReadCodes(Column column, std::string& codes) const {
+    const std::string_view cell = Cell(column);
+    if (PrintableAscii(cell)) {
+      codes.assign(cell);
+      return;
+    }
+    ReadCodesInFull(column, codes);
+  }
   void ReadCodesInFull(Column column, std::string& codes) const;
   // The cell read as a text answer typed: the cell itself when it is printable ASCII that the
   // form would take as it stands, or read in full (ReadTextInFull) into `held`.
-  std::string_view TextOf(Column column, std::string& held) const;
+  std::string_view TextOf(Column column, std::string& held) const {
+    const std::string_view cell = Cell(column);
+    if (PrintableAscii(cell) && TypedAsItStands(cell)) return cell;
+    ReadTextInFull(column, held);
+    return held;
+  }
+  // Whether a text answer typed so gives itself back: no blank at either end, no quote before it
+  // and no comma, which the form would take away or refuse.
+  static bool TypedAsItStands(std::string_view cell) {
+    return cell.empty() || (cell.front() != ' ' && cell.front() != '"' && cell.back() != ' ' &&
+                            std::find(cell.begin(), cell.end(), ',') == cell.end());
+  }
   void ReadTextInFull(Column column, std::string& text) const;
-  void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const;
+  // The post typed, and its tier where the post asks one.
+  void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const {
+    typed = Within(post, kPostRange);
+    tierTyped.reset();
+    if (AsksTier(typed)) tierTyped = Tier(tier);
+  }
+  float Tier(Column tier) const;
 
   const CsvRow& row_;
   const RecordColumns& columns_;
