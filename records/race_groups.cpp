@@ -7,21 +7,6 @@
 
 namespace sq {
 
-// A race being read, or closed and waiting to be handed on: its rows in the order of the file,
-// each checked and rated. Its rows are kept when it is done, to be filled again by a race after
-// it.
-struct RaceGroups::OpenRace {
-  std::int64_t race = 0;
-  long lastLine = 0;
-  long lastRow = 0;
-  bool closed = false;
-  bool full = false;      // closed at its tenth horse
-  std::size_t count = 0;  // the rows of `rows` that are this race's
-  std::vector<RecordRow> rows;
-  OpenRace* earlier = nullptr;  // by last row, while it is open
-  OpenRace* later = nullptr;
-};
-
 namespace {
 
 // The races not yet handed on are looked up by number in a deque kept in order: a record numbers
@@ -62,7 +47,7 @@ RaceGroups::OpenRace* RaceGroups::Find(std::int64_t race) const {
   return at != open_.end() && at->first == race ? at->second : nullptr;
 }
 
-RecordRow& RaceGroups::NextRow(std::int64_t number) {
+RecordRow& RaceGroups::NextRowOfAnother(std::int64_t number) {
   // A race that never had its first row added is spare again.
   if (next_ != nullptr && next_->count == 0) spare_.push_back(next_);
   // A race's rows mostly stand together: the race of the row before is the latest.
@@ -81,16 +66,14 @@ RecordRow& RaceGroups::NextRow(std::int64_t number) {
   return race->rows[race->count];
 }
 
-void RaceGroups::Pass() {
-  ++rows_;
+void RaceGroups::CloseLeftBehind() {
   while (longestLeft_ != nullptr && longestLeft_->lastRow + kRowsApart < rows_) {
     Close(*longestLeft_, false);
   }
   HandOnClosed();
 }
 
-std::optional<ClosedRace> RaceGroups::Closed(std::int64_t race) const {
-  if (latest_ != nullptr && latest_->race == race) return std::nullopt;
+std::optional<ClosedRace> RaceGroups::ClosedApart(std::int64_t race) const {
   if (const OpenRace* waiting = Find(race)) {
     if (!waiting->closed) return std::nullopt;
     return ClosedRace{waiting->race, waiting->lastLine, waiting->full};
@@ -98,7 +81,7 @@ std::optional<ClosedRace> RaceGroups::Closed(std::int64_t race) const {
   return closed_.Find(race);
 }
 
-void RaceGroups::Add(long line) {
+void RaceGroups::AddFirstOrApart(long line) {
   OpenRace& race = *next_;
   next_ = nullptr;
   if (race.count == 0) {
@@ -123,10 +106,6 @@ void RaceGroups::Close(OpenRace& race, bool full) {
   race.closed = true;
   race.full = full;
   Unlink(race);
-}
-
-bool RaceGroups::FirstInOrderClosed() const {
-  return order_[firstInOrder_]->closed;
 }
 
 void RaceGroups::HandOnFirstClosed() {

@@ -144,10 +144,8 @@ void RowAnswers::Read(TypedHorse& horse) const {
   horse.variantChoice = Within(Column::VariantChoice, kVariantChoiceRange);
 }
 
-void RowAnswers::ReadOwn(std::vector<std::string>& cells) const {
+void RowAnswers::ReadOwnCells(std::vector<std::string>& cells) const {
   const std::span<const RecordColumns::OwnColumn> owns = columns_.Own();
-  // A record mostly has none.
-  if (owns.empty() && cells.empty()) return;
   cells.resize(owns.size());
   for (std::size_t own = 0; own < owns.size(); ++own) {
     const std::string_view cell = row_.cells[owns[own].place];
@@ -172,13 +170,8 @@ void RowAnswers::ReadFinish(HorseFinish& finish) const {
   finish = {place.scratched, place.place, payoff.cents};
 }
 
-void RowAnswers::ReadOdds(std::optional<BoardOdds>& odds) const {
+void RowAnswers::ReadOddsCell(std::optional<BoardOdds>& odds) const {
   const std::string_view cell = Cell(Column::Odds);
-  // Mostly empty, in a record without the column above all.
-  if (cell.empty()) {
-    odds.reset();
-    return;
-  }
   // A decimal comma is read as the number cells read it: as a point, where the record takes one.
   std::string held;
   const OddsCell read =

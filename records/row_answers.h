@@ -58,10 +58,21 @@ class RowAnswers {
   void ReadFinish(HorseFinish& finish) const;
   // The cells of the user's own columns, as they stand, each a text a name could be: nothing
   // that the code page cannot show.
-  void ReadOwn(std::vector<std::string>& cells) const;
+  void ReadOwn(std::vector<std::string>& cells) const {
+    // A record mostly has none.
+    if (columns_.Own().empty() && cells.empty()) return;
+    ReadOwnCells(cells);
+  }
   // The board's odds, empty until they are filled in; where the record's numbers take a decimal
   // comma, a comma or a point.
-  void ReadOdds(std::optional<BoardOdds>& odds) const;
+  void ReadOdds(std::optional<BoardOdds>& odds) const {
+    // Mostly empty, in a record without the column above all.
+    if (Cell(Column::Odds).empty()) {
+      odds.reset();
+      return;
+    }
+    ReadOddsCell(odds);
+  }
 
  private:
   // The cell read as a number answer, on the answer parse's short path where it is inlined; a
@@ -121,6 +132,8 @@ class RowAnswers {
     if (AsksTier(typed)) tierTyped = Tier(tier);
   }
   float Tier(Column tier) const;
+  void ReadOwnCells(std::vector<std::string>& cells) const;
+  void ReadOddsCell(std::optional<BoardOdds>& odds) const;
 
   const CsvRow& row_;
   const RecordColumns& columns_;
