@@ -10,8 +10,8 @@
 
 #include "console/keys.h"
 #include "console/line_printer.h"
-#include "console/run_end.h"
 #include "console/screen_model.h"
+#include "run/run_end.h"
 
 namespace sq {
 

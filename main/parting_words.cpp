@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "console/write_all.h"
+#include "run/write_all.h"
 
 namespace sq::parting {
 

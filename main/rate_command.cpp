@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "console/line_printer.h"
-#include "console/run_end.h"
-#include "numbers/failure.h"
 #include "printer/printer_setting.h"
 #include "printer/stream_printer.h"
 #include "records/file_rater.h"
 #include "records/quoted_cell.h"
 #include "results/printed_report.h"
+#include "run/failure.h"
+#include "run/run_end.h"
 #include "scorecard/line_record.h"
 #include "scorecard/odds_line.h"
 #include "scorecard/rated_race.h"

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "console/run_end.h"
 #include "main/parting_words.h"
 #include "main/record_place.h"
 #include "main/unwritten_words.h"
 #include "printer/printer_setting.h"
 #include "records/quoted_cell.h"
 #include "records/race_record.h"
+#include "run/run_end.h"
 #include "script/script_keys.h"
 #include "script/transcript.h"
 #include "terminal/terminal.h"

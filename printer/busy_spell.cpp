@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/line_printer.h"
-#include "numbers/failure.h"
+#include "run/failure.h"
 
 namespace sq {
 

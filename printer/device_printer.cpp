@@ -7,9 +7,9 @@
 #include <cerrno>
 
 #include "console/line_printer.h"
-#include "console/write_all.h"
-#include "numbers/failure.h"
 #include "printer/busy_spell.h"
+#include "run/failure.h"
+#include "run/write_all.h"
 
 namespace sq {
 

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/line_printer.h"
 #include "console/printer_sink.h"
-#include "console/utf8.h"
-#include "numbers/failure.h"
 #include "printer/busy_spell.h"
 #include "printer/cups_library.h"
+#include "run/failure.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace sq {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/write_all.h"
+#include "run/write_all.h"
 
 namespace sq::rescue {
 

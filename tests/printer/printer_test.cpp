@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "console/line_printer.h"
-#include "console/run_end.h"
 #include "printer/busy_spell.h"
 #include "printer/device_printer.h"
+#include "run/run_end.h"
 #include "tests/printer/file_printer.h"
 #include "tests/support/memory_printer.h"
 #include "tests/support/scripted_console.h"
