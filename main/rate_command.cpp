@@ -19,9 +19,9 @@
 #include "results/printed_report.h"
 #include "run/failure.h"
 #include "run/run_end.h"
+#include "scorecard/add_rated_race.h"
 #include "scorecard/line_record.h"
 #include "scorecard/odds_line.h"
-#include "scorecard/rated_race.h"
 #include "scorecard/summary.h"
 
 namespace sq {

@@ -32,7 +32,7 @@ void PollWritable(int fd, int timeoutMs);
 bool WriteAll(int fd, std::string_view text);
 
 // The same, with the wait for a descriptor that would block left to `wait` (one that keeps up
-// with the keys typed meanwhile, or a printer's busy spell).
+// with the keys typed meanwhile, or the waiting time of a busy printer).
 bool WriteAll(int fd, std::string_view text, WriteWait& wait);
 
 }  // namespace sq

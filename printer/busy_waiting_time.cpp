@@ -1,4 +1,4 @@
-#include "printer/busy_spell.h"
+#include "printer/busy_waiting_time.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 
 namespace sq {
 
-void BusySpell::Wait(int fd, std::chrono::milliseconds step) {
+void BusyWaitingTime::Wait(int fd, std::chrono::milliseconds step) {
   using Clock = std::chrono::steady_clock;
   if (left_ <= Clock::duration::zero()) Fail(kDeviceTimeout);
   const auto asked = std::min<Clock::duration>(step, left_);
