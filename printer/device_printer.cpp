@@ -51,7 +51,7 @@ constexpr std::chrono::milliseconds kWriteStep{250};
 class BusyWrite final : public WriteWait {
  public:
   BusyWrite(std::chrono::milliseconds limit, PrinterWait& wait) : busy_(limit, wait) {}
-  bool Retry(int fd, int error) override {
+  bool AwaitRoom(int fd, int error) override {
     wroteNothing_ = error == 0;
     if (!WouldBlock(error) && error != EBUSY) return false;
     busy_.Wait(fd, kWriteStep);
