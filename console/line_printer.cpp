@@ -3,10 +3,30 @@
 #include <algorithm>
 
 #include "console/line_fit.h"
-#include "numbers/failure.h"
+#include "run/failure.h"
+#include "run/write_all.h"
 #include "text/byte_classes.h"
 
 namespace sq {
+
+namespace {
+
+// A printer nobody watches waits with poll alone, at most the time it asks for (and without a
+// descriptor, the time alone), as a write nobody watches does.
+class PollPrinterWait final : public PrinterWait {
+ public:
+  bool Wait(int fd, std::chrono::milliseconds time) override {
+    PollWritable(fd, static_cast<int>(time.count()));
+    return true;
+  }
+};
+
+}  // namespace
+
+PrinterWait& PlainPrinterWait() {
+  static PollPrinterWait wait;
+  return wait;
+}
 
 bool AllPrintable(std::string_view codes) {
   return !HasControlCode(codes);

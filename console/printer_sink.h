@@ -51,7 +51,7 @@ class PrinterWait {
 };
 
 // Waiting with poll alone, for a printer nobody watches: the same wait as a write's that nobody
-// watches (write_all.cpp).
+// watches (run/write_all.h).
 PrinterWait& PlainPrinterWait();
 
 }  // namespace sq

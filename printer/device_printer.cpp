@@ -7,9 +7,9 @@
 #include <cerrno>
 
 #include "console/line_printer.h"
-#include "console/write_all.h"
-#include "numbers/failure.h"
-#include "printer/busy_spell.h"
+#include "printer/busy_waiting_time.h"
+#include "run/failure.h"
+#include "run/write_all.h"
 
 namespace sq {
 
@@ -63,7 +63,7 @@ class BusyWrite final : public WriteWait {
   }
 
  private:
-  BusySpell busy_;
+  BusyWaitingTime busy_;
   bool wroteNothing_ = false;
 };
 
@@ -75,7 +75,7 @@ class DevicePrinter final : public PrinterSink {
       : busyLimit_(busyLimit), wait_(wait) {
     int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (create) flags |= O_CREAT;
-    BusySpell busy(busyLimit_, wait_);
+    BusyWaitingTime busy(busyLimit_, wait_);
     for (;;) {
       fd_ = ::open(path.c_str(), flags, 0644);
       if (fd_ >= 0) return;

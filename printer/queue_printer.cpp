@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/line_printer.h"
 #include "console/printer_sink.h"
-#include "console/utf8.h"
-#include "numbers/failure.h"
-#include "printer/busy_spell.h"
+#include "printer/busy_waiting_time.h"
 #include "printer/cups_library.h"
+#include "run/failure.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace sq {
 
@@ -145,7 +145,7 @@ class QueuePrinter final : public PrinterSink {
 
   // A queue that is stopped or takes no jobs is asked again until the waiting time is up.
   void CreateJob(const std::string& title, milliseconds waitLimit) {
-    BusySpell busy(waitLimit, wait_);
+    BusyWaitingTime busy(waitLimit, wait_);
     for (;;) {
       if (QueueReady()) {
         jobId_ = Cups().cupsCreateJob(http_.get(), queue_.c_str(), title.c_str(), 0, nullptr);

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "console/cp437.h"
-#include "console/write_all.h"
-#include "numbers/failure.h"
+#include "run/failure.h"
+#include "run/write_all.h"
 #include "text/byte_classes.h"
+#include "text/cp437.h"
 
 namespace sq {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "console/run_end.h"
+#include "run/run_end.h"
 #include "terminal/terminal_draw.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_output.h"

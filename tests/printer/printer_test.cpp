@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "console/line_printer.h"
-#include "console/run_end.h"
-#include "printer/busy_spell.h"
+#include "printer/busy_waiting_time.h"
 #include "printer/device_printer.h"
+#include "run/run_end.h"
 #include "tests/printer/file_printer.h"
 #include "tests/support/memory_printer.h"
 #include "tests/support/scripted_console.h"
@@ -295,12 +295,12 @@ struct TestWait final : PrinterWait {
   }
 };
 
-TEST(BusySpell, CountsOnlyTheTimeAskedForAndTimesOutWhenGivenUp) {
+TEST(BusyWaitingTime, CountsOnlyTheTimeAskedForAndTimesOutWhenGivenUp) {
   using std::chrono::milliseconds;
   {
     TestWait wait;
     wait.oversleep = milliseconds(15);
-    BusySpell busy(milliseconds(50), wait);
+    BusyWaitingTime busy(milliseconds(50), wait);
     int waits = 0;
     try {
       for (; waits < 100; ++waits) busy.Wait(-1, milliseconds(10));
@@ -312,7 +312,7 @@ TEST(BusySpell, CountsOnlyTheTimeAskedForAndTimesOutWhenGivenUp) {
   {
     TestWait wait;
     wait.giveUpAt = 2;
-    BusySpell busy(std::chrono::seconds(30), wait);
+    BusyWaitingTime busy(std::chrono::seconds(30), wait);
     busy.Wait(-1, milliseconds(1));
     try {
       busy.Wait(-1, milliseconds(1));

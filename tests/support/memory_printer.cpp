@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "numbers/failure.h"
+#include "run/failure.h"
 
 namespace sq::testing {
 

@@ -1,4 +1,4 @@
-#include "console/write_all.h"
+#include "run/write_all.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,40 +6,25 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "console/printer_sink.h"
-
 namespace sq {
 
 namespace {
 
-// Waiting with poll alone, for output nobody watches: until the descriptor can be written to,
-// reports an error or hangs up (the write that follows then says why), or the time is up. A
-// poll that fails is simply tried again by the write. A write waits as long as it takes; a
-// printer, at most the time it asks for (and without a descriptor, the time alone).
-class PollWait final : public WriteWait, public PrinterWait {
+// A write nobody watches waits as long as it takes.
+class PollWait final : public WriteWait {
  public:
   bool Retry(int fd, int error) override {
     if (!WouldBlock(error)) return false;
-    Poll(fd, -1);
+    PollWritable(fd, -1);
     return true;
-  }
-  bool Wait(int fd, std::chrono::milliseconds time) override {
-    Poll(fd, static_cast<int>(time.count()));
-    return true;
-  }
-
- private:
-  static void Poll(int fd, int timeout) {
-    pollfd ready{fd, POLLOUT, 0};
-    ::poll(&ready, fd >= 0 ? 1 : 0, timeout);
   }
 };
 
 }  // namespace
 
-PrinterWait& PlainPrinterWait() {
-  static PollWait wait;
-  return wait;
+void PollWritable(int fd, int timeoutMs) {
+  pollfd ready{fd, POLLOUT, 0};
+  ::poll(&ready, fd >= 0 ? 1 : 0, timeoutMs);
 }
 
 bool WouldBlock(int error) {
