@@ -15,6 +15,7 @@
 #include "numbers/answers.h"
 #include "numbers/exact_text.h"
 #include "numbers/format.h"
+#include "numbers/general_paths.h"
 #include "numbers/number_form.h"
 #include "text/cp437.h"
 
@@ -74,18 +75,14 @@ void MeasureEveryRoutine() {
   Measure("format_number_rating", kRatings, sq::FormatNumber);
   Measure("format_number_rating_full", kRatings, sq::FormatNumberInFull);
   Measure("scan_number", kAnswers, sq::ScanNumber);
-  Measure("scan_number_full", kAnswers, sq::ScanNumberInFull);
   Measure("scan_number_record", kRecordCells, sq::ScanNumber);
-  Measure("scan_number_record_full", kRecordCells, sq::ScanNumberInFull);
   Measure("parse_number_answer_record", kRecordCells, sq::ParseNumberAnswer);
   Measure("parse_number_answer_record_full", kRecordCells, sq::ParseNumberAnswerInFull);
   Measure("exact_text_record", kRecordNumbers, sq::ExactText);
   Measure("exact_text_record_full", kRecordNumbers, sq::ExactTextInFull);
-  Measure("append_exact_text_record", kRecordNumbers, [](float value) {
-    static std::string row;
-    row.clear();
-    sq::AppendExactText(row, value);
-    return row.size();
+  Measure("write_exact_text_record", kRecordNumbers, [](float value) {
+    static char row[sq::kExactTextMost];
+    return sq::WriteExactText(row, value);
   });
   Measure("codes_to_utf8_ascii", kAsciiNames, sq::CodesToUtf8);
   Measure("codes_to_utf8_other", kOtherNames, sq::CodesToUtf8);

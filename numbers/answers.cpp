@@ -29,14 +29,8 @@ NumberAnswer AnswerOf(std::string_view line, const NumberScan& scanned) {
 
 }  // namespace
 
-NumberAnswer ParseNumberAnswer(std::string_view line) {
-  // A few digits alone, or with a half, as most cells of a record are: that number, exactly.
-  if (float value = 0; ReadShortNumber(line, value)) return {true, value, nullptr};
-  return AnswerOf(line, ScanNumber(line));
-}
-
 NumberAnswer ParseNumberAnswerInFull(std::string_view line) {
-  return AnswerOf(line, ScanNumberInFull(line));
+  return AnswerOf(line, ScanNumber(line));
 }
 
 TextAnswer ParseTextAnswer(std::string_view line) {

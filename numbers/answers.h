@@ -21,39 +21,36 @@ struct NumberAnswer {
   float value = 0.0f;
   const char* message = nullptr;
 };
-// Digits alone (up to seven) and halves (up to five digits and ".5") are read on a short path;
-// other plain decimals on ScanNumber's.
-NumberAnswer ParseNumberAnswer(std::string_view line);
+// The general parse alone: the number form read at the start of the line (ScanNumber), and
+// nothing but blanks after it. What ParseNumberAnswer gives for every line; it takes what the
+// short path does not, and the tests hold the short path to it.
+NumberAnswer ParseNumberAnswerInFull(std::string_view line);
 
-// The short path: the value of up to seven digits alone, or of up to five followed by ".5",
-// which every such text is exactly as a float; false for any other text. Inline, for a reader
-// of many cells.
-inline bool ReadShortNumber(std::string_view line, float& value) {
+// The answer a line gives. Up to seven digits alone, or up to five followed by ".5", as most
+// answers and a record's cells are, are read on a short path here, inlined where the cells are
+// read: every such text is its value exactly as a float.
+inline NumberAnswer ParseNumberAnswer(std::string_view line) {
+  constexpr std::size_t kMostWholeDigits = 7;
+  constexpr std::size_t kMostHalfDigits = 5;
   // One digit, the most common answer of all.
   if (line.size() == 1) {
     const auto digit = static_cast<std::uint32_t>(line[0] - '0');
-    value = static_cast<float>(digit);
-    return digit <= 9;
+    if (digit <= 9) return {true, static_cast<float>(digit), nullptr};
+    return ParseNumberAnswerInFull(line);
   }
-  constexpr std::size_t kMostWholeDigits = 7;
-  constexpr std::size_t kMostHalfDigits = 5;
   const bool half = line.size() >= 2 && line.substr(line.size() - 2) == ".5";
   const std::string_view digits = half ? line.substr(0, line.size() - 2) : line;
   if (digits.size() > (half ? kMostHalfDigits : kMostWholeDigits) || (digits.empty() && !half)) {
-    return false;
+    return ParseNumberAnswerInFull(line);
   }
   std::uint32_t whole = 0;
   for (const char c : digits) {
     const auto digit = static_cast<std::uint32_t>(c - '0');
-    if (digit > 9) return false;
+    if (digit > 9) return ParseNumberAnswerInFull(line);
     whole = whole * 10 + digit;
   }
-  value = static_cast<float>(whole) + (half ? 0.5f : 0.0f);
-  return true;
+  return {true, static_cast<float>(whole) + (half ? 0.5f : 0.0f), nullptr};
 }
-// The same parse on the general reading of the number form alone (ScanNumberInFull), for the
-// tests and the benchmarks that hold ParseNumberAnswer's short path to it.
-NumberAnswer ParseNumberAnswerInFull(std::string_view line);
 
 struct TextAnswer {
   bool accepted = false;

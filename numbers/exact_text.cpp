@@ -35,11 +35,12 @@ bool ReadsBackAs(std::string_view text, float value) {
 // which from 2^e up is 2^(e-24). A whole number below 2^24 always passes.
 bool ShortestAsItStands(const ShortDecimal& decimal) {
   static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
-  return kPowersOfTen[static_cast<std::size_t>(decimal.places)] <
-         5 * (std::uint64_t{1} << (24 - decimal.binaryExponent));
+  // With places, the magnitude is 1/16 or more, and the spacing a power of two from 2^-28 up.
+  return decimal.places == 0 || kPowersOfTen[static_cast<std::size_t>(decimal.places)] <
+                                    5 * (std::uint64_t{1} << (24 - decimal.binaryExponent));
 }
 
-char* WriteInFull(char* out, float value) {
+[[gnu::noinline]] char* WriteInFull(char* out, float value) {
   char* const limit = out + kExactTextMost;
   if (value == 0 && std::signbit(value)) {
     return std::copy(kNegativeZero.begin(), kNegativeZero.end(), out);
@@ -62,39 +63,19 @@ char* WriteInFull(char* out, float value) {
   return std::to_chars(out, limit, value, std::chars_format::fixed).ptr;
 }
 
-// Every value but 0 and the whole numbers below 10000. Kept apart, so that their path in
-// WriteExactText compiles into a small function of its own.
-[[gnu::noinline]] char* WriteBeyondSmall(char* out, float value) {
-  // Whole numbers and sixteenths whose exact decimal is their shortest text: that text reads
-  // back exactly, since the answer parse divides its digits by a power of ten, both exact, and
-  // the quotient is the float itself.
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
-  if (decimal && ShortestAsItStands(*decimal)) {
-    if (std::signbit(value)) *out++ = '-';
-    return WriteShortDecimal(out, *decimal, true);
-  }
-  return WriteInFull(out, value);
-}
-
 }  // namespace
 
 char* WriteExactText(char* out, float value) {
-  if (value == 0 && !std::signbit(value)) {
-    *out = '0';
-    return out + 1;
+  // Whole numbers and sixteenths whose exact decimal is their shortest text, the most of a
+  // record's numbers (0, posts, counts, halves, ratings): that text reads back exactly, since the
+  // answer parse divides its digits by a power of ten, both exact, and the quotient is the float
+  // itself. A negative zero is not one of them.
+  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
+  if (!decimal || !ShortestAsItStands(*decimal) || (value == 0 && std::signbit(value))) {
+    return WriteInFull(out, value);
   }
-  // Whole numbers below 10000, the most of a record's numbers (posts, counts, ratings): their
-  // digits, as the short path below writes them.
-  if (value >= 1 && value < 10000) {
-    const auto whole = static_cast<std::uint32_t>(value);
-    if (static_cast<float>(whole) == value) return std::to_chars(out, out + 4, whole).ptr;
-  }
-  return WriteBeyondSmall(out, value);
-}
-
-void AppendExactText(std::string& out, float value) {
-  char text[kExactTextMost];
-  out.append(text, WriteExactText(text, value));
+  if (std::signbit(value)) *out++ = '-';
+  return WriteShortDecimal(out, *decimal, true);
 }
 
 std::string ExactText(float value) {

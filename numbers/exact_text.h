@@ -14,14 +14,8 @@ std::string ExactText(float value);
 // The most characters the text of any float takes.
 inline constexpr std::size_t kExactTextMost = 49;
 
-// The same text appended to out, or written at out (room for kExactTextMost characters, the
-// end of the text returned), for a caller that gathers a row in one buffer.
-void AppendExactText(std::string& out, float value);
+// The same text written at out (room for kExactTextMost characters), the end of the text
+// returned: for a caller that gathers a row in one buffer.
 char* WriteExactText(char* out, float value);
-
-// The general writing alone, without the short path for whole numbers and sixteenths: what
-// ExactText gives for every float. For the tests and the benchmarks that hold the short path
-// to it.
-std::string ExactTextInFull(float value);
 
 }  // namespace sq

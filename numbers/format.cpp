@@ -183,36 +183,7 @@ bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
   return decimal.whole < kWholeLimit[static_cast<std::size_t>(decimal.places)];
 }
 
-// The text of the short path written at out (room for kShortMost characters); a null pointer when
-// the value is not for it.
-constexpr int kShortMost = kShortDecimalMost + 2;
-static_assert(kShortMost <= static_cast<int>(kFormattedNumberMost));
-// The short decimal's text, for a value that is not a whole number below 10^7. Kept apart, so
-// that the whole numbers' path of WriteShort compiles into a small function of its own.
-[[gnu::noinline]] char* WriteShortDecimalNumber(char* out, float value) {
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
-  if (!decimal || !HasSevenDigitsAtMost(*decimal)) return nullptr;
-  *out++ = std::signbit(value) ? '-' : ' ';
-  out = WriteShortDecimal(out, *decimal, false);
-  *out++ = ' ';
-  return out;
-}
-
-char* WriteShort(char* out, float value) {
-  // Whole numbers below 10^7 but 0, the most of a ratings table's figures: their digits in the
-  // frame, as the short decimal writes them.
-  const float magnitude = std::fabs(value);
-  if (magnitude >= 1 && magnitude < 10000000) {
-    const auto whole = static_cast<std::uint32_t>(magnitude);
-    if (static_cast<float>(whole) == magnitude) {
-      *out++ = std::signbit(value) ? '-' : ' ';
-      out = std::to_chars(out, out + 8, whole).ptr;
-      *out++ = ' ';
-      return out;
-    }
-  }
-  return WriteShortDecimalNumber(out, value);
-}
+static_assert(kShortDecimalMost + 2 <= static_cast<int>(kFormattedNumberMost));
 
 // The exact decimal's text written at out. Kept apart, so that the short path of
 // WriteFormattedNumber compiles into a small function of its own.
@@ -225,23 +196,19 @@ char* WriteShort(char* out, float value) {
 }  // namespace
 
 char* WriteFormattedNumber(char* out, float value) {
-  if (char* const end = WriteShort(out, value)) return end;
-  return WriteInFull(out, value);
-}
-
-void AppendFormattedNumber(std::string& out, float value) {
-  char text[kShortMost];
-  if (char* const end = WriteShort(text, value)) {
-    out.append(text, end);
-  } else {
-    AppendInFull(out, value);
-  }
+  // Whole numbers and sixteenths of seven digits at most, the most of a ratings table's figures
+  // (605, 612.5, -3, 0), as the short decimal writes them; every other value by its exact decimal.
+  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
+  if (!decimal || !HasSevenDigitsAtMost(*decimal)) return WriteInFull(out, value);
+  *out++ = std::signbit(value) && value != 0 ? '-' : ' ';
+  out = WriteShortDecimal(out, *decimal, false);
+  *out++ = ' ';
+  return out;
 }
 
 std::string FormatNumber(float value) {
-  char text[kShortMost];
-  if (char* const end = WriteShort(text, value)) return std::string(text, end);
-  return FormatNumberInFull(value);
+  char text[kFormattedNumberMost];
+  return std::string(text, WriteFormattedNumber(text, value));
 }
 
 std::string FormatNumberInFull(float value) {

@@ -281,50 +281,6 @@ NumberScan ScanDecimal(Reader& in) {
   return scan;
 }
 
-// Takes the digits from p on into the significand; returns where they end. Past
-// kSignificantDigits digits the significand wraps, and the caller takes the general reading.
-const char* TakeDigits(const char* p, const char* end, std::uint64_t& significand) {
-  for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-    significand = significand * 10 + static_cast<unsigned>(*p - '0');
-  }
-  return p;
-}
-
-// A text that is a plain decimal alone: an optional sign, at most kSignificantDigits digits with
-// at most one point among them, and nothing else; false for any other text. Its value is the
-// general reading's to the bit: a whole number becomes a double exactly as the general
-// reading's significand times 10^0 does, and a fraction takes the very division the general
-// reading makes.
-bool ScanPlainDecimal(std::string_view text, NumberScan& scan) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p != end && *p == '-';
-  if (p != end && (*p == '-' || *p == '+')) ++p;
-  std::uint64_t significand = 0;
-  const char* const whole = p;
-  p = TakeDigits(p, end, significand);
-  std::ptrdiff_t digits = p - whole;
-  std::ptrdiff_t places = 0;
-  if (p != end && *p == '.') {
-    const char* const fraction = ++p;
-    p = TakeDigits(p, end, significand);
-    places = p - fraction;
-    digits += places;
-  }
-  if (p != end || digits == 0 || digits > kSignificantDigits) return false;
-
-  // Below 10^18 the significand converts as a signed number, which is quicker.
-  const auto exact = static_cast<std::int64_t>(significand);
-  const double magnitude =
-      places == 0 ? static_cast<double>(exact)
-                  : static_cast<double>(static_cast<Wide>(exact) /
-                                        kExactPowersOfTen[static_cast<std::size_t>(places)]);
-  scan.end = text.size();
-  // Plain 0, never -0, as the general reading gives.
-  if (magnitude != 0.0) scan.value = negative ? -magnitude : magnitude;
-  return true;
-}
-
 }  // namespace
 
 const char* NumberErrorMessage(NumberError error) {
@@ -340,12 +296,6 @@ const char* NumberErrorMessage(NumberError error) {
 }
 
 NumberScan ScanNumber(std::string_view text) {
-  NumberScan scan;
-  if (ScanPlainDecimal(text, scan)) return scan;
-  return ScanNumberInFull(text);
-}
-
-NumberScan ScanNumberInFull(std::string_view text) {
   Reader in(text);
   if (in.Peek() == '&') return ScanRadix(in);
   return ScanDecimal(in);

@@ -18,13 +18,7 @@ struct NumberScan {
 };
 
 // Reads one number in the number form from the start of the text (decimal form with skipped
-// blanks, optional exponent and type character, or the & radix form). A text that is a plain
-// decimal and nothing else (an optional sign, digits, at most one point: 605, 609.5, -3), as a
-// record's cells hold them, is read on a short path that gives what the general reading gives.
+// blanks, optional exponent and type character, or the & radix form).
 NumberScan ScanNumber(std::string_view text);
-
-// The general reading alone, without the short path: what ScanNumber gives for every text. For
-// the tests and the benchmarks that hold the short path to it.
-NumberScan ScanNumberInFull(std::string_view text);
 
 }  // namespace sq

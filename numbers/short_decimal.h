@@ -18,13 +18,13 @@ struct ShortDecimal {
   int binaryExponent = 0;      // 2^binaryExponent <= magnitude < 2^(binaryExponent + 1)
 };
 
-// Nothing for a magnitude that is not above 0, not a whole number of sixteenths, or not below
-// 2^24 (not a number included).
+// Nothing for a magnitude that is not a whole number of sixteenths, or not below 2^24 (not a
+// number included); 0 is the whole number 0, its binary exponent that of the smallest normal.
 inline std::optional<ShortDecimal> ShortDecimalOf(float magnitude) {
   constexpr float kBeyondShort = 16777216;  // 2^24
   constexpr int kMostPlaces = 4;
   constexpr std::uint32_t kPowersOfFive[] = {1, 5, 25, 125, 625};
-  if (!(magnitude > 0 && magnitude < kBeyondShort)) return std::nullopt;
+  if (!(magnitude >= 0 && magnitude < kBeyondShort)) return std::nullopt;
   // Times 16 is exact, and below 2^28 the float is a whole number exactly when it converts to one.
   const float scaled = magnitude * 16;
   const auto sixteenths = static_cast<std::uint32_t>(scaled);
@@ -38,7 +38,8 @@ inline std::optional<ShortDecimal> ShortDecimalOf(float magnitude) {
     decimal.places = kMostPlaces - halvings;
     decimal.fraction = (rest >> halvings) * kPowersOfFive[decimal.places];
   }
-  // A multiple of 1/16 is a normal float, so its biased exponent field gives the power of two.
+  // A multiple of 1/16 is a normal float or 0, so its biased exponent field gives the power of
+  // two.
   decimal.binaryExponent =
       static_cast<int>((std::bit_cast<std::uint32_t>(magnitude) >> 23) & 0xFF) - 127;
   return decimal;
@@ -48,9 +49,11 @@ inline std::optional<ShortDecimal> ShortDecimalOf(float magnitude) {
 inline constexpr int kShortDecimalMost = 13;
 
 // Writes the decimal in fixed notation, with a "0" before the point of a magnitude below 1 only
-// when asked. Returns the end of what it wrote.
+// when asked (0 itself is always "0"). Returns the end of what it wrote.
 inline char* WriteShortDecimal(char* out, const ShortDecimal& decimal, bool zeroBeforePoint) {
-  if (decimal.whole != 0 || zeroBeforePoint) out = std::to_chars(out, out + 8, decimal.whole).ptr;
+  if (decimal.whole != 0 || zeroBeforePoint || decimal.places == 0) {
+    out = std::to_chars(out, out + 8, decimal.whole).ptr;
+  }
   if (decimal.places == 0) return out;
   *out++ = '.';
   std::uint32_t fraction = decimal.fraction;

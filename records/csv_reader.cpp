@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "text/byte_classes.h"
@@ -23,6 +24,7 @@ constexpr std::size_t kCapacity = CsvReader::kLongestRow + kChunk;
 constexpr std::size_t kLookedAt = kBlockBytes;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kNeverClosed = "not CSV: a quoted cell is never closed";
+constexpr const char* kQuoteOutOfPlace = "not CSV: a quote out of place";
 // The byte after what was read, which stops the one-pass split there.
 constexpr char kEndMark = '\n';
 
@@ -204,17 +206,109 @@ CsvReader::Read CsvReader::EndUnfinished(const CsvRow& row, bool closed) {
   unfinished_->closed = closed;
   if (closed) {
     unfinished_->cells.assign(row.cells.begin(), row.cells.end());
-    unfinished_->text = row.text;
+    unfinished_->printableCells = row.printableCells;
+    unfinished_->asciiCells = row.asciiCells;
   }
   return Read::Ended;
 }
 
-CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
+void CsvReader::FailQuote(std::size_t at) const {
+  // The parser is handed a line at a time, each checked for its length first.
+  const std::size_t next = NextLineEnd(buffer_.get(), at);
+  CheckLength(next < end_ ? PastLineEnd(next) : end_);
+  Fail(line_, kQuoteOutOfPlace);
+}
+
+bool CsvReader::ReadOn(std::size_t& first, std::size_t& second) {
+  CheckLength(end_);
+  std::size_t shift = 0;
+  const bool more = Fill(shift);
+  if (shift == 0) return more;
+  // The row moved to the front of the buffer, and its cells with it; those made of pairs of
+  // quotes stay where they are.
+  const char* const past = buffer_.get() + kCapacity + kLookedAt;
+  for (std::size_t kept = 0; kept < cellCount_; ++kept) {
+    const char* const data = cells_[kept].data();
+    if (!std::less<const char*>()(data, buffer_.get()) && std::less<const char*>()(data, past)) {
+      cells_[kept] = {data - shift, cells_[kept].size()};
+    }
+  }
+  first -= shift;
+  second -= shift;
+  return more;
+}
+
+bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable,
+                                std::uint32_t& beyondAscii) {
+  std::size_t opening = at;
+  std::size_t p = at + 1;  // the byte looked at
+  bool doubled = false;
+  for (;;) {
+    // A block at a time, up to the next quote or line end (or the end mark).
+    for (const char* const data = buffer_.get();;) {
+      const ByteClasses classes = ClassifyBlock(data + p, separatorByte_);
+      const std::uint32_t stops = classes.quotes | classes.lineEnds;
+      const std::uint32_t before = (stops & (0u - stops)) - 1u;
+      unprintable |= classes.unprintable & before;
+      beyondAscii |= classes.beyondAscii & before;
+      if (stops != 0) {
+        p += static_cast<std::size_t>(std::countr_zero(stops));
+        break;
+      }
+      p += kLookedAt;
+    }
+    if (p == end_) {
+      if (ReadOn(opening, p)) continue;
+      // The input ends inside the quotes; a line end last is one the quotes never close.
+      if (end_ > 0 && IsLineEnd(buffer_[end_ - 1])) Fail(rowLine_, kNeverClosed);
+      return false;
+    }
+    const char* const data = buffer_.get();
+    if (data[p] != '"') {
+      // A line end inside the quotes ends a line of the row: CR LF as one.
+      unprintable |= 1;
+      if (data[p] == '\r' || data[p - 1] != '\r') ++line_;
+      ++p;
+      continue;
+    }
+    // A quote: the first of a pair, which stands for one, or the closing one (the last byte of
+    // the input, or one before any other byte).
+    if (p + 1 == end_) ReadOn(opening, p);
+    if (p + 1 < end_ && data[p + 1] == '"') {
+      doubled = true;
+      p += 2;
+      continue;
+    }
+    break;
+  }
+  const char* const data = buffer_.get();
+  if (!doubled) {
+    AddCell(data + opening + 1, p - opening - 1);
+  } else {
+    if (!unquoted_) unquoted_.reset(new char[kCapacity]);
+    char* const begin = unquoted_.get() + unquotedUsed_;
+    char* out = begin;
+    for (std::size_t in = opening + 1; in < p; ++in) {
+      *out++ = data[in];
+      if (data[in] == '"') ++in;
+    }
+    unquotedUsed_ += static_cast<std::size_t>(out - begin);
+    AddCell(begin, static_cast<std::size_t>(out - begin));
+  }
+  at = p + 1;
+  return true;
+}
+
+CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
   cellCount_ = 0;
+  unquotedUsed_ = 0;
   std::size_t cell = start_;
   std::size_t at = start_;
-  // The bytes of the cells that are not printable ASCII, looked for as the row is split.
+  bool quoted = false;
+  // The bytes of the cells that are not printable ASCII, and beyond ASCII, looked for as the row
+  // is split.
   std::uint32_t unprintable = 0;
+  std::uint32_t beyondAscii = 0;
   for (;;) {
     // The cells up to the first byte that is not text or a separator, kept in locals.
     const char* const data = buffer_.get();
@@ -238,6 +332,7 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
       const std::uint32_t before = (stops & (0u - stops)) - 1u;
       std::uint32_t separators = classes.separators & before;
       unprintable |= classes.unprintable & before & ~separators;
+      beyondAscii |= classes.beyondAscii & before;
       while (separators != 0) {
         const char* const found = block + std::countr_zero(separators);
         cells[count++] = {begin, static_cast<std::size_t>(found - begin)};
@@ -253,31 +348,37 @@ CsvReader::Read CsvReader::SplitPlainRow(CsvRow& row) {
     cell = static_cast<std::size_t>(begin - data);
     cellCount_ = count;
     if (at == end_) {
-      CheckLength(end_);
-      std::size_t shift = 0;
-      const bool more = Fill(shift);
-      // The row moved to the front of the buffer, and its cells with it.
-      for (std::size_t kept = 0; kept < cellCount_; ++kept) {
-        cells_[kept] = {cells_[kept].data() - shift, cells_[kept].size()};
-      }
-      cell -= shift;
-      at -= shift;
-      if (more) continue;
+      if (ReadOn(cell, at)) continue;
       AddCell(buffer_.get() + cell, at - cell);
-      TakeCells(row, {buffer_.get() + start_, at - start_});
+      TakeCells(row, unprintable == 0, beyondAscii == 0);
       return EndUnfinished(row, true);
     }
-    if (data[at] == '"') return Read::Quoted;
-    AddCell(data + cell, at - cell);
+    if (buffer_[at] == '"') {
+      // A quote opens a cell, and nowhere else; its closing quote ends the cell.
+      if (at != cell) FailQuote(at);
+      quoted = true;
+      if (!SplitQuotedCell(at, unprintable, beyondAscii)) return EndUnfinished(row, false);
+      if (at == end_) {
+        TakeCells(row, unprintable == 0, beyondAscii == 0);
+        return EndUnfinished(row, true);
+      }
+      if (buffer_[at] == separatorByte_) {
+        cell = ++at;
+        continue;
+      }
+      if (!IsLineEnd(buffer_[at])) FailQuote(at);
+    } else {
+      AddCell(buffer_.get() + cell, at - cell);
+    }
     const std::size_t end = PastLineEnd(at);
     CheckLength(end);
     CountLineEnd(end);
-    TakeCells(row, {data + start_, at - start_});
-    row.printableCells = unprintable == 0;
+    TakeCells(row, unprintable == 0, beyondAscii == 0);
+    // A spreadsheet pads its table with rows of empty cells: they are blank lines; a row with no
+    // quote is one of its separators alone.
+    const bool empty = quoted ? AllEmpty(row.cells) : at - start_ + 1 == cellCount_;
     start_ = end;
-    // A spreadsheet pads its table with rows of empty cells: they are blank lines; a row that is
-    // its separators alone.
-    return row.text.size() + 1 == cellCount_ ? Read::PassedOver : Read::Row;
+    return empty ? Read::PassedOver : Read::Row;
   }
 }
 
@@ -288,10 +389,10 @@ void CsvReader::TakeParsedCells(CsvRow& row) {
     AddCell(parsedText_.data() + from, end - from);
     from = end;
   }
-  TakeCells(row, parsedText_);
+  TakeCells(row, false, false);
 }
 
-CsvReader::Read CsvReader::ParseQuotedRow(CsvRow& row) {
+CsvReader::Read CsvReader::ParseRow(CsvRow& row) {
   parsedText_.clear();
   parsedEnds_.clear();
   rowEnded_ = false;
@@ -328,7 +429,7 @@ CsvReader::Read CsvReader::ParseQuotedRow(CsvRow& row) {
     const std::size_t length = end - at;
     if (csv_parse(&parser_, buffer_.get() + at, length, OnCell, OnRowEnd, this) != length) {
       if (csv_error(&parser_) == CSV_ENOMEM) throw std::bad_alloc();
-      Fail(line_, "not CSV: a quote out of place");
+      Fail(line_, kQuoteOutOfPlace);
     }
     last = buffer_[end - 1];
     if (lineEnds) CountLineEnd(end);
@@ -346,8 +447,7 @@ bool CsvReader::Next(CsvRow& row) {
       break;
     }
     rowLine_ = line_;
-    Read read = splitting_ == Splitting::ParserAlone ? Read::Quoted : SplitPlainRow(row);
-    if (read == Read::Quoted) read = ParseQuotedRow(row);
+    const Read read = splitting_ == Splitting::ParserAlone ? ParseRow(row) : SplitRow(row);
     if (read == Read::Row) {
       row.line = rowLine_;
       return true;

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,10 +19,10 @@ namespace sq {
 struct CsvRow {
   std::span<const std::string_view> cells;
   long line = 0;
-  // A text every cell lies in, for a look at them all at once (empty: none is known).
-  std::string_view text;
-  // Every cell is printable ASCII alone (blank to tilde); false where that is not known.
+  // Every cell is printable ASCII alone (blank to tilde), or ASCII alone: false where that is
+  // not known.
   bool printableCells = false;
+  bool asciiCells = false;
 };
 
 // Why the input cannot be read as CSV, and the line where that showed.
@@ -41,17 +42,20 @@ struct UnfinishedRow {
   std::string start;
   bool closed = false;
   std::vector<std::string_view> cells;
-  std::string_view text;  // as a CsvRow's
+  bool printableCells = false;  // as a CsvRow's
+  bool asciiCells = false;
 };
 
 // Reads the rows of CSV text from a descriptor as they come: quoted cells with separators,
 // quotes and line ends in them, a byte-order mark at the start (or at a line's start), CR LF, LF or
 // CR line ends (each one line), blanks kept as part of their cells, empty lines and rows of empty
-// cells passed over. The separator is the comma, or, when the first line holds none but a semicolon
-// or a tab, that. A row whose line holds no quote is split on the separator in one pass where it
-// lies in the buffer; a row with a quote is read by libcsv in its strict mode, which is what the
-// one-pass split is held to. Memory stays within one row, whose length is bounded. Throws
-// CsvProblem.
+// cells passed over. The separator is the comma, or, when the first line holds none but a
+// semicolon or a tab, that. Each row is split in one pass where it lies in the buffer, a block of
+// bytes at a time, quoted cells and plain ones alike, as libcsv reads CSV in its strict mode,
+// which is what the split is held to; the same pass tells whether every cell is printable ASCII,
+// and ASCII. A cell is a view of its bytes in the buffer, or, when it has quotes doubled inside
+// it, of its text with each pair made one. Memory stays within one row, whose length is bounded.
+// Throws CsvProblem.
 class CsvReader {
  public:
   static constexpr std::size_t kLongestRow = 65536;
@@ -60,12 +64,12 @@ class CsvReader {
   // The comma alone, or the separator the first line shows.
   enum class Separator { Comma, AsTheFirstLine };
 
-  // Rows without a quote split in one pass, or every row read by libcsv: the reference the
-  // one-pass split is held to, for the tests.
-  enum class Splitting { PlainRowsInOnePass, ParserAlone };
+  // Every row split in one pass, or read by libcsv: the reference the split is held to, for the
+  // tests and the fuzzer.
+  enum class Splitting { OnePass, ParserAlone };
 
   explicit CsvReader(int fd, Separator separator = Separator::Comma,
-                     Splitting splitting = Splitting::PlainRowsInOnePass);
+                     Splitting splitting = Splitting::OnePass);
   // Reads with the separator given: one a first line has shown before.
   CsvReader(int fd, char separator);
   ~CsvReader();
@@ -85,7 +89,7 @@ class CsvReader {
 
  private:
   // How reading a row went.
-  enum class Read { Row, PassedOver, Quoted, Ended };
+  enum class Read { Row, PassedOver, Ended };
 
   static void OnCell(void* cell, std::size_t length, void* self);
   static void OnRowEnd(int terminator, void* self);
@@ -103,23 +107,31 @@ class CsvReader {
   bool ToNextRow();
   // Whether the bytes at start_ are a byte-order mark, read on as far as it takes to tell.
   bool AtByteOrderMark();
-  // The row at start_ split on the separator, unless its line has a quote.
-  Read SplitPlainRow(CsvRow& row);
+  // The row at start_ split into its cells.
+  Read SplitRow(CsvRow& row);
+  // The quoted cell whose opening quote is at `at`, read up to its closing quote; `at` is left
+  // after it. False at the end of the input inside the quotes.
+  bool SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable, std::uint32_t& beyondAscii);
+  // More of the row read after the end of the buffer; the cells and the places given move with
+  // it. False at the end of the input.
+  bool ReadOn(std::size_t& first, std::size_t& second);
+  // Refuses the quote out of place at `at` (unless the row is too long by the end of its line).
+  [[noreturn]] void FailQuote(std::size_t at) const;
   // One more cell of the row being read.
   void AddCell(const char* text, std::size_t size) {
     if (cellCount_ == cells_.size()) cells_.resize(2 * cellCount_ + 32);
     cells_[cellCount_++] = {text, size};
   }
   // The cells read as the row's.
-  void TakeCells(CsvRow& row, std::string_view text) const {
+  void TakeCells(CsvRow& row, bool printable, bool ascii) const {
     row.cells = std::span<const std::string_view>(cells_).first(cellCount_);
-    row.text = text;
-    row.printableCells = false;
+    row.printableCells = printable;
+    row.asciiCells = ascii;
   }
   // The cells libcsv gave, as the row's.
   void TakeParsedCells(CsvRow& row);
   // The row at start_ read by libcsv, a line at a time, up to the line end that ends it.
-  Read ParseQuotedRow(CsvRow& row);
+  Read ParseRow(CsvRow& row);
   // Where the line end at `at` ends: a CR LF whole when both are in the buffer.
   std::size_t PastLineEnd(std::size_t at) const;
   // The line ended at `end` counted.
@@ -128,7 +140,7 @@ class CsvReader {
   void CheckLength(std::size_t end) const;
   // The input ended in the row at start_, which has no line end.
   Read EndUnfinished(const CsvRow& row, bool closed);
-  void Fail(long line, std::string reason) const;
+  [[noreturn]] void Fail(long line, std::string reason) const;
 
   int fd_;
   Separator separator_;
@@ -151,7 +163,12 @@ class CsvReader {
   // The cells of the row being read, the first `cellCount_` of them, used again from row to row.
   std::vector<std::string_view> cells_;
   std::size_t cellCount_ = 0;
-  // The cells libcsv gives for a quoted row: their text one after another, and where each ends.
+  // The cells with quotes doubled in them, each pair made one, one after another: room for a
+  // buffer's worth, made when first wanted.
+  std::unique_ptr<char[]> unquoted_;
+  std::size_t unquotedUsed_ = 0;
+  // The cells libcsv gives, read by the parser alone: their text one after another, and where
+  // each ends.
   std::string parsedText_;
   std::vector<std::size_t> parsedEnds_;
   bool rowEnded_ = false;

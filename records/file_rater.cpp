@@ -66,8 +66,8 @@ void ReadRows(CsvReader& reader, const CsvRow& header, RecordColumns& columns, R
   if (last && last->closed && last->cells.size() == header.cells.size()) {
     row.cells = last->cells;
     row.line = last->line;
-    row.text = last->text;
-    row.printableCells = false;
+    row.printableCells = last->printableCells;
+    row.asciiCells = last->asciiCells;
     ReadRow(row, columns, header.cells.size(), races, rowRace, written);
     last.reset();
   }

@@ -251,11 +251,6 @@ std::string RecordHeader(const RecordColumns& columns) {
   return line + "\r\n";
 }
 
-std::string RecordLine(const RecordRow& row) {
-  static const RecordColumns every;
-  return RecordLine(row, every);
-}
-
 std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns) {
   const TypedHorse& horse = row.horse;
   const HorseFinish& finish = row.finish;
@@ -297,17 +292,10 @@ std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns)
 }
 
 std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
-  std::string line;
-  AppendRecordLine(line, row, columns);
-  return line;
-}
-
-void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumns& columns) {
   // Room for the longest the line can be, then the line written into it and the rest let go.
-  const std::size_t at = out.size();
-  out.resize(at + MostRecordLineBytes(row, columns));
-  char* const end = WriteRecordLine(out.data() + at, row, columns);
-  out.resize(static_cast<std::size_t>(end - out.data()));
+  std::string line(MostRecordLineBytes(row, columns), '\0');
+  line.resize(static_cast<std::size_t>(WriteRecordLine(line.data(), row, columns) - line.data()));
+  return line;
 }
 
 char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns) {

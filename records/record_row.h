@@ -44,17 +44,11 @@ struct RecordRow {
 // same value; texts go out as UTF-8, quoted where CSV needs it; the finish as its place or S,
 // the payoff as money is written (12.40), the odds as OddsText writes them (5-2, 2.5).
 std::string RecordHeader(const RecordColumns& columns = RecordColumns());
-std::string RecordLine(const RecordRow& row);
-std::string RecordLine(const RecordRow& row, const RecordColumns& columns);
-// The same line appended to out, each cell written straight into it: for a writer of many rows.
-void AppendRecordLine(std::string& out, const RecordRow& row, const RecordColumns& columns);
-// The same line written at out, which has room for MostRecordLineBytes(row, columns)
-// characters; the end of the line returned.
+std::string RecordLine(const RecordRow& row, const RecordColumns& columns = RecordColumns());
+// The same line written at out, each cell straight into it, for a writer of many rows: out has
+// room for MostRecordLineBytes(row, columns) characters; the end of the line returned.
 std::size_t MostRecordLineBytes(const RecordRow& row, const RecordColumns& columns);
 char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns);
-// The line made the general way, each cell as a text of its own and the cells joined: what
-// RecordLine gives, for the tests that hold it to that.
-std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns);
 
 // A race number as the record writes it, and as a `race` cell reads: a whole number of at most
 // 18 digits, so that one more than the highest is always a number too. Nothing for any other

@@ -64,7 +64,7 @@ void RowAnswers::RefuseCell(std::string_view name, std::string_view cell,
 void RowAnswers::CheckText() const {
   if (row_.printableCells) return;
   // ASCII throughout, the cells are UTF-8 throughout; a control code may still be among them.
-  const bool ascii = !row_.text.empty() && IsAscii(row_.text);
+  const bool ascii = row_.asciiCells;
   for (const Column column : columns_.Order()) {
     const std::string_view cell = Cell(column);
     if (!ascii && !IsUtf8(cell)) Refuse(column, kNotUtf8Text);
@@ -81,11 +81,9 @@ std::int64_t RowAnswers::Race() const {
   return *race;
 }
 
-float RowAnswers::NumberInFull(Column column) const {
+float RowAnswers::NumberWithDecimalComma(Column column) const {
   std::string held;
-  const std::string_view cell = Cell(column);
-  const NumberAnswer answer =
-      ParseNumberAnswer(columns_.TakesDecimalCommas() ? WithDecimalPoint(cell, held) : cell);
+  const NumberAnswer answer = ParseNumberAnswer(WithDecimalPoint(Cell(column), held));
   if (!answer.accepted) RefuseNumber(column, answer.message);
   return answer.value;
 }

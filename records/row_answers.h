@@ -63,13 +63,19 @@ class RowAnswers {
   void ReadOdds(std::optional<BoardOdds>& odds) const;
 
  private:
-  // Plain digits and halves on the short path, here where it is inlined; anything else read in
-  // full (NumberInFull), which refuses a cell that is not a number answer.
+  // The cell read as a number answer, on the answer parse's short path where it is inlined; a
+  // cell with a decimal comma is read with a point where the record takes them. Refuses a cell
+  // that is not a number answer.
   float Number(Column column) const {
-    if (float value = 0; ReadShortNumber(Cell(column), value)) return value;
-    return NumberInFull(column);
+    const std::string_view cell = Cell(column);
+    if (!columns_.TakesDecimalCommas()) {
+      const NumberAnswer answer = ParseNumberAnswer(cell);
+      if (answer.accepted) return answer.value;
+      RefuseNumber(column, answer.message);
+    }
+    return NumberWithDecimalComma(column);
   }
-  float NumberInFull(Column column) const;
+  float NumberWithDecimalComma(Column column) const;
   // A cell that is not a number answer, with the message of the number form when it has one.
   [[noreturn]] void RefuseNumber(Column column, const char* message) const;
   float Within(Column column, const AnswerRange& range) const {

@@ -120,8 +120,8 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
   if (ratings.size() < 2) return;
   // From k = 0 up, the gaps from the best rating; from k = 0 down, from the worst. Along each
   // side every weight exp(-k * gap) is the one before times exp(-step * gap), so that a race
-  // costs one exp a horse a side; the fields are padded to ten horses of no weight, so that the
-  // loop over them has one length.
+  // costs one exp a horse a side; the sums at each point are taken over the horses that ran alone,
+  // in their order.
   const auto [least, most] = std::minmax_element(ratings.begin(), ratings.end());
   for (const int direction : {1, -1}) {
     const float base = direction > 0 ? *least : *most;
@@ -138,11 +138,12 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
       winners += winShares[i] * gap[i];
     }
     const std::size_t points = direction > 0 ? kPoints - kBelowZero : kBelowZero + 1;
+    const std::size_t horses = ratings.size();
     for (std::size_t n = 0; n < points; ++n) {
       double s0 = 0;
       double s1 = 0;
       double s2 = 0;
-      for (std::size_t i = 0; i < kMostHorses; ++i) {
+      for (std::size_t i = 0; i < horses; ++i) {
         s0 += weight[i];
         s1 += gap[i] * weight[i];
         s2 += gapSquared[i] * weight[i];

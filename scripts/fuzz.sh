@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds=${SQ_FUZZ_SECONDS:-30}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-for target in number_form_fuzz program_fuzz rate_record_fuzz; do
+for target in csv_split_fuzz number_form_fuzz program_fuzz rate_record_fuzz; do
   binary=build/fuzz/tests/fuzz/$target
   regressions=tests/fuzz/regressions/$target
   corpus=$(mktemp -d)

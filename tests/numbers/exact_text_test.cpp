@@ -11,6 +11,7 @@
 #include <string>
 
 #include "numbers/answers.h"
+#include "numbers/general_paths.h"
 #include "tests/numbers/float_samples.h"
 
 namespace sq {
@@ -100,11 +101,8 @@ TEST(ExactText, ShortPathWritesWhatTheGeneralWritingDoes) {
   });
 }
 
-TEST(ExactText, BufferFormsWriteTheSameText) {
+TEST(ExactText, TheBufferFormWritesTheSameText) {
   for (const float value : {605.0f, -0.0f, 609.5f, 1e-5f, kReadsWide, -FLT_TRUE_MIN}) {
-    std::string row = "cell,";
-    AppendExactText(row, value);
-    EXPECT_EQ(row, "cell," + ExactText(value));
     char buffer[kExactTextMost];
     const char* const end = WriteExactText(buffer, value);
     EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), ExactText(value));

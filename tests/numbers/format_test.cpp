@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "numbers/general_paths.h"
 #include "tests/numbers/float_samples.h"
 
 namespace sq {
@@ -116,15 +117,12 @@ TEST(FormatNumber, ShortPathWritesWhatTheExactDecimalDoes) {
   });
 }
 
-TEST(FormatNumber, AppendsOrWritesToTheTextGathered) {
-  std::string line = "Rating";
-  AppendFormattedNumber(line, 605);
-  AppendFormattedNumber(line, 0.1f);
-  EXPECT_EQ(line, "Rating 605  .1 ");
-  char written[2 * kFormattedNumberMost];
+TEST(FormatNumber, WritesIntoTheTextGathered) {
+  char written[3 * kFormattedNumberMost];
   char* end = WriteFormattedNumber(written, -3);
   end = WriteFormattedNumber(end, -1.234567e-38f);
-  EXPECT_EQ(std::string(written, end), "-3 -1.234567E-38 ");
+  end = WriteFormattedNumber(end, 0.1f);
+  EXPECT_EQ(std::string(written, end), "-3 -1.234567E-38  .1 ");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The one-pass split of plain rows held to libcsv reading every row, on random texts: plain,
+// The one-pass split held to libcsv reading every row, on random texts: plain,
 // quoted and misquoted cells, the three separators, CR, LF and CR LF, empty lines and rows of
 // empty cells, a byte-order mark, a last line with or without its end, read whole or in pieces.
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ std::vector<std::string> SplitRows(int fd, CsvReader::Separator separator) {
 constexpr CsvReader::Separator kSeparators[] = {CsvReader::Separator::Comma,
                                                 CsvReader::Separator::AsTheFirstLine};
 
-TEST(CsvSplit, PlainRowsReadAsLibcsvReadsThem) {
+TEST(CsvSplit, RowsReadAsLibcsvReadsThem) {
   std::mt19937 random(25);
   for (int n = 0; n < 3000; ++n) {
     const std::string text = RandomText(random, std::uniform_int_distribution<int>(0, 8)(random));
@@ -140,27 +140,32 @@ TEST(CsvSplit, RowsSplitBetweenReadsReadTheSame) {
   }
 }
 
-// The split tells whether every cell of a row is printable ASCII, blank to tilde, in every
-// block of the row and whichever separator stands between the cells; a quoted row is not
-// looked at.
+// The split tells whether every cell of a row is printable ASCII, blank to tilde, and whether
+// every cell is ASCII, in every block of the row, whichever separator stands between the cells
+// and whether the cells are quoted or not.
 TEST(CsvSplit, ARowIsKnownPrintableExactlyWhenEveryCellIs) {
   struct Case {
     std::string header;
     std::string row;
     bool printable;
+    bool ascii;
   };
   const std::string wide = "abcdefghijklmnopqrstuvwxyz,0123456789,ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   const Case cases[] = {
-      {"a,b,c", "x y,~!,z", true},
-      {"a,b,c", "x,\x7F,z", false},
-      {"a,b,c", "x,\x01,z", false},
-      {"a,b,c", "x,\xC3\xA9,z", false},
-      {"a\tb", "x y\t~", true},
-      {"a;b", "x\t;y", false},
-      {"a,b,c", wide, true},
-      {"a,b,c", wide.substr(0, 33) + "\x7F" + wide.substr(33), false},
-      {"a,b,c", wide + "\x1F", false},
-      {"a,b,c", "\"x\",y,z", false},
+      {"a,b,c", "x y,~!,z", true, true},
+      {"a,b,c", "x,\x7F,z", false, true},
+      {"a,b,c", "x,\x01,z", false, true},
+      {"a,b,c", "x,\xC3\xA9,z", false, false},
+      {"a\tb", "x y\t~", true, true},
+      {"a;b", "x\t;y", false, true},
+      {"a,b,c", wide, true, true},
+      {"a,b,c", wide.substr(0, 33) + "\x7F" + wide.substr(33), false, true},
+      {"a,b,c", wide + "\x1F", false, true},
+      {"a,b,c", "\"x\",y,z", true, true},
+      {"a,b,c", "\"x,\"\"y\"\"\",y,z", true, true},
+      {"a\tb", "\"x\ty\"\tz", false, true},
+      {"a,b,c", "\"x\ny\",y,z", false, true},
+      {"a,b,c", "x,\"" + wide + "\xC3\xA9\",z", false, false},
   };
   for (const Case& one : cases) {
     const TextInput input(one.header + "\n" + one.row + "\r\n");
@@ -169,6 +174,7 @@ TEST(CsvSplit, ARowIsKnownPrintableExactlyWhenEveryCellIs) {
     ASSERT_TRUE(reader.Next(row));
     ASSERT_TRUE(reader.Next(row)) << one.row;
     EXPECT_EQ(row.printableCells, one.printable) << one.row;
+    EXPECT_EQ(row.asciiCells, one.ascii) << one.row;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/record_line_in_full.h"
 #include "tests/handicap/typed_horses.h"
 #include "tests/records/record_files.h"
 
@@ -178,10 +179,9 @@ TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
     std::string problem;
     const std::optional<RecordColumns> columns = RecordColumns::Read(names, problem);
     ASSERT_TRUE(columns) << problem;
-    std::string line = "before,";
-    AppendRecordLine(line, row, *columns);
-    ASSERT_EQ(line, "before," + RecordLineInFull(row, *columns));
-    ASSERT_EQ(RecordLine(row, *columns), RecordLineInFull(row, *columns));
+    const std::string line = RecordLine(row, *columns);
+    ASSERT_EQ(line, RecordLineInFull(row, *columns));
+    ASSERT_LE(line.size(), MostRecordLineBytes(row, *columns));
   }
 }
 

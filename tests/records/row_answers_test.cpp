@@ -95,7 +95,7 @@ TEST(RowAnswers, ACellIsUtf8OnItsOwn) {
   cells[0] = std::string_view(text).substr(0, 1);
   cells[1] = std::string_view(text).substr(2, 1);
   cells[2] = std::string_view(text).substr(3, 1);
-  const CsvRow row{cells, 4, text};
+  const CsvRow row{cells, 4};
   const RecordColumns columns;
   try {
     RowAnswers(row, columns).CheckText();

@@ -12,6 +12,7 @@
 #include "numbers/answers.h"
 #include "numbers/exact_text.h"
 #include "numbers/format.h"
+#include "numbers/general_paths.h"
 #include "numbers/number_form.h"
 #include "tests/numbers/number_texts.h"
 
@@ -46,12 +47,6 @@ TEST(ShortPathsSweep, ExactTextForEverySixteenthBelowTwoToThe24) {
 }
 
 void ExpectSameReading(const std::string& text) {
-  const NumberScan fast = ScanNumber(text);
-  const NumberScan full = ScanNumberInFull(text);
-  ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.value), std::bit_cast<std::uint64_t>(full.value))
-      << text;
-  ASSERT_EQ(fast.end, full.end) << text;
-  ASSERT_EQ(fast.error, full.error) << text;
   const NumberAnswer answer = ParseNumberAnswer(text);
   const NumberAnswer answerInFull = ParseNumberAnswerInFull(text);
   ASSERT_EQ(answer.accepted, answerInFull.accepted) << text;
@@ -61,11 +56,11 @@ void ExpectSameReading(const std::string& text) {
 }
 
 // Every plain decimal of up to six digits, unsigned, with a minus and with a plus.
-TEST(ShortPathsSweep, ScanNumberForEveryPlainDecimalOfSixDigits) {
+TEST(ShortPathsSweep, ParseNumberAnswerForEveryPlainDecimalOfSixDigits) {
   testing::ForEveryPlainDecimal(6, {"", "-", "+"}, ExpectSameReading);
 }
 
-TEST(ShortPathsSweep, ScanNumberForEveryWholeNumberBelowTwoToThe24) {
+TEST(ShortPathsSweep, ParseNumberAnswerForEveryWholeNumberBelowTwoToThe24) {
   for (int n = 0; n <= 16777216; ++n) {
     ExpectSameReading(std::to_string(n));
     ExpectSameReading(std::to_string(-n));
