@@ -46,17 +46,8 @@ class CauseKeepingSink final : public PrinterSink {
  public:
   CauseKeepingSink(std::unique_ptr<PrinterSink> sink, int& cause)
       : sink_(std::move(sink)), cause_(cause) {}
-  void PutCode(std::uint8_t code) override {
-    Keep([&] { sink_->PutCode(code); });
-  }
-  void PutCodes(std::string_view codes) override {
-    Keep([&] { sink_->PutCodes(codes); });
-  }
-  void LineEnd() override {
-    Keep([&] { sink_->LineEnd(); });
-  }
-  void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
-    Keep([&] { sink_->PutLines(codes, lineEnds); });
+  void PutLines(const LaidLines& lines) override {
+    Keep([&] { sink_->PutLines(lines); });
   }
   void Finish() override {
     Keep([&] { sink_->Finish(); });

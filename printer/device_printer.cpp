@@ -51,7 +51,7 @@ constexpr std::chrono::milliseconds kWriteStep{250};
 class BusyWrite final : public WriteWait {
  public:
   BusyWrite(std::chrono::milliseconds limit, PrinterWait& wait) : busy_(limit, wait) {}
-  bool Retry(int fd, int error) override {
+  bool AwaitRoom(int fd, int error) override {
     wroteNothing_ = error == 0;
     if (!WouldBlock(error) && error != EBUSY) return false;
     busy_.Wait(fd, kWriteStep);
@@ -94,11 +94,13 @@ class DevicePrinter final : public PrinterSink {
   DevicePrinter(const DevicePrinter&) = delete;
   DevicePrinter& operator=(const DevicePrinter&) = delete;
 
-  void PutCode(std::uint8_t code) override {
-    const char byte = static_cast<char>(code);
-    Send({&byte, 1});
+  // Every code goes out on its own, the moment it is printed, and each line end as a CR LF.
+  void PutLines(const LaidLines& lines) override {
+    ForEachLine(lines, [this](std::string_view codes, bool ended) {
+      for (std::size_t at = 0; at < codes.size(); ++at) Send(codes.substr(at, 1));
+      if (ended) Send(LineLayout::kPaperLineEnd);
+    });
   }
-  void LineEnd() override { Send("\r\n"); }
   // Nothing is held back; but what a file system has not stored yet may fail now (on a network
   // file system, say). An interrupted close has closed all the same.
   void Finish() override {

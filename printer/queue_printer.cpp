@@ -75,15 +75,18 @@ class QueuePrinter final : public PrinterSink {
   QueuePrinter(const QueuePrinter&) = delete;
   QueuePrinter& operator=(const QueuePrinter&) = delete;
 
-  void PutCode(std::uint8_t code) override {
-    text_.clear();
-    AppendQueueText(text_, code);
-    Write(text_);
-  }
-
-  void LineEnd() override {
-    Write("\r\n");
-    if (Cups().httpFlushWrite(http_.get()) < 0) Fail(Message(Cups().cupsLastError()));
+  // Each code as it is printed, and each line pushed on to the scheduler at its end.
+  void PutLines(const LaidLines& lines) override {
+    ForEachLine(lines, [this](std::string_view codes, bool ended) {
+      for (const char code : codes) {
+        text_.clear();
+        AppendQueueText(text_, static_cast<std::uint8_t>(code));
+        Write(text_);
+      }
+      if (!ended) return;
+      Write(LineLayout::kPaperLineEnd);
+      if (Cups().httpFlushWrite(http_.get()) < 0) Fail(Message(Cups().cupsLastError()));
+    });
   }
 
   void Finish() override {

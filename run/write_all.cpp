@@ -13,7 +13,7 @@ namespace {
 // A write nobody watches waits as long as it takes.
 class PollWait final : public WriteWait {
  public:
-  bool Retry(int fd, int error) override {
+  bool AwaitRoom(int fd, int error) override {
     if (!WouldBlock(error)) return false;
     PollWritable(fd, -1);
     return true;
@@ -45,7 +45,7 @@ bool WriteAll(int fd, std::string_view text, WriteWait& wait) {
       continue;
     }
     const int error = n == 0 ? 0 : errno;
-    if (error == EINTR || wait.Retry(fd, error)) continue;
+    if (error == EINTR || wait.AwaitRoom(fd, error)) continue;
     errno = error == 0 ? EIO : error;
     return false;
   }

@@ -14,7 +14,7 @@ class WriteWait {
   // Called with the error of a write that failed, or 0 for one that wrote nothing without an
   // error. Waits until fd may take more and returns true to try again; false gives the write
   // up with that error (EIO for 0).
-  virtual bool Retry(int fd, int error) = 0;
+  virtual bool AwaitRoom(int fd, int error) = 0;
 
  protected:
   ~WriteWait() = default;

@@ -50,7 +50,7 @@ bool TakeAgain(int fd, const std::optional<termios>& taken) {
 class KeptKeysWait final : public WriteWait {
  public:
   explicit KeptKeysWait(TerminalInput& input) : input_(input) {}
-  bool Retry(int fd, int error) override {
+  bool AwaitRoom(int fd, int error) override {
     if (!WouldBlock(error)) return false;
     input_.AwaitOutput(fd);
     return true;
