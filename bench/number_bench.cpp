@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
 #include "numbers/answers.h"
 #include "numbers/exact_text.h"
 #include "numbers/format.h"
 #include "numbers/general_paths.h"
 #include "numbers/number_form.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "console/keys.h"
 #include "console/line_printer.h"
-#include "console/run_end.h"
 #include "console/screen_model.h"
+#include "run/run_end.h"
 
 namespace sq {
 
@@ -84,10 +84,10 @@ class Console {
 
   const ScreenModel& Model() const { return model_; }
 
-  // Turns the key-label line off. Empty on purpose: this console never shows that line (Ctrl+T,
-  // which switches it, changes nothing either), so row 25 is always open to the program. The
-  // run still starts with it.
-  void HideKeyLabels() {}
+  // Leaves the key-label line off, as the run starts with it: this console never shows that line
+  // (Ctrl+T, which would switch it, changes nothing either), so nothing changes on the screen and
+  // row 25 stays open to MoveCursor. The first step of every run, which keeps it so.
+  void LeaveKeyLabelsOff() {}
   // The wide screen (mode 2), the only mode offered.
   void SetScreenMode(int mode);
   void SetTextWidth(int columns);

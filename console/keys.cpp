@@ -4,9 +4,9 @@
 #include <iterator>
 #include <map>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
 #include "text/byte_classes.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace sq {
 

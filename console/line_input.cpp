@@ -186,7 +186,7 @@ class LineEditor {
       case Action::IgnoreAndLeaveInsert:
         insert_ = false;
         break;
-      case Action::ToggleKeyLabels:  // a line never shown (Console::HideKeyLabels)
+      case Action::ToggleKeyLabels:  // a line never shown (Console::LeaveKeyLabelsOff)
       case Action::Ignore:
         break;
       case Action::Refuse:

@@ -9,8 +9,6 @@ namespace sq {
 
 class Console;
 
-inline constexpr std::size_t kMaxAnswerLength = 255;
-
 // What "Redo from start" does with the keys typed after the refused answer: they answer the
 // question asked again, or, where the questions are typed ahead from paper (the entry form),
 // those that had come when the refusal was shown are dropped (Console::DropTypedAhead).

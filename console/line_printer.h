@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "console/line_layout.h"
 #include "console/printer_sink.h"
 
 namespace sq {
@@ -18,9 +18,6 @@ inline constexpr const char* kDeviceFault = "Device fault";
 inline constexpr const char* kDeviceUnavailable = "Device unavailable";
 inline constexpr const char* kDeviceIoError = "Device I/O error";
 
-// Whether every code takes a column on the printer: 32 and up, the control codes below not.
-bool AllPrintable(std::string_view codes);
-
 // Opens the sink for one report: the report's title (the job name on a print queue) and how the
 // sink waits while the printer is busy. Throws a Failure with the printer's message when the
 // printer cannot be opened.
@@ -28,14 +25,14 @@ using PrinterOpener =
     std::function<std::unique_ptr<PrinterSink>(const std::string& title, PrinterWait& wait)>;
 
 // The line printer: opened at a report's first character, every character handed on at once,
-// CR LF line ends, 80 printable characters a line. A failure throws a Failure with the printer's
-// message; the printer is then closed and opens again at the next character, and the report
-// that was printing catches it. What each call puts is laid out on the lines first, and handed
-// to the printer in one piece at the end of the call; a report written whole at once can be
-// gathered and handed on in one piece too.
+// laid out by the line rules (LineLayout: CR LF line ends, 80 printable characters a line). A
+// failure throws a Failure with the printer's message; the printer is then closed and opens
+// again at the next character, and the report that was printing catches it. What each call puts
+// is laid out on the lines first, and handed to the printer in one piece at the end of the call;
+// a report written whole at once can be gathered and handed on in one piece too.
 class LinePrinter {
  public:
-  static constexpr int kWidth = 80;
+  static constexpr int kWidth = LineLayout::kWidth;
 
   explicit LinePrinter(PrinterOpener open);
   ~LinePrinter();
@@ -48,13 +45,22 @@ class LinePrinter {
   // Names the next report (the job name on a print queue). A report still open ends first.
   void BeginReport(std::string title);
 
-  void PutText(std::string_view text);
-  void PutLine(std::string_view text);
-  // Puts the text as PutLine does when the line rules move nothing in it: from the start of a
-  // line, printable codes, fewer than kWidth of them. False, with nothing put, otherwise.
-  bool PutWholeLine(std::string_view text);
-  void TabTo(int column);
-  void LineEnd();
+  void PutText(std::string_view text) {
+    layout_.PutText(text);
+    Send();
+  }
+  void PutLine(std::string_view text) {
+    layout_.PutLine(text);
+    Send();
+  }
+  void TabTo(int column) {
+    layout_.TabTo(column);
+    Send();
+  }
+  void LineEnd() {
+    layout_.LineEnd();
+    Send();
+  }
   // From Gather to SendGathered what is put is laid out as it would go, and goes to the printer
   // in one piece at SendGathered: the same bytes, in one call of the sink.
   void Gather() { gathering_ = true; }
@@ -63,29 +69,23 @@ class LinePrinter {
   // character opens the printer again.
   void Close();
 
-  // Printable characters put since the last line end (0 to 80).
-  int Column() const { return column_; }
+  // Printable characters put since the last line end (0 to 79).
+  int Column() const { return layout_.Column(); }
 
  private:
-  // The line keeping, into what waits to be sent.
-  void LayText(std::string_view text);
-  void LayCode(unsigned char code);
-  // Codes laid out as LayCode lays them out, the ones that fit the line in one piece.
-  void LayRun(std::string_view codes);
-  void LayLineEnd();
-  // Hands what waits to the printer, unless it is being gathered.
-  void Send();
+  // Hands what is laid out to the printer, unless it is being gathered.
+  void Send() {
+    if (!gathering_ && !layout_.Empty()) SendLaid();
+  }
+  void SendLaid();
   PrinterSink& Sink();
 
   PrinterOpener open_;
   std::string title_ = "STRIDEQUILLARY";
   std::unique_ptr<PrinterSink> sink_;
   PrinterWait* wait_ = &PlainPrinterWait();
-  int column_ = 0;
-  int sentColumn_ = 0;  // the column once what was sent is printed
-  // Laid out, not yet sent: the codes, and where the lines end among them.
-  std::string laid_;
-  std::vector<std::size_t> lineEnds_;
+  LineLayout layout_;
+  int sentColumn_ = 0;  // where the line stands once what was sent is printed
   bool gathering_ = false;
 };
 

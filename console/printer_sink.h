@@ -2,40 +2,41 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace sq {
 
-// Where the printer channel's characters end up for one report: opened at the report's first
-// character, ended with Finish. Every operation that fails throws a Failure carrying the
-// printer's message; a sink that has failed is dropped, never used again.
+// Lines as the line rules laid them out (LineLayout): the 8-bit codes (code page 437), and where
+// each line ends among them. The codes after the last line end have none yet: their line goes
+// on in the lines handed over next.
+struct LaidLines {
+  std::string_view codes;
+  std::span<const std::size_t> lineEnds;
+};
+
+// Each line of the laid-out lines in turn: its codes, and whether a line end follows them.
+template <typename Each>
+void ForEachLine(const LaidLines& lines, Each each) {
+  std::size_t from = 0;
+  for (const std::size_t end : lines.lineEnds) {
+    each(lines.codes.substr(from, end - from), true);
+    from = end;
+  }
+  if (from < lines.codes.size()) each(lines.codes.substr(from), false);
+}
+
+// Where the printer channel's lines end up for one report: opened at the report's first
+// character, handed the lines as they are laid out, ended with Finish. Every operation that
+// fails throws a Failure carrying the printer's message; a sink that has failed is dropped,
+// never used again.
 class PrinterSink {
  public:
   virtual ~PrinterSink() = default;
 
-  // One character code as the report holds it (8-bit, code page 437).
-  virtual void PutCode(std::uint8_t code) = 0;
-  // Several codes one after another, as PutCode would take them; a sink that can take them in
-  // one piece does.
-  virtual void PutCodes(std::string_view codes) {
-    for (char code : codes) PutCode(static_cast<std::uint8_t>(code));
-  }
-  // The end of a printed line.
-  virtual void LineEnd() = 0;
-  // Lines one after another: the codes, and where each line ends among them; the codes after
-  // the last line end go without one. As PutCodes and LineEnd would take them; a sink that can
-  // take them in one piece does.
-  virtual void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) {
-    std::size_t from = 0;
-    for (const std::size_t end : lineEnds) {
-      if (end > from) PutCodes(codes.substr(from, end - from));
-      LineEnd();
-      from = end;
-    }
-    if (from < codes.size()) PutCodes(codes.substr(from));
-  }
+  // Lines laid out by the line rules, each line end a CR LF on paper (a sink for a screen or a
+  // stream may end them its own way).
+  virtual void PutLines(const LaidLines& lines) = 0;
   // The end of the report: what was sent goes to paper.
   virtual void Finish() = 0;
 };
@@ -51,7 +52,7 @@ class PrinterWait {
 };
 
 // Waiting with poll alone, for a printer nobody watches: the same wait as a write's that nobody
-// watches (write_all.cpp).
+// watches (run/write_all.h).
 PrinterWait& PlainPrinterWait();
 
 }  // namespace sq

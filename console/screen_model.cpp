@@ -1,8 +1,8 @@
 #include "console/screen_model.h"
 
-#include "console/cp437.h"
 #include "console/line_fit.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace sq {
 

@@ -13,9 +13,9 @@ void RunScreensWith(Console& console, const RaceSteps& steps) {
   // marker after its last horse.
   RaceField field;
 
-  // The first step of the run, which leaves row 25 open to the prompts (Console::HideKeyLabels
-  // says why it has nothing to do).
-  console.HideKeyLabels();
+  // The first step of the run: the key-label line stays off, and row 25 open to the prompts of
+  // the title screen, the continue prompt and the printing questions.
+  console.LeaveKeyLabelsOff();
   ShowNoticeScreen(console);
   console.SetTextWidth(40);
   console.ClearScreen();

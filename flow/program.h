@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "console/console.h"
+#include "entry/entry.h"
 #include "flow/screens.h"
-#include "handicap/entry.h"
 #include "handicap/field.h"
 #include "results/ratings_screen.h"
 

@@ -119,4 +119,12 @@ struct TypedHorse {
 // What the arithmetic takes from a horse whose every answer passed the rules.
 HorseAnswers AnswersOf(const TypedHorse& horse);
 
+// A horse the entry form has just stored in the field: its answers as typed, its figures, and
+// the slot it was entered into (1 for the first horse of a race).
+struct EnteredHorse {
+  const TypedHorse& horse;
+  RatingResult result;
+  int slot;
+};
+
 }  // namespace sq

@@ -4,12 +4,12 @@
 #include <new>
 #include <string>
 
-#include "console/run_end.h"
 #include "flow/program.h"
 #include "main/command_line.h"
 #include "main/parting_words.h"
 #include "main/rate_command.h"
 #include "main/session.h"
+#include "run/run_end.h"
 
 int main(int argc, char** argv) {
   const sq::CommandLine line = sq::ParseCommandLine(argc, argv);

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <signal.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
 // What the run still has to say on standard error when it ends, however it ends: at its normal
-// end, or on a signal that ends it, which must find the words ready to write without
-// allocating or locking. The words are set from the program's own code only; two buffers take
-// turns, and the one that holds the latest words is published with one atomic store, so a
-// handler never reads a buffer that is being changed. One set of words for the process.
+// end, or on a signal that ends it (run/signals.h, whose handler calls Deliver once), which must
+// find the words ready to write without allocating or locking. The words are set from the program's
+// own code only; two buffers take turns, and the one that holds the latest words is published with
+// one atomic store, so a handler never reads a buffer that is being changed. One set of words for
+// the process.
 namespace sq::parting {
 
 // The words the end of the run writes, replacing any before (empty: nothing to say).
@@ -27,35 +26,12 @@ struct RescuePlace {
   std::string file;
 };
 // Where the words go when standard error cannot take them: the first place that takes them.
-// Set before Arm, and kept; `standardErrorGone` when standard error is known to reach nobody
-// (it was closed when the program started).
+// Set before the signals are armed, and kept; `standardErrorGone` when standard error is known to
+// reach nobody (it was closed when the program started).
 void SetRescue(std::vector<RescuePlace> places, bool standardErrorGone);
 // Writes the words to standard error, or when it cannot take them, to the first rescue place
 // that can; the file they went to is told through `rescuedIn` (null: standard error, or
 // nowhere). False when nothing took them. Async-signal-safe.
 bool Deliver(const char** rescuedIn = nullptr);
-
-// Takes over every signal that ends the process (those ignored now stay ignored) and the crash
-// signals: the handler delivers the words (to standard error, or a rescue place), puts the signal's
-// action back as it was and lets the signal take its course, so the process ends by it as before. A
-// handler installed later over these (the terminal's) and handing the signal on runs first. False,
-// with every action as it was, when the handlers cannot be installed.
-bool Arm();
-// Puts every signal's action back as it was before Arm.
-void Disarm();
-
-// Holds back the signals that end the process from outside while it lives: one that comes
-// meanwhile is handled once what the words tell and the words agree again (the rows written
-// and the words that list those still waiting, say).
-class Held {
- public:
-  Held();
-  ~Held();
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-
- private:
-  sigset_t before_{};
-};
 
 }  // namespace sq::parting

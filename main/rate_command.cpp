@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,16 +11,17 @@
 #include <vector>
 
 #include "console/line_printer.h"
-#include "console/run_end.h"
-#include "numbers/failure.h"
 #include "printer/printer_setting.h"
 #include "printer/stream_printer.h"
 #include "records/file_rater.h"
 #include "records/quoted_cell.h"
 #include "results/printed_report.h"
+#include "run/failure.h"
+#include "run/run_end.h"
+#include "run/signals.h"
+#include "scorecard/add_rated_race.h"
 #include "scorecard/line_record.h"
 #include "scorecard/odds_line.h"
-#include "scorecard/rated_race.h"
 #include "scorecard/summary.h"
 
 namespace sq {
@@ -46,17 +46,8 @@ class CauseKeepingSink final : public PrinterSink {
  public:
   CauseKeepingSink(std::unique_ptr<PrinterSink> sink, int& cause)
       : sink_(std::move(sink)), cause_(cause) {}
-  void PutCode(std::uint8_t code) override {
-    Keep([&] { sink_->PutCode(code); });
-  }
-  void PutCodes(std::string_view codes) override {
-    Keep([&] { sink_->PutCodes(codes); });
-  }
-  void LineEnd() override {
-    Keep([&] { sink_->LineEnd(); });
-  }
-  void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
-    Keep([&] { sink_->PutLines(codes, lineEnds); });
+  void PutLines(const LaidLines& lines) override {
+    Keep([&] { sink_->PutLines(lines); });
   }
   void Finish() override {
     Keep([&] { sink_->Finish(); });
@@ -266,9 +257,7 @@ int Failed(const std::string& message) {
 }  // namespace
 
 int RunRateCommand(const CommandLine& line) {
-  // A reader that has gone and a file grown past its limit are failed writes, not deaths.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  signals::IgnoreFailedWrites();
   const std::string& file = *line.rate;
   const bool fromStandardInput = file == kStandardInput;
   // The file's name as the messages show it: escaped, so that none acts on a terminal.

@@ -7,22 +7,23 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "console/run_end.h"
 #include "main/parting_words.h"
 #include "main/record_place.h"
 #include "main/unwritten_words.h"
 #include "printer/printer_setting.h"
 #include "records/quoted_cell.h"
 #include "records/race_record.h"
+#include "run/run_end.h"
+#include "run/signals.h"
 #include "script/script_keys.h"
 #include "script/transcript.h"
 #include "terminal/terminal.h"
@@ -160,7 +161,7 @@ void PrepareRescue(bool errorClosed) {
 // (the keys read meanwhile, the break key giving up), the signals that end the run held back
 // once the lock is had, until the words say what was written.
 LockWaiting WaitingThrough(const RaceRecord& record, Console* console,
-                           std::optional<parting::Held>& held) {
+                           std::optional<signals::EndingSignalsHeld>& held) {
   LockWaiting waiting;
   waiting.most = kLockWait;
   if (console != nullptr) {
@@ -168,7 +169,7 @@ LockWaiting WaitingThrough(const RaceRecord& record, Console* console,
   }
   // A signal during the wait tells the rows as waiting for the lock.
   waiting.told = [&record] {
-    const parting::Held telling;
+    const signals::EndingSignalsHeld telling;
     parting::Set(UnwrittenWords(record));
   };
   waiting.locked = [&held] { held.emplace(); };
@@ -178,7 +179,7 @@ LockWaiting WaitingThrough(const RaceRecord& record, Console* console,
 // Records each horse the entry form stores, the words for the end of the run kept up to date:
 // the horse joins the rows that wait and the words with it, then the lock is waited for with
 // the signals free to end the run, and the rows go out.
-RaceSteps RecordingSteps(RaceRecord& record, std::optional<parting::Held>& held,
+RaceSteps RecordingSteps(RaceRecord& record, std::optional<signals::EndingSignalsHeld>& held,
                          const EntryRules& rules) {
   RaceSteps steps;
   steps.enterRace = [&record, &held, rules](Console& console, RaceField& field) {
@@ -187,7 +188,7 @@ RaceSteps RecordingSteps(RaceRecord& record, std::optional<parting::Held>& held,
         console, field,
         [&record, &console, &held](const EnteredHorse& entered) {
           {
-            const parting::Held entering;
+            const signals::EndingSignalsHeld entering;
             record.Enter(entered);
             parting::Set(UnwrittenWords(record));
           }
@@ -204,7 +205,7 @@ RaceSteps RecordingSteps(RaceRecord& record, std::optional<parting::Held>& held,
 // The waiting rows tried a last time once the terminal is given back; those still waiting are
 // told on standard error (or, when it takes nothing, left in a file of their own) and end the
 // run as failed. A signal meanwhile ends the run once they are told.
-int SettleRecord(RaceRecord& record, std::optional<parting::Held>& held, int status) {
+int SettleRecord(RaceRecord& record, std::optional<signals::EndingSignalsHeld>& held, int status) {
   record.SetWaiting(WaitingThrough(record, nullptr, held));
   record.Retry();
   if (!held) held.emplace();
@@ -213,7 +214,8 @@ int SettleRecord(RaceRecord& record, std::optional<parting::Held>& held, int sta
   const bool waiting = record.Unwritten() > 0;
   if (waiting) parting::Deliver();
   parting::Set({});
-  parting::Disarm();
+  signals::SetLastWords(nullptr);
+  signals::Disarm();
   held.reset();
   return waiting ? kExitFailed : status;
 }
@@ -231,9 +233,7 @@ int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& 
                          const RunOptions& options) {
   bool errorClosed = false;
   if (!OpenClosedStandardDescriptors(errorClosed)) return StartFailed();
-  // A reader that has gone and a file grown past its limit are failed writes, not deaths.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  signals::IgnoreFailedWrites();
   const bool keysFromTerminal = ::isatty(STDIN_FILENO) != 0;
   const bool screenOnTerminal = ::isatty(STDOUT_FILENO) != 0;
 
@@ -246,13 +246,17 @@ int RunOnStandardStreams(const std::function<void(Console&, const RaceSteps&)>& 
   RaceSteps steps = EntrySteps(options.entry);
   std::vector<std::string> toldAtStart;
   // The signals that end the run, held back while rows go out and the words catch up.
-  std::optional<parting::Held> held;
+  std::optional<signals::EndingSignalsHeld> held;
   if (record) {
     toldAtStart = TellCutRows(*record);
     TakeRescuedRows(*record);
     PrepareRescue(errorClosed);
-    // Before the terminal's own handlers, which give the terminal back and hand the signal on.
-    parting::Arm();
+    // A signal that ends the run gives the terminal back (once there is one), then writes the
+    // words, at once or from a rescue place.
+    signals::SetLastWords([] { return parting::Deliver(); });
+    if (!signals::Arm()) {
+      return StartFailed(std::string("cannot take over the signals: ") + std::strerror(errno));
+    }
     steps = RecordingSteps(*record, held, options.entry);
   }
 

@@ -9,13 +9,16 @@
 #include <array>
 #include <cctype>
 
-#include "console/run_end.h"
 #include "records/quoted_cell.h"
+#include "run/run_end.h"
 
 namespace sq {
 
 namespace {
 
+constexpr std::string_view kNoteStart = "Record not written - ";
+// The note's room: the width of the screen's row 24.
+constexpr std::size_t kNoteWidth = 40;
 constexpr std::string_view kRecordWords = "race record ";
 constexpr std::string_view kNotWritten = " not written: ";
 constexpr std::string_view kFileStart = "unwritten-";
@@ -118,6 +121,12 @@ std::string RecordName(std::string_view path) {
 
 std::string Horses(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " horse" : " horses");
+}
+
+std::string UnwrittenNote(std::string_view reason, std::size_t waiting) {
+  const std::string note =
+      std::string(kNoteStart) + std::string(reason) + " (" + std::to_string(waiting);
+  return note.size() + 6 <= kNoteWidth ? note + " wait)" : note + ")";
 }
 
 std::string UnwrittenWords(const RaceRecord& record) {

@@ -20,6 +20,10 @@ std::string RecordName(std::string_view path);
 // A count of horses in words: "1 horse", "2 horses".
 std::string Horses(std::size_t count);
 
+// The note on the screen when rows wait: "Record not written - disk full (2 wait)", the count
+// left out where the note would not fit the 40 columns of the screen.
+std::string UnwrittenNote(std::string_view reason, std::size_t waiting);
+
 // The words the run ends with while rows wait: why, on a line of its own, then the record's
 // header and the rows as the record would hold them, ready to be pasted into it:
 //   stridequillary: race record /media/usb/races.csv: 2 horses not written: No space left on device

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numbers/failure.h"
 #include "numbers/number_form.h"
+#include "run/failure.h"
 
 namespace sq {
 

@@ -7,6 +7,9 @@
 
 namespace sq {
 
+// The most characters an answer line takes, typed or read from a file.
+inline constexpr std::size_t kMaxAnswerLength = 255;
+
 // To the nearest whole number, halves to the even neighbour; outside -32768 to 32767 the run
 // ends with "Overflow".
 int RoundToWhole(float value);

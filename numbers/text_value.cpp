@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "numbers/failure.h"
+#include "run/failure.h"
 
 namespace sq {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 
 #include "console/line_printer.h"
-#include "console/write_all.h"
-#include "numbers/failure.h"
-#include "printer/busy_spell.h"
+#include "printer/busy_waiting_time.h"
+#include "run/failure.h"
+#include "run/write_all.h"
 
 namespace sq {
 
@@ -51,7 +51,7 @@ constexpr std::chrono::milliseconds kWriteStep{250};
 class BusyWrite final : public WriteWait {
  public:
   BusyWrite(std::chrono::milliseconds limit, PrinterWait& wait) : busy_(limit, wait) {}
-  bool Retry(int fd, int error) override {
+  bool AwaitRoom(int fd, int error) override {
     wroteNothing_ = error == 0;
     if (!WouldBlock(error) && error != EBUSY) return false;
     busy_.Wait(fd, kWriteStep);
@@ -63,7 +63,7 @@ class BusyWrite final : public WriteWait {
   }
 
  private:
-  BusySpell busy_;
+  BusyWaitingTime busy_;
   bool wroteNothing_ = false;
 };
 
@@ -75,7 +75,7 @@ class DevicePrinter final : public PrinterSink {
       : busyLimit_(busyLimit), wait_(wait) {
     int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (create) flags |= O_CREAT;
-    BusySpell busy(busyLimit_, wait_);
+    BusyWaitingTime busy(busyLimit_, wait_);
     for (;;) {
       fd_ = ::open(path.c_str(), flags, 0644);
       if (fd_ >= 0) return;
@@ -94,11 +94,13 @@ class DevicePrinter final : public PrinterSink {
   DevicePrinter(const DevicePrinter&) = delete;
   DevicePrinter& operator=(const DevicePrinter&) = delete;
 
-  void PutCode(std::uint8_t code) override {
-    const char byte = static_cast<char>(code);
-    Send({&byte, 1});
+  // Every code goes out on its own, the moment it is printed, and each line end as a CR LF.
+  void PutLines(const LaidLines& lines) override {
+    ForEachLine(lines, [this](std::string_view codes, bool ended) {
+      for (std::size_t at = 0; at < codes.size(); ++at) Send(codes.substr(at, 1));
+      if (ended) Send(LineLayout::kPaperLineEnd);
+    });
   }
-  void LineEnd() override { Send("\r\n"); }
   // Nothing is held back; but what a file system has not stored yet may fail now (on a network
   // file system, say). An interrupted close has closed all the same.
   void Finish() override {

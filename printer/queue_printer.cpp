@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/line_printer.h"
 #include "console/printer_sink.h"
-#include "console/utf8.h"
-#include "numbers/failure.h"
-#include "printer/busy_spell.h"
+#include "printer/busy_waiting_time.h"
 #include "printer/cups_library.h"
+#include "run/failure.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace sq {
 
@@ -75,15 +75,18 @@ class QueuePrinter final : public PrinterSink {
   QueuePrinter(const QueuePrinter&) = delete;
   QueuePrinter& operator=(const QueuePrinter&) = delete;
 
-  void PutCode(std::uint8_t code) override {
-    text_.clear();
-    AppendQueueText(text_, code);
-    Write(text_);
-  }
-
-  void LineEnd() override {
-    Write("\r\n");
-    if (Cups().httpFlushWrite(http_.get()) < 0) Fail(Message(Cups().cupsLastError()));
+  // Each code as it is printed, and each line pushed on to the scheduler at its end.
+  void PutLines(const LaidLines& lines) override {
+    ForEachLine(lines, [this](std::string_view codes, bool ended) {
+      for (const char code : codes) {
+        text_.clear();
+        AppendQueueText(text_, static_cast<std::uint8_t>(code));
+        Write(text_);
+      }
+      if (!ended) return;
+      Write(LineLayout::kPaperLineEnd);
+      if (Cups().httpFlushWrite(http_.get()) < 0) Fail(Message(Cups().cupsLastError()));
+    });
   }
 
   void Finish() override {
@@ -145,7 +148,7 @@ class QueuePrinter final : public PrinterSink {
 
   // A queue that is stopped or takes no jobs is asked again until the waiting time is up.
   void CreateJob(const std::string& title, milliseconds waitLimit) {
-    BusySpell busy(waitLimit, wait_);
+    BusyWaitingTime busy(waitLimit, wait_);
     for (;;) {
       if (QueueReady()) {
         jobId_ = Cups().cupsCreateJob(http_.get(), queue_.c_str(), title.c_str(), 0, nullptr);

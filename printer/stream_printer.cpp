@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "console/cp437.h"
-#include "console/write_all.h"
-#include "numbers/failure.h"
+#include "run/failure.h"
+#include "run/write_all.h"
 #include "text/byte_classes.h"
+#include "text/cp437.h"
 
 namespace sq {
 
@@ -19,36 +19,23 @@ namespace {
 class StreamSink final : public PrinterSink {
  public:
   explicit StreamSink(StreamOutput& output) : output_(output) {}
-  void PutCode(std::uint8_t code) override {
-    const char one = static_cast<char>(code);
-    PutCodes({&one, 1});
-  }
-  void PutCodes(std::string_view codes) override {
-    // Printable ASCII (32 to 126) is its own UTF-8; code 127 is a glyph of the code page.
-    if (!IsPrintableAscii(codes)) {
-      output_.Add(CodesToUtf8(codes));
-      return;
-    }
-    char* const at = output_.Room(codes.size());
-    output_.Wrote(std::copy(codes.begin(), codes.end(), at));
-  }
-  void LineEnd() override { output_.Add('\n'); }
-  void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
-    if (!IsPrintableAscii(codes)) {
-      PrinterSink::PutLines(codes, lineEnds);
+  void PutLines(const LaidLines& lines) override {
+    if (!IsPrintableAscii(lines.codes)) {
+      // Printable ASCII (32 to 126) is its own UTF-8; code 127 is a glyph of the code page.
+      ForEachLine(lines, [this](std::string_view codes, bool ended) {
+        output_.Add(CodesToUtf8(codes));
+        if (ended) output_.Add('\n');
+      });
       return;
     }
     // Printable ASCII throughout, as a report mostly is: the codes are their own UTF-8, copied
     // line by line into the output with an LF after each.
-    char* end = output_.Room(codes.size() + lineEnds.size());
-    std::size_t from = 0;
-    for (const std::size_t lineEnd : lineEnds) {
-      end = std::copy(codes.begin() + static_cast<std::ptrdiff_t>(from),
-                      codes.begin() + static_cast<std::ptrdiff_t>(lineEnd), end);
-      *end++ = '\n';
-      from = lineEnd;
-    }
-    output_.Wrote(std::copy(codes.begin() + static_cast<std::ptrdiff_t>(from), codes.end(), end));
+    char* end = output_.Room(lines.codes.size() + lines.lineEnds.size());
+    ForEachLine(lines, [&end](std::string_view codes, bool ended) {
+      end = std::copy(codes.begin(), codes.end(), end);
+      if (ended) *end++ = '\n';
+    });
+    output_.Wrote(end);
   }
   void Finish() override {}
 

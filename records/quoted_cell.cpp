@@ -1,7 +1,6 @@
 #include "records/quoted_cell.h"
 
-#include "console/utf8.h"
-#include "text/byte_classes.h"
+#include "text/utf8.h"
 
 namespace sq {
 
@@ -67,17 +66,6 @@ bool HoldsControlCode(std::string_view text) {
     }
   }
   return false;
-}
-
-bool IsUtf8(std::string_view text) {
-  // ASCII, which most cells are throughout, is UTF-8 byte by byte.
-  if (IsAscii(text)) return true;
-  while (!text.empty()) {
-    const Utf8Char read = ReadUtf8(text);
-    if (read.kind != Utf8Char::Kind::Complete) return false;
-    text.remove_prefix(read.length);
-  }
-  return true;
 }
 
 }  // namespace sq

@@ -23,8 +23,6 @@ bool HoldsControlCode(std::string_view text);
 // Why a cell that holds one is refused.
 inline constexpr const char* kAControlCode = "a control code";
 
-// Whether the text is UTF-8 throughout, read strictly.
-bool IsUtf8(std::string_view text);
 // Why a cell that is not UTF-8 is refused, with the way a spreadsheet saves it so.
 inline constexpr const char* kNotUtf8Text = "not UTF-8 text (save the file as \"CSV UTF-8\")";
 

@@ -12,11 +12,11 @@
 #include <map>
 #include <utility>
 
-#include "console/write_all.h"
 #include "records/csv_reader.h"
 #include "records/quoted_cell.h"
 #include "records/record_row.h"
 #include "records/row_answers.h"
+#include "run/write_all.h"
 
 namespace sq {
 
@@ -27,13 +27,11 @@ constexpr int kOpenFlags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | 
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kFolderMode = 0700;
 constexpr const char* kNotARecord = "not a race record";
-constexpr const char* kNoteStart = "Record not written - ";
 constexpr const char* kInUse = "another program holds its lock";
 constexpr const char* kNotTried = "the run ended before they went out";
 // How long a lock is held before the wait is told, and the steps the wait takes.
 constexpr std::chrono::milliseconds kMoment{300};
 constexpr std::chrono::milliseconds kLockStep{50};
-constexpr std::size_t kNoteWidth = 40;
 // The bytes before the end of what was read that must stay in place for the rest to be new.
 constexpr std::size_t kTail = 512;
 
@@ -508,11 +506,6 @@ std::vector<std::string> RaceRecord::TakeCutRows() {
   std::vector<std::string> taken;
   taken.swap(cutRows_);
   return taken;
-}
-
-std::string UnwrittenNote(std::string_view reason, std::size_t waiting) {
-  const std::string note = kNoteStart + std::string(reason) + " (" + std::to_string(waiting);
-  return note.size() + 6 <= kNoteWidth ? note + " wait)" : note + ")";
 }
 
 }  // namespace sq

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "handicap/entry.h"
+#include "handicap/typed_horse.h"
 #include "records/csv_reader.h"
 #include "records/record_row.h"
 
@@ -151,9 +151,5 @@ class RaceRecord {
   std::string reason_;
   std::vector<std::string> cutRows_;
 };
-
-// The note on the screen when rows wait: "Record not written - disk full (2 wait)", the count
-// left out where the note would not fit the 40 columns of the screen.
-std::string UnwrittenNote(std::string_view reason, std::size_t waiting);
 
 }  // namespace sq

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "records/quoted_cell.h"
+#include "text/utf8.h"
 
 namespace sq {
 

@@ -10,10 +10,10 @@
 #include <span>
 #include <utility>
 
-#include "console/cp437.h"
+#include "numbers/cents_text.h"
 #include "numbers/exact_text.h"
-#include "records/result_cells.h"
 #include "text/byte_classes.h"
+#include "text/cp437.h"
 
 namespace sq {
 

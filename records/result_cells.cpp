@@ -1,7 +1,6 @@
 #include "records/result_cells.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace sq {
 
@@ -66,24 +65,6 @@ PayoffCell ParseWinPayoff(std::string_view cell, bool decimalComma) {
   const std::int64_t cents = *units * 100 + *hundredths * (fraction.size() == 1 ? 10 : 1);
   if (cents > kMaxPayoffCents) return {};
   return {true, cents};
-}
-
-char* WriteCentsText(char* out, std::int64_t cents) {
-  // In unsigned arithmetic, so the most negative amount has a magnitude too.
-  const std::uint64_t magnitude =
-      cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-  const std::uint64_t hundredths = magnitude % 100;
-  if (cents < 0) *out++ = '-';
-  out = std::to_chars(out, out + kCentsTextMost - 4, magnitude / 100).ptr;
-  *out++ = '.';
-  *out++ = static_cast<char>('0' + hundredths / 10);
-  *out++ = static_cast<char>('0' + hundredths % 10);
-  return out;
-}
-
-std::string CentsText(std::int64_t cents) {
-  char text[kCentsTextMost];
-  return std::string(text, WriteCentsText(text, cents));
 }
 
 }  // namespace sq

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace sq {
@@ -35,12 +34,5 @@ struct PayoffCell {
   std::optional<std::int64_t> cents;  // none when the cell is empty
 };
 PayoffCell ParseWinPayoff(std::string_view cell, bool decimalComma = false);
-
-// An amount of cents as money is written: the whole units, a point and two digits, a minus
-// before a negative amount (1234.40, 0.05, -3.00).
-std::string CentsText(std::int64_t cents);
-// The same text written at out (room for kCentsTextMost characters); the end of it returned.
-inline constexpr std::size_t kCentsTextMost = 24;
-char* WriteCentsText(char* out, std::int64_t cents);
 
 }  // namespace sq

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/line_input.h"
 #include "handicap/field.h"
 #include "numbers/answers.h"
 #include "records/odds_cell.h"
 #include "records/quoted_cell.h"
 #include "records/result_cells.h"
 #include "text/byte_classes.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace sq {
 

@@ -18,25 +18,20 @@ inline int ListedHorses(const RaceField& field) {
   return count;
 }
 
-class LinePrinter;
-
 // The tabs of the printed report's rows.
 inline constexpr FigureTabs kPrintedTabs{30, 38};
 
-// One horse's row, on the screen and on the printer alike: the name, then each figure in the
-// number format at its tab, the line ended after the rating.
+// One horse's row, on the screen (the console) and on the printer (LinePrinter) alike, each
+// applying its own line rules: the name, then each figure in the number format at its tab, the
+// line ended after the rating.
 template <typename Channel>
 void WriteHorseRow(Channel& out, const FieldSlot& horse, FigureTabs tabs) {
+  char figure[kFormattedNumberMost];
   out.PutText(horse.name);
   out.TabTo(tabs.rawSpeed);
-  out.PutText(FormatNumber(horse.rawSpeed));
+  out.PutText({figure, WriteFormattedNumber(figure, horse.rawSpeed)});
   out.TabTo(tabs.rating);
-  out.PutLine(FormatNumber(horse.rating));
+  out.PutLine({figure, WriteFormattedNumber(figure, horse.rating)});
 }
-
-// The same row on the printer at kPrintedTabs, made whole and put as one line when the line
-// rules move nothing in it (as for every name and figure that fit their columns); through
-// WriteHorseRow otherwise.
-void WritePrintedRow(LinePrinter& printer, const FieldSlot& horse);
 
 }  // namespace sq

@@ -1,8 +1,5 @@
 #include "results/printed_report.h"
 
-#include <algorithm>
-#include <array>
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,23 +30,6 @@ constexpr PrintedLine kReportHeadings[] = {
     {0, ""},
 };
 
-constexpr std::size_t kHeadingCount = std::size(kReportHeadings);
-
-// The headings as TabTo and PutLine lay them out from the start of a line: the blanks to each
-// tab, then the text.
-const std::array<std::string, kHeadingCount>& LaidHeadings() {
-  static const std::array<std::string, kHeadingCount> laid = [] {
-    std::array<std::string, kHeadingCount> lines;
-    for (std::size_t i = 0; i < kHeadingCount; ++i) {
-      const PrintedLine& line = kReportHeadings[i];
-      lines[i].assign(static_cast<std::size_t>(std::max(line.tab - 1, 0)), ' ');
-      lines[i] += line.text;
-    }
-    return lines;
-  }();
-  return laid;
-}
-
 // The report's lines: the race number, the headings, a row a horse listed.
 void WriteReportLines(LinePrinter& printer, const RaceField& field, std::string_view raceNumber) {
   printer.PutLine(kStars);
@@ -57,16 +37,13 @@ void WriteReportLines(LinePrinter& printer, const RaceField& field, std::string_
   printer.PutText(kRaceNumberLabel);
   printer.PutLine(raceNumber);
   printer.PutLine("");
-  for (std::size_t i = 0; i < kHeadingCount; ++i) {
-    // Each a whole line as laid out already; by the line rules when the race number has left
-    // the printer elsewhere than at the start of a line.
-    if (printer.PutWholeLine(LaidHeadings()[i])) continue;
-    const PrintedLine& line = kReportHeadings[i];
+  for (const PrintedLine& line : kReportHeadings) {
     if (line.tab > 0) printer.TabTo(line.tab);
     printer.PutLine(line.text);
   }
-  for (int n = 1, last = ListedHorses(field); n <= last; ++n)
-    WritePrintedRow(printer, field.Slot(n));
+  for (int n = 1, last = ListedHorses(field); n <= last; ++n) {
+    WriteHorseRow(printer, field.Slot(n), kPrintedTabs);
+  }
   printer.PutLine("");
   printer.PutLine(kStars);
 }
@@ -81,31 +58,6 @@ std::string ReportTitle(std::string_view raceNumber) {
 }
 
 }  // namespace
-
-void WritePrintedRow(LinePrinter& printer, const FieldSlot& horse) {
-  // The row laid out in place: blanks, the name from the start, each figure written at its tab
-  // (room past the last column for the longest figure).
-  const auto rawSpeedAt = static_cast<std::size_t>(kPrintedTabs.rawSpeed - 1);
-  const auto ratingAt = static_cast<std::size_t>(kPrintedTabs.rating - 1);
-  constexpr auto kWidth = static_cast<std::size_t>(LinePrinter::kWidth);
-  // The longest rating ends before the last column.
-  static_assert(kPrintedTabs.rating - 1 + kFormattedNumberMost < kWidth);
-  char line[kWidth + kFormattedNumberMost];
-  // Each text ends before the next tab: no tab takes a line end and no text moves to the next
-  // line. The line goes whole when it is one as it stands (from the start of a line, the name's
-  // codes all printable).
-  if (horse.name.size() <= rawSpeedAt) {
-    std::fill_n(line, kWidth, ' ');
-    std::copy(horse.name.begin(), horse.name.end(), line);
-    const char* const rawSpeedEnd = WriteFormattedNumber(line + rawSpeedAt, horse.rawSpeed);
-    if (rawSpeedEnd <= line + ratingAt) {
-      const char* const ratingEnd = WriteFormattedNumber(line + ratingAt, horse.rating);
-      const std::string_view laid(line, static_cast<std::size_t>(ratingEnd - line));
-      if (printer.PutWholeLine(laid)) return;
-    }
-  }
-  WriteHorseRow(printer, horse, kPrintedTabs);
-}
 
 void PrintReportJob(LinePrinter& printer, const RaceField& field, float raceNumber) {
   PrintReportJob(printer, field, FormatNumber(raceNumber));

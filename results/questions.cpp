@@ -6,9 +6,9 @@
 #include "console/console.h"
 #include "console/layout.h"
 #include "console/line_input.h"
-#include "console/run_end.h"
 #include "handicap/field.h"
 #include "results/printed_report.h"
+#include "run/run_end.h"
 
 namespace sq {
 

@@ -3,8 +3,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/layout.h"
+#include "entry/screen_header.h"
 #include "handicap/field.h"
-#include "handicap/screen_header.h"
 #include "results/horse_row.h"
 #include "results/questions.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "numbers/exact_text.h"
 #include "records/record_row.h"
 #include "scorecard/fair_odds.h"
 #include "scorecard/figures.h"
+#include "text/cp437.h"
 
 namespace sq {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "records/result_cells.h"
+#include "numbers/cents_text.h"
 #include "scorecard/figures.h"
 
 namespace sq {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/run_end.h"
-#include "console/write_all.h"
+#include "run/run_end.h"
+#include "run/write_all.h"
 
 namespace sq {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "console/run_end.h"
+#include "run/run_end.h"
 #include "terminal/terminal_draw.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_output.h"
@@ -50,7 +50,7 @@ bool TakeAgain(int fd, const std::optional<termios>& taken) {
 class KeptKeysWait final : public WriteWait {
  public:
   explicit KeptKeysWait(TerminalInput& input) : input_(input) {}
-  bool Retry(int fd, int error) override {
+  bool AwaitRoom(int fd, int error) override {
     if (!WouldBlock(error)) return false;
     input_.AwaitOutput(fd);
     return true;

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
 #include "terminal/terminal_rescue.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace sq {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/write_all.h"
+#include "run/write_all.h"
 #include "terminal/job_control.h"
 #include "terminal/terminal_rescue.h"
 

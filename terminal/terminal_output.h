@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/write_all.h"
+#include "run/write_all.h"
 
 namespace sq {
 

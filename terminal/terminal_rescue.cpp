@@ -9,63 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/write_all.h"
+#include "run/signals.h"
+#include "run/write_all.h"
 
 namespace sq::rescue {
 
 namespace {
-
-// What a handled signal does.
-enum class Role {
-  Ends,      // its default ends the process: the terminal is given back first (where the
-             // caller ignores it, it stays ignored)
-  Crash,     // a fault of the program itself: handled even where the caller ignored it, since
-             // it ends the process all the same
-  Stop,      // the terminal is given back, the process stops, and takes it again later
-  Continue,  // the process goes on after any stop
-  Resize,    // the window has a new size (only with a screen)
-};
-
-struct Handled {
-  int signal;
-  Role role;
-};
-
-// Every signal whose action the terminal changes, and all are put back as they were at the end;
-// the real-time signals, which end the process too, come on top.
-constexpr Handled kHandled[] = {
-    {SIGTERM, Role::Ends},     {SIGHUP, Role::Ends},     {SIGINT, Role::Ends},
-    {SIGQUIT, Role::Ends},     {SIGALRM, Role::Ends},    {SIGUSR1, Role::Ends},
-    {SIGUSR2, Role::Ends},     {SIGPIPE, Role::Ends},    {SIGXCPU, Role::Ends},
-    {SIGXFSZ, Role::Ends},     {SIGVTALRM, Role::Ends},  {SIGPROF, Role::Ends},
-    {SIGSYS, Role::Ends},      {SIGTRAP, Role::Ends},
-#ifdef SIGPWR
-    {SIGPWR, Role::Ends},
-#endif
-#ifdef SIGSTKFLT
-    {SIGSTKFLT, Role::Ends},
-#endif
-#ifdef SIGIO
-    {SIGIO, Role::Ends},
-#elif defined(SIGPOLL)
-    {SIGPOLL, Role::Ends},
-#endif
-#ifdef SIGLOST
-    {SIGLOST, Role::Ends},
-#endif
-#ifdef SIGEMT
-    {SIGEMT, Role::Ends},
-#endif
-    {SIGSEGV, Role::Crash},    {SIGBUS, Role::Crash},    {SIGFPE, Role::Crash},
-    {SIGILL, Role::Crash},     {SIGABRT, Role::Crash},   {SIGTSTP, Role::Stop},
-    {SIGCONT, Role::Continue}, {SIGWINCH, Role::Resize},
-};
-
-template <typename Each>
-void ForEachHandled(Each each) {
-  for (const Handled& handled : kHandled) each(handled.signal, handled.role);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal, Role::Ends);
-}
 
 // A fixed-size text the signal handlers can write without allocating.
 struct FixedText {
@@ -93,8 +42,10 @@ struct State {
   // Whether the terminal is held: the handlers and the exit-time restore give it back.
   volatile sig_atomic_t held = 0;
   bool exitRestoreRegistered = false;
+  bool endingArmed = false;  // the one handler of the signals that end the run gives it back
   bool stopCaught = false;
-  // Every signal whose action the terminal changes, by number, with the action it had.
+  // Every signal whose action the terminal changes itself (a stop, going on, a resize), by
+  // number, with the action it had; the signals that end the run are the one handler's.
   std::array<bool, NSIG> touched{};
   std::array<struct sigaction, NSIG> previous{};
 };
@@ -113,14 +64,6 @@ bool Install(int signal, void (*handler)(int)) {
   return ::sigaction(signal, &action, nullptr) == 0;
 }
 
-bool InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
-  struct sigaction action {};
-  action.sa_sigaction = handler;
-  sigfillset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO;
-  return ::sigaction(signal, &action, nullptr) == 0;
-}
-
 // Tells the key reader; a full pipe already holds a wake-up.
 void Wake() {
   const int fd = gState.wakeFd;
@@ -134,31 +77,6 @@ void Unblock(int signal) {
   sigemptyset(&only);
   sigaddset(&only, signal);
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-}
-
-// Gives the terminal back and the signal the action it had; raised again, it then takes its
-// course as if nothing had caught it. Async-signal-safe: write, tcsetattr, sigaction,
-// sigprocmask and raise only.
-void GiveBackFor(int signal, bool raiseAgain) {
-  const int savedErrno = errno;
-  GiveBack();
-  if (Valid(signal)) ::sigaction(signal, &gState.previous[signal], nullptr);
-  if (raiseAgain) {
-    Unblock(signal);
-    ::raise(signal);
-  }
-  errno = savedErrno;
-}
-
-void OnEndingSignal(int signal) {
-  GiveBackFor(signal, true);
-}
-
-// A fault of the program's own is not raised again: once the handler returns the faulting
-// instruction runs again and takes its course there, so that a core dump shows where it
-// happened. A crash signal sent or raised (abort) is raised again.
-void OnCrash(int signal, siginfo_t* info, void* /*context*/) {
-  GiveBackFor(signal, info == nullptr || info->si_code <= 0);
 }
 
 // Gives the terminal back and stops; once the process goes on, the key reader takes the
@@ -198,48 +116,33 @@ void OnResize(int) {
   errno = savedErrno;
 }
 
-bool PreviouslyIgnored(int signal) {
-  return Valid(signal) && gState.touched[signal] && gState.previous[signal].sa_handler == SIG_IGN;
+// The terminal's own signals, each with its handler: with a screen, a resize too.
+template <typename Each>
+void ForEachOwn(bool resize, Each each) {
+  using signals::Role;
+  signals::ForEach(Role::Stops, [&each](int signal) { each(signal, OnStop); });
+  signals::ForEach(Role::Continues, [&each](int signal) { each(signal, OnContinue); });
+  if (resize) signals::ForEach(Role::Resizes, [&each](int signal) { each(signal, OnResize); });
 }
 
-bool SaveActions() {
+bool TakeOwnSignals(bool resize) {
   gState.touched.fill(false);
-  bool saved = true;
-  ForEachHandled([&saved](int signal, Role) {
+  bool taken = true;
+  ForEachOwn(resize, [&taken](int signal, void (*handler)(int)) {
     if (!Valid(signal) || gState.touched[signal]) return;
-    if (::sigaction(signal, nullptr, &gState.previous[signal]) == 0) {
-      gState.touched[signal] = true;
-    } else {
-      saved = false;
+    if (::sigaction(signal, nullptr, &gState.previous[signal]) != 0) {
+      taken = false;
+      return;
     }
-  });
-  return saved;
-}
-
-bool InstallHandlers(bool resize) {
-  bool installed = true;
-  ForEachHandled([&installed, resize](int signal, Role role) {
-    switch (role) {
-      case Role::Ends:
-        // A signal the caller chose to ignore (nohup, say) stays ignored.
-        if (!PreviouslyIgnored(signal)) installed = Install(signal, OnEndingSignal) && installed;
-        break;
-      case Role::Crash:
-        installed = InstallWithInfo(signal, OnCrash) && installed;
-        break;
-      case Role::Stop:
-        gState.stopCaught = !PreviouslyIgnored(signal);
-        if (gState.stopCaught) installed = Install(signal, OnStop) && installed;
-        break;
-      case Role::Continue:
-        installed = Install(signal, OnContinue) && installed;
-        break;
-      case Role::Resize:
-        if (resize) installed = Install(signal, OnResize) && installed;
-        break;
+    gState.touched[signal] = true;
+    // A stop the caller chose to ignore stays ignored: the program then cannot be stopped.
+    if (signals::RoleOf(signal) == signals::Role::Stops) {
+      gState.stopCaught = gState.previous[signal].sa_handler != SIG_IGN;
+      if (!gState.stopCaught) return;
     }
+    taken = Install(signal, handler) && taken;
   });
-  return installed;
+  return taken;
 }
 
 // Gives the terminal back when a library ends the process with exit() while it is held.
@@ -291,7 +194,15 @@ bool Arm(int wakeFd, bool resize) {
   }
   gState.wakeFd = wakeFd;
   gState.held = 1;
-  if (SaveActions() && InstallHandlers(resize)) return true;
+  if (!signals::Arm()) {
+    const int error = errno;
+    gState.held = 0;
+    errno = error;
+    return false;
+  }
+  gState.endingArmed = true;
+  signals::SetGiveBack(GiveBack);
+  if (TakeOwnSignals(resize)) return true;
   const int error = errno;
   Disarm();
   errno = error;
@@ -299,6 +210,11 @@ bool Arm(int wakeFd, bool resize) {
 }
 
 void Disarm() {
+  if (gState.endingArmed) {
+    signals::SetGiveBack(nullptr);
+    signals::Disarm();
+    gState.endingArmed = false;
+  }
   gState.held = 0;
   for (int signal = 1; signal < NSIG; ++signal) {
     if (gState.touched[signal]) ::sigaction(signal, &gState.previous[signal], nullptr);

@@ -35,15 +35,14 @@ void SetOutput(int fd, std::string_view leave, std::string_view cursor, std::str
 void MarkCursorChanged();
 void MarkShapeChanged();
 
-// Takes over every signal the terminal handles, keeping their actions to put back, and
-// registers the exit-time restore (once for the process). Every signal whose default action
-// ends the process (those the caller ignores stay ignored) and the crash signals give the
-// terminal back, then take their course. A stop from the keyboard or from outside (SIGTSTP)
-// gives it back and stops; going on again (SIGCONT, after any stop) and, with a screen, a resize
-// are told to the key reader through wakeFd, which gets one byte, and through TakeWakeUps.
-// False, with errno and every action as it was, when that cannot be done.
+// Has the run's one handler of the signals that end it (run/signals.h) give the terminal back
+// first, arming it for the terminal's time, and registers the exit-time restore (once for the
+// process). A stop from the keyboard or from outside (SIGTSTP, unless the caller ignores it)
+// gives the terminal back and stops; going on again (SIGCONT, after any stop) and, with a
+// screen, a resize are told to the key reader through wakeFd, which gets one byte, and through
+// TakeWakeUps. False, with errno and every action as it was, when that cannot be done.
 bool Arm(int wakeFd, bool resize);
-// Puts every signal's action back as it was: the handlers have nothing left to do.
+// Puts back the actions the terminal changed, and the run's handler no longer gives it back.
 void Disarm();
 
 // Writes what leaves the screen, in one write; false, with errno, when it cannot be written.

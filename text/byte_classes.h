@@ -189,9 +189,34 @@ inline bool IsPrintableAscii(std::string_view text) {
 inline bool IsAscii(std::string_view text) {
   return ClassesIn(text).beyondAscii == 0;
 }
-// Whether some byte is a control code, below the blank.
+// Whether some word holds a byte below the blank: a byte's borrow in the subtraction sets its
+// high bit only where the byte was below 0x20 or the borrow came from such a byte below it.
+template <typename Word>
+constexpr bool HoldsByteBelowBlank(Word word) {
+  constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
+  return ((word - kOnes * 0x20) & ~word & (kOnes * 0x80)) != 0;
+}
+
+// Whether some byte is a control code, below the blank. A text shorter than a block (a name, a
+// figure, a report's words) is read as two words from its two ends, overlapping where it is
+// shorter than both: no copy into a block, and no byte outside the text read.
 inline bool HasControlCode(std::string_view text) {
-  return ClassesIn(text).controls != 0;
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size >= kBlockBytes) return ClassesIn(text).controls != 0;
+  const auto ends = [bytes, size]<typename Word>(Word) {
+    Word first;
+    Word last;
+    std::memcpy(&first, bytes, sizeof(Word));
+    std::memcpy(&last, bytes + size - sizeof(Word), sizeof(Word));
+    return HoldsByteBelowBlank(first) || HoldsByteBelowBlank(last);
+  };
+  if (size >= sizeof(std::uint64_t)) return ends(std::uint64_t{});
+  if (size >= sizeof(std::uint32_t)) return ends(std::uint32_t{});
+  for (std::size_t at = 0; at < size; ++at) {
+    if (IsControlCode(bytes[at])) return true;
+  }
+  return false;
 }
 // How many bytes at the start of the text are printable ASCII.
 inline std::size_t PrintableAsciiRun(std::string_view text) {

@@ -19,8 +19,7 @@ namespace {
 // Reports go nowhere: the fuzzer reads the screens.
 class NoPaper final : public sq::PrinterSink {
  public:
-  void PutCode(std::uint8_t) override {}
-  void LineEnd() override {}
+  void PutLines(const sq::LaidLines&) override {}
   void Finish() override {}
 };
 

@@ -24,8 +24,7 @@ namespace {
 
 class DiscardSink final : public sq::PrinterSink {
  public:
-  void PutCode(std::uint8_t) override {}
-  void LineEnd() override {}
+  void PutLines(const sq::LaidLines&) override {}
   void Finish() override {}
 };
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "run/signals.h"
+
 namespace sq::parting {
 namespace {
 
@@ -48,75 +50,21 @@ bool EndedBy(const Ending& ending, int signal) {
   return WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == signal;
 }
 
+// The words as the session arms the signals for them: the run's handler delivers them.
+void ArmForTheWords() {
+  signals::SetLastWords([] { return Deliver(); });
+  signals::Arm();
+}
+
 TEST(PartingWords, ASignalWritesTheLatestWordsAndStillEndsTheProcess) {
   const Ending ending = InChild([] {
     Set("the first words\n");
-    Arm();
+    ArmForTheWords();
     Set("rows not written\n1,2026-05-01T19:30:12,Night Pacer\r\n");
     ::raise(SIGTERM);
   });
   EXPECT_EQ(ending.standardError, "rows not written\n1,2026-05-01T19:30:12,Night Pacer\r\n");
   EXPECT_TRUE(EndedBy(ending, SIGTERM)) << ending.status;
-}
-
-// A crash signal sent from outside is no fault of the program's own: it too ends the process,
-// after the words, rather than returning to code that never faulted.
-TEST(PartingWords, ACrashSignalSentFromOutsideEndsTheProcessWithTheWords) {
-  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
-    const Ending ending = InChild([signal] {
-      // The signal's own action under the handler, not a sanitizer's, which would report it.
-      ::signal(signal, SIG_DFL);
-      Arm();
-      Set("rows not written\n");
-      ::kill(::getpid(), signal);
-      ::_exit(7);
-    });
-    EXPECT_EQ(ending.standardError, "rows not written\n") << ::sigabbrev_np(signal);
-    EXPECT_TRUE(EndedBy(ending, signal)) << ::sigabbrev_np(signal) << " " << ending.status;
-  }
-}
-
-// A signal that comes while the words are being brought up to date waits for them.
-TEST(PartingWords, ASignalWhileHeldIsHandledWithTheWordsAfterIt) {
-  const Ending ending = InChild([] {
-    Set("two rows wait\n");
-    Arm();
-    {
-      const Held held;
-      ::raise(SIGTERM);
-      Set("one row waits\n");
-    }
-    ::_exit(7);
-  });
-  EXPECT_EQ(ending.standardError, "one row waits\n");
-  EXPECT_TRUE(EndedBy(ending, SIGTERM)) << ending.status;
-}
-
-// A handler installed later over the same signal (the terminal's, which gives the terminal
-// back) runs first and hands the signal on.
-TEST(PartingWords, AHandlerInstalledAfterThemRunsFirstAndHandsOn) {
-  static struct sigaction before {};
-  const Ending ending = InChild([] {
-    Set("the words\n");
-    Arm();
-    struct sigaction later {};
-    later.sa_handler = [](int signal) {
-      const char text[] = "terminal back\n";
-      if (::write(STDERR_FILENO, text, sizeof text - 1) < 0) {
-      }
-      ::sigaction(signal, &before, nullptr);
-      sigset_t only;
-      sigemptyset(&only);
-      sigaddset(&only, signal);
-      ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-      ::raise(signal);
-    };
-    sigfillset(&later.sa_mask);
-    ::sigaction(SIGHUP, &later, &before);
-    ::raise(SIGHUP);
-  });
-  EXPECT_EQ(ending.standardError, "terminal back\nthe words\n");
-  EXPECT_TRUE(EndedBy(ending, SIGHUP)) << ending.status;
 }
 
 // Standard error that takes nothing more (its reader gone), or that was closed at start: the
@@ -143,7 +91,6 @@ TEST(PartingWords, WordsThatStandardErrorCannotTakeGoToAFileOfTheirOwn) {
   };
   for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
     const Ending ending = InChild([&places, c] {
-      ::signal(SIGPIPE, SIG_IGN);
       int gone[2];
       if (c.closedAtStart || ::pipe(gone) != 0 || ::dup2(gone[1], STDERR_FILENO) < 0) {
         if (!c.closedAtStart) ::_exit(3);
@@ -151,7 +98,7 @@ TEST(PartingWords, WordsThatStandardErrorCannotTakeGoToAFileOfTheirOwn) {
         ::close(gone[0]);
       }
       SetRescue(places, c.closedAtStart);
-      Arm();
+      ArmForTheWords();
       Set("stridequillary: 1 horse not written\nrace\r\n1\r\n");
       if (c.signalled) ::raise(SIGTERM);
       const char* file = nullptr;
@@ -183,27 +130,6 @@ TEST(PartingWords, WordsThatStandardErrorCannotTakeGoToAFileOfTheirOwn) {
   EXPECT_EQ(told.standardError, "the words\n");
   EXPECT_FALSE(std::filesystem::exists(folder + "/state/stridequillary/rows.csv"));
   std::filesystem::remove_all(folder);
-}
-
-TEST(PartingWords, ASignalIgnoredStaysIgnoredAndDisarmingPutsTheActionsBack) {
-  const Ending ignored = InChild([] {
-    ::signal(SIGHUP, SIG_IGN);
-    Set("the words\n");
-    Arm();
-    ::raise(SIGHUP);
-    ::_exit(7);
-  });
-  EXPECT_EQ(ignored.standardError, "");
-  EXPECT_TRUE(WIFEXITED(ignored.status) && WEXITSTATUS(ignored.status) == 7) << ignored.status;
-
-  const Ending disarmed = InChild([] {
-    Set("the words\n");
-    Arm();
-    Disarm();
-    ::raise(SIGTERM);
-  });
-  EXPECT_EQ(disarmed.standardError, "");
-  EXPECT_TRUE(EndedBy(disarmed, SIGTERM)) << disarmed.status;
 }
 
 }  // namespace

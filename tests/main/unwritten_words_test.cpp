@@ -154,5 +154,19 @@ TEST(UnwrittenWords, TheFilesEarlierRunsLeftAreFoundByTheirFirstLine) {
                    }));
 }
 
+// The note says how many rows wait, within the 40 columns of the screen.
+TEST(UnwrittenWords, TheNoteCountsTheWaitingRowsWithinTheRow) {
+  EXPECT_EQ(UnwrittenNote("disk full", 1), "Record not written - disk full (1 wait)");
+  EXPECT_EQ(UnwrittenNote("disk full", 99), "Record not written - disk full (99 wait)");
+  EXPECT_EQ(UnwrittenNote("disk full", 100), "Record not written - disk full (100)");
+  EXPECT_EQ(UnwrittenNote("too large", 1000), "Record not written - too large (1000)");
+  EXPECT_EQ(UnwrittenNote("in use", 3), "Record not written - in use (3 wait)");
+  for (const char* reason :
+       {"disk full", "too large", "no folder", "no access", "read-only", "I/O error", "error",
+        "bad file", "in use", "not a file", "no number"}) {
+    EXPECT_LE(UnwrittenNote(reason, 99).size(), 40U) << reason;
+  }
+}
+
 }  // namespace
 }  // namespace sq

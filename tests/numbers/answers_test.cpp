@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "numbers/failure.h"
+#include "run/failure.h"
 #include "tests/numbers/number_texts.h"
 
 namespace sq {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "numbers/failure.h"
+#include "run/failure.h"
 
 namespace sq {
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "console/line_printer.h"
-#include "numbers/failure.h"
 #include "printer/printer_setting.h"
+#include "run/failure.h"
 #include "tests/printer/file_printer.h"
 #include "tests/support/screen_text.h"
 

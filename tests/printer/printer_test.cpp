@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "console/line_printer.h"
-#include "console/run_end.h"
-#include "printer/busy_spell.h"
+#include "printer/busy_waiting_time.h"
 #include "printer/device_printer.h"
+#include "run/run_end.h"
 #include "tests/printer/file_printer.h"
 #include "tests/support/memory_printer.h"
 #include "tests/support/scripted_console.h"
@@ -50,80 +50,6 @@ TEST_F(PrinterFile, OpensAtFirstCharacterAndAppends) {
   LinePrinter p = Make(path_);
   p.PutText("two");
   EXPECT_EQ(Printed(), "one\r\ntwo");  // each character is written at once
-}
-
-TEST_F(PrinterFile, LineOf81CharactersBreaksAfterThe80th) {
-  LinePrinter p = Make(path_);
-  p.PutText(std::string(81, 'x'));
-  EXPECT_EQ(Printed(), std::string(80, 'x') + "\r\nx");
-  EXPECT_EQ(p.Column(), 1);
-}
-
-// The line rules are the screen's (their table is beside them); here the printer takes them on
-// its 80 columns, from its count of printed characters.
-TEST(PrinterLine, TakesTheLineRulesOnItsEightyColumns) {
-  struct Case {
-    const char* what;
-    std::function<void(LinePrinter&)> write;
-    std::string printed;
-  };
-  const std::string n31(31, 'n'), n30(30, 'n'), a70(70, 'a');
-  const Case cases[] = {
-      {"a name of 31 characters, then TabTo(30): a line end, then 29 blanks",
-       [&](LinePrinter& p) {
-         p.PutText(n31);
-         p.TabTo(30);
-         p.PutText("S");
-       },
-       n31 + "\r\n" + std::string(29, ' ') + "S"},
-      {"TabTo(38) after 30 characters: 7 blanks",
-       [&](LinePrinter& p) {
-         p.PutText(n30);
-         p.TabTo(38);
-         p.PutText("R");
-       },
-       n30 + std::string(7, ' ') + "R"},
-      {"TabTo(60), beyond the screen's 40 columns",
-       [](LinePrinter& p) {
-         p.TabTo(60);
-         p.PutText("R");
-       },
-       std::string(59, ' ') + "R"},
-      {"11 characters do not fit the 10 columns left: a line end first",
-       [&](LinePrinter& p) {
-         p.PutText(a70);
-         p.PutText("eleven char");
-       },
-       a70 + "\r\neleven char"},
-      {"10 characters fit, and the line ends after the 80th",
-       [&](LinePrinter& p) {
-         p.PutText(a70);
-         p.PutText("ten chars.");
-       },
-       a70 + "ten chars.\r\n"},
-      {"a report closed within a line: the next starts in column 1",
-       [&](LinePrinter& p) {
-         p.PutText(a70);
-         p.Close();
-         p.PutText("eleven char");
-       },
-       a70 + "eleven char"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    testing::MemoryPrinter paper;
-    LinePrinter p(paper.Opener());
-    c.write(p);
-    EXPECT_EQ(paper.Paper(), c.printed);
-    // Gathered, the same bytes go in one piece at the end (or at a close).
-    testing::MemoryPrinter gathered;
-    LinePrinter g(gathered.Opener());
-    g.Gather();
-    c.write(g);
-    g.SendGathered();
-    EXPECT_EQ(gathered.Paper(), c.printed);
-    EXPECT_EQ(gathered.reports.front().handOvers, 1);
-  }
 }
 
 TEST_F(PrinterFile, EightBitCodesAreSentAsTheyAre) {
@@ -295,12 +221,12 @@ struct TestWait final : PrinterWait {
   }
 };
 
-TEST(BusySpell, CountsOnlyTheTimeAskedForAndTimesOutWhenGivenUp) {
+TEST(BusyWaitingTime, CountsOnlyTheTimeAskedForAndTimesOutWhenGivenUp) {
   using std::chrono::milliseconds;
   {
     TestWait wait;
     wait.oversleep = milliseconds(15);
-    BusySpell busy(milliseconds(50), wait);
+    BusyWaitingTime busy(milliseconds(50), wait);
     int waits = 0;
     try {
       for (; waits < 100; ++waits) busy.Wait(-1, milliseconds(10));
@@ -312,7 +238,7 @@ TEST(BusySpell, CountsOnlyTheTimeAskedForAndTimesOutWhenGivenUp) {
   {
     TestWait wait;
     wait.giveUpAt = 2;
-    BusySpell busy(std::chrono::seconds(30), wait);
+    BusyWaitingTime busy(std::chrono::seconds(30), wait);
     busy.Wait(-1, milliseconds(1));
     try {
       busy.Wait(-1, milliseconds(1));

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "console/line_printer.h"
-#include "numbers/failure.h"
 #include "printer/printer_setting.h"
+#include "run/failure.h"
 #include "tests/printer/fake_scheduler.h"
 
 namespace sq {

@@ -58,13 +58,5 @@ TEST(QuotedCell, ControlCodesAreFoundInUtf8) {
   for (const Case& c : cases) EXPECT_EQ(HoldsControlCode(c.text), c.holds) << c.text;
 }
 
-TEST(QuotedCell, Utf8IsReadStrictly) {
-  EXPECT_TRUE(IsUtf8(""));
-  EXPECT_TRUE(IsUtf8("Caf\xC3\xA9 \xE2\x86\x90\x1b"));
-  EXPECT_FALSE(IsUtf8("Caf\xE9"));
-  EXPECT_FALSE(IsUtf8("\xC3"));
-  EXPECT_FALSE(IsUtf8("\xC0\xAF"));  // overlong
-}
-
 }  // namespace
 }  // namespace sq::testing

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
 #include "handicap/field.h"
 #include "numbers/answers.h"
 #include "records/quoted_cell.h"
+#include "text/cp437.h"
 
 namespace sq::testing {
 namespace {

@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "console/line_printer.h"
-#include "results/horse_row.h"
 #include "tests/results/results_run.h"
-#include "tests/support/memory_printer.h"
 
 namespace sq::testing {
 namespace {
@@ -122,38 +117,6 @@ TEST(ResultsReport, TenHorsesTenLines) {
   ResultsRun run(PrintingKeys("10") + "N");
   run.Run(FieldOf(horses));
   EXPECT_EQ(HorseLines(run.Paper()), lines);
-}
-
-// A printed row made whole gives the bytes of the row put piece by piece through the line
-// keeping: random names (control codes and codes above 127 among them, of every length around
-// the tabs) and figures (fractions, negatives, numbers in exponent form), each row from the start
-// of a line or after some text.
-TEST(ResultsReport, APrintedRowMadeWholeIsTheRowPutPieceByPiece) {
-  std::mt19937 random(25);
-  const char codes[] = {'A', 'z', ' ', '\x82', '\x07', '\x1b', '-', '\xdb', '9'};
-  // Texts of every length around the room between the tabs (8 and 9 characters: 1234.5, 12345.6).
-  const float figures[] = {605, 612.5f, -3, 0, 0.0625f, 1e7f, 1234.5f, 12345.6f, -1e-9f, 1e30f};
-  for (int n = 0; n < 3000; ++n) {
-    FieldSlot horse;
-    // Half of the names of printable codes alone.
-    const std::size_t kinds = random() % 2 == 0 ? std::size(codes) : 4;
-    const int length = std::uniform_int_distribution<int>(0, 40)(random);
-    for (int c = 0; c < length; ++c) horse.name += codes[random() % kinds];
-    horse.rawSpeed = figures[random() % std::size(figures)];
-    horse.rating = figures[random() % std::size(figures)];
-    const std::string before(random() % 4 == 0 ? random() % 90 : 0, 'b');
-    MemoryPrinter whole;
-    MemoryPrinter pieces;
-    LinePrinter wholePrinter(whole.Opener());
-    LinePrinter piecesPrinter(pieces.Opener());
-    wholePrinter.PutText(before);
-    piecesPrinter.PutText(before);
-    WritePrintedRow(wholePrinter, horse);
-    WriteHorseRow(piecesPrinter, horse, kPrintedTabs);
-    wholePrinter.Close();
-    piecesPrinter.Close();
-    ASSERT_EQ(whole.Paper(), pieces.Paper()) << horse.name;
-  }
 }
 
 }  // namespace

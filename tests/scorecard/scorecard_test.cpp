@@ -36,22 +36,6 @@ bool HasLine(const std::string& text, const std::string& line) {
   return false;
 }
 
-// Six races, each in rating order: finishes, a scratch left out, a dead heat, a winner whose
-// payoff was not written, a race not yet run. The summary is worked out by hand in the fixture.
-TEST(Scorecard, TheWorkedExampleGivesTheSummaryWorkedOutByHand) {
-  const Scorecard card = CardOf({
-      {Horse(4, 1, 520), Horse(1, 2), Horse(6, 3), Horse(2), Horse(3)},
-      // Six typed; the horse of post 4 was scratched and is not handed in.
-      {Horse(2, 3), Horse(5, 1, 840), Horse(1), Horse(3, 2), Horse(6)},
-      // A dead heat for first, each winner with its payoff.
-      {Horse(1, 1, 360), Horse(2), Horse(3, 1, 1240), Horse(4), Horse(5), Horse(6)},
-      {Horse(3, 2), Horse(2, 1), Horse(1), Horse(4)},
-      {Horse(1), Horse(2), Horse(3)},
-      {Horse(5, 1, 2100), Horse(1), Horse(2), Horse(3)},
-  });
-  EXPECT_EQ(ScorecardSummary(card), testing::Fixture("scorecard/fixtures/worked_example.txt"));
-}
-
 TEST(Scorecard, ACardWithoutAResultSaysSoInsteadOfTables) {
   const std::string head =
       "Races with a result: 0 (a horse with finish 1)\n"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "numbers/failure.h"
+#include "run/failure.h"
 
 namespace sq::testing {
 
@@ -17,32 +17,19 @@ class MemorySink final : public PrinterSink {
         limit_(limit),
         message_(std::move(message)) {}
 
-  void PutCode(std::uint8_t code) override {
-    HandOver();
-    Send(static_cast<char>(code));
-  }
-  void LineEnd() override {
-    HandOver();
-    Send('\r');
-    Send('\n');
-  }
-  void PutLines(std::string_view codes, std::span<const std::size_t> lineEnds) override {
-    HandOver();
-    inLines_ = true;
-    try {
-      PrinterSink::PutLines(codes, lineEnds);
-    } catch (...) {
-      inLines_ = false;
-      throw;
-    }
-    inLines_ = false;
+  void PutLines(const LaidLines& lines) override {
+    ++reports_[index_].handOvers;
+    ForEachLine(lines, [this](std::string_view codes, bool ended) {
+      for (const char code : codes) Send(code);
+      if (ended) {
+        Send('\r');
+        Send('\n');
+      }
+    });
   }
   void Finish() override { reports_[index_].finished = true; }
 
  private:
-  void HandOver() {
-    if (!inLines_) ++reports_[index_].handOvers;
-  }
   void Send(char byte) {
     std::string& bytes = reports_[index_].bytes;
     if (bytes.size() == limit_) Fail(message_);
@@ -54,7 +41,6 @@ class MemorySink final : public PrinterSink {
   std::size_t index_;
   std::size_t limit_;
   std::string message_;
-  bool inLines_ = false;
 };
 
 }  // namespace

@@ -20,7 +20,7 @@ class MemoryPrinter {
     std::string title;
     std::string bytes;
     bool finished = false;
-    int handOvers = 0;  // the calls of the sink that handed it codes or line ends
+    int handOvers = 0;  // the calls of the sink that handed it laid-out lines
   };
 
   // The opener to build a LinePrinter on.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -168,6 +169,27 @@ TEST(ByteClasses, TextsOfAnyLengthAreAnsweredAsByteByByte) {
         ASSERT_EQ(IsAscii(text), ascii) << size << " " << at << " " << int{one};
         ASSERT_EQ(HasControlCode(text), control) << size << " " << at << " " << int{one};
         ASSERT_EQ(PrintableAsciiRun(text), run) << size << " " << at << " " << int{one};
+      }
+    }
+  }
+}
+
+// A control code anywhere is found, whatever the codes around it: every code in every place of
+// texts of every length up to a block and a half, among blanks and among the highest codes,
+// against the same question asked code by code.
+TEST(ByteClasses, AControlCodeIsFoundAmongAnyCodes) {
+  const auto byCode = [](const std::string& codes) {
+    return std::any_of(codes.begin(), codes.end(), [](char c) { return IsControlCode(c); });
+  };
+  for (const char filler : {' ', '!', '\x7F', '\x80', '\xA0', '\xFF'}) {
+    for (std::size_t size = 0; size <= kBlockBytes + 8; ++size) {
+      ASSERT_FALSE(HasControlCode(std::string(size, filler))) << size;
+      for (std::size_t at = 0; at < size; ++at) {
+        for (int code = 0; code < 256; ++code) {
+          std::string codes(size, filler);
+          codes[at] = static_cast<char>(code);
+          ASSERT_EQ(HasControlCode(codes), byCode(codes)) << size << " " << at << " " << code;
+        }
       }
     }
   }

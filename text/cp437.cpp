@@ -1,11 +1,11 @@
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "console/utf8.h"
 #include "text/byte_classes.h"
+#include "text/utf8.h"
 
 namespace sq {
 namespace {

@@ -1,6 +1,8 @@
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 #include <cstdint>
+
+#include "text/byte_classes.h"
 
 namespace sq {
 
@@ -36,6 +38,17 @@ Utf8Char ReadUtf8(std::string_view bytes) {
     glyph = (glyph << 6) | (next & 0x3F);
   }
   return {Kind::Complete, glyph, length};
+}
+
+bool IsUtf8(std::string_view text) {
+  // ASCII, which most cells are throughout, is UTF-8 byte by byte.
+  if (IsAscii(text)) return true;
+  while (!text.empty()) {
+    const Utf8Char read = ReadUtf8(text);
+    if (read.kind != Utf8Char::Kind::Complete) return false;
+    text.remove_prefix(read.length);
+  }
+  return true;
 }
 
 void AppendUtf8(std::string& out, char32_t glyph) {

@@ -1,4 +1,4 @@
-#include "handicap/entry.h"
+#include "entry/entry.h"
 
 #include <optional>
 #include <string>
@@ -9,9 +9,9 @@
 #include "console/counted_pause.h"
 #include "console/layout.h"
 #include "console/line_input.h"
+#include "entry/screen_header.h"
 #include "handicap/field.h"
 #include "handicap/rating.h"
-#include "handicap/screen_header.h"
 #include "handicap/typed_horse.h"
 
 namespace sq {

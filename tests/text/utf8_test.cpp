@@ -1,4 +1,4 @@
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,20 @@ TEST(Utf8, EachLengthAtItsBoundsBothWays) {
     EXPECT_EQ(read.glyph, c.glyph);
     EXPECT_EQ(read.length, c.bytes.size());
   }
+}
+
+// A text is UTF-8 only when every character of it reads whole and strictly.
+TEST(Utf8, ATextIsUtf8OnlyWhenEveryCharacterReadsStrictly) {
+  struct Case {
+    std::string text;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"", true},          {"Caf\xC3\xA9 \xE2\x86\x90\x1b", true},
+      {"Caf\xE9", false},  {"\xC3", false},
+      {"\xC0\xAF", false},  // overlong
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
 }
 
 }  // namespace

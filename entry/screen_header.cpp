@@ -1,4 +1,4 @@
-#include "handicap/screen_header.h"
+#include "entry/screen_header.h"
 
 #include <string>
 

@@ -18,6 +18,9 @@ struct Utf8Char {
 };
 Utf8Char ReadUtf8(std::string_view bytes);
 
+// Whether the text is UTF-8 throughout, read as strictly as ReadUtf8 reads.
+bool IsUtf8(std::string_view text);
+
 // Appends the UTF-8 form of a character (U+10FFFF at most).
 void AppendUtf8(std::string& out, char32_t glyph);
 

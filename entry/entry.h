@@ -10,14 +10,6 @@ namespace sq {
 class Console;
 class RaceField;
 
-// A horse the entry form has just stored in the field: its answers as typed, its figures, and
-// the slot it was entered into (1 for the first horse of a race).
-struct EnteredHorse {
-  const TypedHorse& horse;
-  RatingResult result;
-  int slot;
-};
-
 // Told of every horse once it is stored, before the next screen is drawn.
 using HorseStored = std::function<void(const EnteredHorse&)>;
 

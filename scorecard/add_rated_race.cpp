@@ -1,4 +1,4 @@
-#include "scorecard/rated_race.h"
+#include "scorecard/add_rated_race.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "handicap/entry.h"
+#include "entry/entry.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "console/screen_model.h"
 #include "handicap/field.h"
 #include "handicap/typed_horse.h"
-#include "tests/handicap/entry_script.h"
+#include "tests/entry/entry_script.h"
 #include "tests/handicap/typed_horses.h"
 #include "tests/support/bursts_of_keys.h"
 
@@ -37,7 +37,7 @@ void ExpectBells(const RaceRun& run, const std::vector<BellRow>& expected) {
 // Every question of the first page refused once with an answer longer than its blanks, then
 // accepted: the blanks' place and length show in what is left of the refused answer, and the
 // beep comes before or after them.
-TEST(HandicapEntryForm, FirstPageRefusalsBlankTheirPlaces) {
+TEST(EntryForm, FirstPageRefusalsBlankTheirPlaces) {
   RaceField field;
   RaceRun run(Answers({"Dancer", "12345", "9", "3456789", "2", "1234567", "10", "-123456", "1",
                        "22019999", "2024", "Upwards", "u", "-1234567", "2"}),
@@ -45,7 +45,7 @@ TEST(HandicapEntryForm, FirstPageRefusalsBlankTheirPlaces) {
   run.Run();
 
   EXPECT_EQ(LastWith(run.sc.display.checkpoints, "<TYPE 'XXX' TO EXIT>"),
-            FixtureScreen("handicap/fixtures/first_page_refusals.txt"));
+            FixtureScreen("entry/fixtures/first_page_refusals.txt"));
   ExpectBells(run, {
                        {7, "Post Pos. this race >? 12345"},
                        {8, "<1>st or <2>nd tier >?" + kBlanks6 + "89"},
@@ -57,7 +57,7 @@ TEST(HandicapEntryForm, FirstPageRefusalsBlankTheirPlaces) {
                    });
 }
 
-TEST(HandicapEntryForm, SecondPageRefusalsBlankTheirPlaces) {
+TEST(EntryForm, SecondPageRefusalsBlankTheirPlaces) {
   RaceField field;
   RaceRun run(Answers({"Dancer", "3", "3", "2000", "D", "0", "1234567", "3", "123456", "1", "9",
                        "20", "21", "20", "3", "1234567", "2"}),
@@ -65,7 +65,7 @@ TEST(HandicapEntryForm, SecondPageRefusalsBlankTheirPlaces) {
   run.Run();
 
   EXPECT_EQ(LastWith(run.sc.display.checkpoints, "(Dancer)"),
-            FixtureScreen("handicap/fixtures/second_page_refusals.txt"));
+            FixtureScreen("entry/fixtures/second_page_refusals.txt"));
   ExpectBells(run, {
                        {10, std::string(10, ' ') + "Your choice >?" + kBlanks6 + "67"},
                        {12, "# Parked out signs >     456"},
@@ -87,7 +87,7 @@ TEST(HandicapEntryForm, SecondPageRefusalsBlankTheirPlaces) {
   EXPECT_EQ(run.NameQuestions(), 2);
 }
 
-TEST(HandicapEntryForm, TooFewRacesShowTheMessageForAPauseThenAskAgain) {
+TEST(EntryForm, TooFewRacesShowTheMessageForAPauseThenAskAgain) {
   RaceField field;
   RaceRun run(Answers({"Dancer", "3", "3", "2000", "D", "0", "1", "0", "9", "999", "1"}), field);
   run.Run();
@@ -134,7 +134,7 @@ std::vector<std::string> Joined(std::vector<std::string> first,
 // horse typed as the plain horse but for the answers at one place; the keys then run out at the
 // next name question. The rules themselves are the ranges' and the answers' own (their tests
 // are beside them); here each question is shown to apply its own.
-TEST(HandicapEntryForm, EachQuestionAsksAgainUntilItsRuleAccepts) {
+TEST(EntryForm, EachQuestionAsksAgainUntilItsRuleAccepts) {
   const std::vector<std::string> plain = {"3", "3", "2000", "D", "0", "1", "0", "999", "1"};
   struct Case {
     const char* what;
@@ -226,7 +226,7 @@ std::vector<std::string> PlainWith(std::optional<std::size_t> place,
 // Why each answer is refused, on row 24 while the question is asked again; the next key puts
 // the row back. Each refused answer is typed in its place among the plain horse's, followed by
 // the answer the question takes.
-TEST(HandicapEntryForm, EachRefusalSaysWhyOnRow24UntilTheNextKey) {
+TEST(EntryForm, EachRefusalSaysWhyOnRow24UntilTheNextKey) {
   struct Case {
     const char* what;
     std::size_t place;
@@ -266,7 +266,7 @@ TEST(HandicapEntryForm, EachRefusalSaysWhyOnRow24UntilTheNextKey) {
     ASSERT_NE(asked + 1, screens.end());
     EXPECT_EQ(Row(*(asked + 1), 24), "");
   }
-  const std::string fixture = std::string(SQ_TEST_DIR) + "/handicap/fixtures/refusal_reasons.txt";
+  const std::string fixture = std::string(SQ_TEST_DIR) + "/entry/fixtures/refusal_reasons.txt";
   if (std::getenv("SQ_WRITE_FIXTURES")) std::ofstream(fixture) << told;
   std::ifstream expected(fixture);
   EXPECT_EQ(told, std::string(std::istreambuf_iterator<char>(expected), {}));
@@ -276,7 +276,7 @@ TEST(HandicapEntryForm, EachRefusalSaysWhyOnRow24UntilTheNextKey) {
 // the time it was shown, with its own bell and no other (an Up key among the keys dropped
 // would ring), so the answers typed for the questions after it never answer the wrong ones.
 // The horse is stored with what was typed once the refusal was shown.
-TEST(HandicapEntryForm, AtATerminalARefusalDropsTheKeysTypedAheadOfIt) {
+TEST(EntryForm, AtATerminalARefusalDropsTheKeysTypedAheadOfIt) {
   struct Case {
     const char* what;
     std::optional<std::size_t> place;
@@ -329,7 +329,7 @@ TEST(HandicapEntryForm, AtATerminalARefusalDropsTheKeysTypedAheadOfIt) {
 
 // The name is the answer as the text answers read it (blanks around it dropped, kept inside
 // quotes); the marker test itself is the field's.
-TEST(HandicapEntryForm, TheExitMarkerTypedAsTheNameEndsEntry) {
+TEST(EntryForm, TheExitMarkerTypedAsTheNameEndsEntry) {
   struct Case {
     const char* typed;
     const char* name;
@@ -358,7 +358,7 @@ TEST(HandicapEntryForm, TheExitMarkerTypedAsTheNameEndsEntry) {
   }
 }
 
-TEST(HandicapEntryForm, AHorseIsStoredOnlyWithAllItsAnswers) {
+TEST(EntryForm, AHorseIsStoredOnlyWithAllItsAnswers) {
   RaceField field;
   RaceRun run(PlainHorse("P", "2000") + Answers({"Q", "3", "3", "1580", "D", "0", "1", "0"}),
               field);

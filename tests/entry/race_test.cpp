@@ -6,7 +6,7 @@
 
 #include "handicap/field.h"
 #include "handicap/typed_horse.h"
-#include "tests/handicap/entry_script.h"
+#include "tests/entry/entry_script.h"
 #include "tests/handicap/typed_horses.h"
 
 namespace sq::testing {
@@ -40,7 +40,7 @@ std::string Keys(const std::vector<PlainEntry>& horses, std::size_t count) {
 // Each horse stored is handed on with its answers as typed, after every refusal: the posts
 // before the tier rule, the tiers only for posts 9 and 10, the final time's text, no wins for
 // 999 races; then its figures, which are the ones filed, and its slot.
-TEST(HandicapRaceEntry, EachStoredHorseIsHandedOnAsTyped) {
+TEST(RaceEntry, EachStoredHorseIsHandedOnAsTyped) {
   RaceField field;
   RaceRun run(Answers({"Dancer", "11", "9", "3", "2", "10", "1.5", "2004", "u", "2.5", "1.5", "0.5",
                        "9", "20", "21", "20", "-2", "4.5"}) +
@@ -82,7 +82,7 @@ const std::vector<PlainEntry> kTenHorses = {
 
 // The order of the field is the field's own rule (its tests are beside it); here each horse is
 // filed into its slot as it is stored.
-TEST(HandicapRaceEntry, TheTenthHorseEndsEntryWithoutAnotherName) {
+TEST(RaceEntry, TheTenthHorseEndsEntryWithoutAnotherName) {
   RaceField field;
   RaceRun run(Keys(kTenHorses, 10), field);
   run.Run();
@@ -99,7 +99,7 @@ TEST(HandicapRaceEntry, TheTenthHorseEndsEntryWithoutAnotherName) {
 
 // A race writes from slot 1 up: the marker goes into the slot after its last horse, which keeps
 // an earlier race's figures, and the slots beyond keep that race.
-TEST(HandicapRaceEntry, ThreeHorsesAfterEightLeaveTheEarlierRaceBeyondTheMarker) {
+TEST(RaceEntry, ThreeHorsesAfterEightLeaveTheEarlierRaceBeyondTheMarker) {
   RaceField field;
   RaceRun earlier(Keys(kTenHorses, 8) + Answers({"XXX"}), field);
   earlier.Run();

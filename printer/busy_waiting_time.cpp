@@ -1,13 +1,13 @@
-#include "printer/busy_spell.h"
+#include "printer/busy_waiting_time.h"
 
 #include <algorithm>
 
 #include "console/line_printer.h"
-#include "numbers/failure.h"
+#include "run/failure.h"
 
 namespace sq {
 
-void BusySpell::Wait(int fd, std::chrono::milliseconds step) {
+void BusyWaitingTime::Wait(int fd, std::chrono::milliseconds step) {
   using Clock = std::chrono::steady_clock;
   if (left_ <= Clock::duration::zero()) Fail(kDeviceTimeout);
   const auto asked = std::min<Clock::duration>(step, left_);

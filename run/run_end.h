@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numbers/failure.h"
+#include "run/failure.h"
 
 namespace sq {
 

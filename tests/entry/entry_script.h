@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "handicap/entry.h"
+#include "entry/entry.h"
 #include "handicap/field.h"
 #include "tests/support/key_script.h"
 #include "tests/support/scripted_console.h"
