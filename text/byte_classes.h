@@ -227,8 +227,9 @@ inline std::size_t PrintableAsciiRun(std::string_view text) {
     }
   }
   // The rest, shorter than a block, up to its first byte that is not.
-  while (at < text.size() && IsPrintableAscii(text[at])) ++at;
-  return at;
+  const std::uint32_t unprintable = ClassesIn(text.substr(at)).unprintable;
+  return unprintable == 0 ? text.size()
+                          : at + static_cast<std::size_t>(std::countr_zero(unprintable));
 }
 
 }  // namespace sq
