@@ -108,6 +108,8 @@ char* WriteCodesAsUtf8(char* out, std::string_view codes) {
 }
 
 std::string CodesToUtf8(std::string_view codes) {
+  // Printable ASCII, as a name mostly is, takes no more room than it has.
+  if (IsPrintableAscii(codes)) return std::string(codes);
   std::string out(kUtf8BytesMostPerCode * codes.size(), '\0');
   out.resize(static_cast<std::size_t>(WriteCodesAsUtf8(out.data(), codes) - out.data()));
   return out;
