@@ -2,10 +2,6 @@
 
 namespace sq {
 
-bool IsExitMarker(std::string_view name) {
-  return name == kExitMarker || name == "xxx";
-}
-
 void RaceField::StoreEntry(int n, float rating, float rawSpeed) {
   slots_[n].rating = rating;
   slots_[n].rawSpeed = rawSpeed;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "numbers/numeric.h"
 
@@ -17,16 +19,19 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Each answer is about as likely one value as another, so the points are picked without a
+// branch on it, which the machine could only guess: looked up, or added up from comparisons.
+
 float ClassPoints(ClassMove move) {
-  switch (move) {
-    case ClassMove::Up:
-      return 4;
-    case ClassMove::Same:
-      return 2;
-    case ClassMove::Down:
-      break;
-  }
-  return 0;
+  static constexpr std::array<float, 3> kPoints = {4, 2, 0};  // up, the same, down
+  return kPoints[static_cast<std::size_t>(move)];
+}
+
+// `first` where `pick` holds, else `second`, picked by a mask of their bits.
+float Either(bool pick, float first, float second) {
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(pick);
+  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(first) & mask) |
+                              (std::bit_cast<std::uint32_t>(second) & ~mask));
 }
 
 // The point tables below, except the class and the win points, start from the answer and
@@ -34,40 +39,43 @@ float ClassPoints(ClassMove move) {
 // entry form's bounds let through) therefore counts as its own points: a stretch gain of 2.5
 // subtracts 2.5. That is the method's own rule, not a missing row, and the ratings depend on it.
 // A point table: the points of the whole answers it lists, from 1 up, picked by the answer;
-// any other answer counts as its own points.
+// any other answer counts as its own points. The answer is read as a whole number only within
+// the table; outside it, the table's first points are looked up, and left.
 template <std::size_t N>
 float TablePoints(float answer, const std::array<float, N>& points) {
-  if (answer >= 1 && answer <= static_cast<float>(N)) {
-    const auto listed = static_cast<std::size_t>(answer);
-    if (static_cast<float>(listed) == answer) return points[listed - 1];
-  }
-  return answer;
+  const bool inTable = (answer >= 1) & (answer <= static_cast<float>(N));
+  const auto whole = static_cast<std::int32_t>(Either(inTable, answer, 1));
+  const bool listed = inTable & (static_cast<float>(whole) == answer);
+  return Either(listed, points[static_cast<std::size_t>(whole - 1)], answer);
 }
 
+// Above 3, 8 points.
 float StretchPoints(float gain) {
-  if (gain > 3) return 8;
-  return TablePoints<3>(gain, {2, 4, 6});
+  static constexpr std::array<float, 3> kPoints = {2, 4, 6};
+  return Either(gain > 3, 8, TablePoints(gain, kPoints));
 }
 
 float DriverPoints(float choice) {
-  return TablePoints<4>(choice, {0, 1, 2, 4});
+  static constexpr std::array<float, 4> kPoints = {0, 1, 2, 4};
+  return TablePoints(choice, kPoints);
 }
 
 float ParkedOutPoints(float signs) {
-  return TablePoints<6>(signs, {2, 4, 6, 8, 10, 12});
+  static constexpr std::array<float, 6> kPoints = {2, 4, 6, 8, 10, 12};
+  return TablePoints(signs, kPoints);
 }
 
+// 5 points below a ratio of wins of 0.10, 4 below 0.15, 2 below 0.20: the bands below each edge
+// added up.
 float WinPoints(float races, float wins) {
-  if (races == kNoRaceFigure) return 0;
   const float ratio = Store(Wide{wins} / Wide{races});
-  if (ratio < 0.10f) return 5;
-  if (ratio < 0.15f) return 4;
-  if (ratio < 0.20f) return 2;
-  return 0;
+  const int points = (ratio < 0.10f) * 1 + (ratio < 0.15f) * 2 + (ratio < 0.20f) * 2;
+  return static_cast<float>(points * (races != kNoRaceFigure));
 }
 
 float VariantPoints(float choice) {
-  return TablePoints<5>(choice, {0, 5, 10, 15, 20});
+  static constexpr std::array<float, 5> kPoints = {0, 5, 10, 15, 20};
+  return TablePoints(choice, kPoints);
 }
 
 }  // namespace

@@ -45,7 +45,10 @@ inline bool AsksTier(float post) {
   return post == 9 || post == 10;
 }
 // The post the arithmetic counts: from the second tier, 9 counts as 2 and 10 as 3.
-float EffectivePost(float post, std::optional<float> tier);
+inline float EffectivePost(float post, std::optional<float> tier) {
+  if (!AsksTier(post) || tier != 2.0f) return post;
+  return post == 9 ? 2 : 3;
+}
 
 // "U", "S" or "D" in either case, exactly.
 std::optional<ClassMove> ClassOf(std::string_view answer);
@@ -73,6 +76,13 @@ class TypedFinalTime {
   TypedFinalTime(std::string text, int fastest = kMethodFastestTime)
       : text_(std::move(text)), fifths_(ParseFinalTime(text_, fastest)) {}
   TypedFinalTime(const char* text) : TypedFinalTime(std::string(text)) {}
+
+  // The text taken instead, read within the bounds from `fastest`: for a horse whose answers are
+  // read again and again, as a record's rows are, without a new string each time.
+  void Assign(std::string_view text, int fastest = kMethodFastestTime) {
+    text_.assign(text);
+    fifths_ = ParseFinalTime(text_, fastest);
+  }
 
   const std::string& text() const { return text_; }
   // The time in fifths; nothing when the rules refuse the text.

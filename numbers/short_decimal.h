@@ -23,7 +23,7 @@ struct ShortDecimal {
 inline std::optional<ShortDecimal> ShortDecimalOf(float magnitude) {
   constexpr float kBeyondShort = 16777216;  // 2^24
   constexpr int kMostPlaces = 4;
-  constexpr std::uint32_t kPowersOfFive[] = {1, 5, 25, 125, 625};
+  static constexpr std::uint32_t kPowersOfFive[] = {1, 5, 25, 125, 625};
   if (!(magnitude >= 0 && magnitude < kBeyondShort)) return std::nullopt;
   // Times 16 is exact, and below 2^28 the float is a whole number exactly when it converts to one.
   const float scaled = magnitude * 16;

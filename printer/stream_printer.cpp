@@ -20,19 +20,14 @@ class StreamSink final : public PrinterSink {
  public:
   explicit StreamSink(StreamOutput& output) : output_(output) {}
   void PutLines(const LaidLines& lines) override {
-    if (!IsPrintableAscii(lines.codes)) {
-      // Printable ASCII (32 to 126) is its own UTF-8; code 127 is a glyph of the code page.
-      ForEachLine(lines, [this](std::string_view codes, bool ended) {
-        output_.Add(CodesToUtf8(codes));
-        if (ended) output_.Add('\n');
-      });
-      return;
-    }
-    // Printable ASCII throughout, as a report mostly is: the codes are their own UTF-8, copied
-    // line by line into the output with an LF after each.
-    char* end = output_.Room(lines.codes.size() + lines.lineEnds.size());
-    ForEachLine(lines, [&end](std::string_view codes, bool ended) {
-      end = std::copy(codes.begin(), codes.end(), end);
+    // Written line by line into the output in place, with an LF after each. Printable ASCII (32
+    // to 126), as a report mostly is throughout, is its own UTF-8 and copied as it stands; code
+    // 127 is a glyph of the code page.
+    const bool printable = IsPrintableAscii(lines.codes);
+    char* end = output_.Room((printable ? 1 : kUtf8BytesMostPerCode) * lines.codes.size() +
+                             lines.lineEnds.size());
+    ForEachLine(lines, [&end, printable](std::string_view codes, bool ended) {
+      end = printable ? std::copy(codes.begin(), codes.end(), end) : WriteCodesAsUtf8(end, codes);
       if (ended) *end++ = '\n';
     });
     output_.Wrote(end);

@@ -81,10 +81,8 @@ void CsvReader::Fail(long line, std::string reason) const {
   throw CsvProblem{line, std::move(reason)};
 }
 
-void CsvReader::CheckLength(std::size_t end) const {
-  if (end - start_ > kLongestRow) {
-    Fail(rowLine_, "a row longer than " + std::to_string(kLongestRow) + " bytes");
-  }
+void CsvReader::FailLength() const {
+  Fail(rowLine_, "a row longer than " + std::to_string(kLongestRow) + " bytes");
 }
 
 void CsvReader::MarkEnd() {
@@ -148,17 +146,6 @@ void CsvReader::ReadStart() {
       return;
     }
   }
-}
-
-std::size_t CsvReader::PastLineEnd(std::size_t at) const {
-  // CR LF, LF and CR each end a line; the LF of a CR LF may come with the next read.
-  const bool both = buffer_[at] == '\r' && at + 1 < end_ && buffer_[at + 1] == '\n';
-  return at + (both ? 2 : 1);
-}
-
-void CsvReader::CountLineEnd(std::size_t end) {
-  ++line_;
-  afterCarriageReturn_ = buffer_[end - 1] == '\r';
 }
 
 bool CsvReader::AtByteOrderMark() {
@@ -309,44 +296,50 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
   // is split.
   std::uint32_t unprintable = 0;
   std::uint32_t beyondAscii = 0;
+  const char separator = separatorByte_;
   for (;;) {
-    // The cells up to the first byte that is not text or a separator, kept in locals.
+    // The cells up to the first byte that is not text or a separator, kept in locals: a block at
+    // a time, the separators in it in order, up to the first byte that is neither text nor a
+    // separator (a quote, a line end, or the end mark).
     const char* const data = buffer_.get();
-    std::string_view* cells = cells_.data();
-    std::size_t count = cellCount_;
-    std::size_t room = cells_.size();
-    // A block at a time: the separators in it, in order, up to the first byte that is neither
-    // text nor a separator (a quote, a line end, or the end mark).
+    std::string_view* out = cells_.data() + cellCount_;
+    const std::string_view* room = cells_.data() + cells_.size();
+    const char* block = data + at;
     const char* begin = data + cell;  // of the cell being read
+    std::uint32_t notPrintable = 0;
+    std::uint32_t notAscii = 0;
     for (;;) {
       // Room for a cell at every byte looked at.
-      if (room - count < kLookedAt) {
-        cells_.resize(2 * room + 32);
-        cells = cells_.data();
-        room = cells_.size();
+      if (room - out < static_cast<std::ptrdiff_t>(kLookedAt)) {
+        const std::size_t count = static_cast<std::size_t>(out - cells_.data());
+        cells_.resize(2 * cells_.size() + 32);
+        out = cells_.data() + count;
+        room = cells_.data() + cells_.size();
       }
-      const char* const block = data + at;
-      const ByteClasses classes = ClassifyBlock(block, separatorByte_);
+      const ByteClasses classes = ClassifyBlock(block, separator);
       const std::uint32_t stops = classes.quotes | classes.lineEnds;
       // The bits below the first stop; all of them when there is none.
       const std::uint32_t before = (stops & (0u - stops)) - 1u;
       std::uint32_t separators = classes.separators & before;
-      unprintable |= classes.unprintable & before & ~separators;
-      beyondAscii |= classes.beyondAscii & before;
+      notPrintable |= classes.unprintable & before & ~separators;
+      notAscii |= classes.beyondAscii & before;
       while (separators != 0) {
-        const char* const found = block + std::countr_zero(separators);
-        cells[count++] = {begin, static_cast<std::size_t>(found - begin)};
+        const char* const found = block + static_cast<unsigned>(std::countr_zero(separators));
+        *out++ = {begin, static_cast<std::size_t>(found - begin)};
         begin = found + 1;
         separators &= separators - 1;
       }
       if (stops != 0) {
-        at += static_cast<std::size_t>(std::countr_zero(stops));
+        block += static_cast<unsigned>(std::countr_zero(stops));
         break;
       }
-      at += kLookedAt;
+      block += kLookedAt;
     }
+    unprintable |= notPrintable;
+    beyondAscii |= notAscii;
+    at = static_cast<std::size_t>(block - data);
     cell = static_cast<std::size_t>(begin - data);
-    cellCount_ = count;
+    cellCount_ = static_cast<std::size_t>(out - cells_.data());
     if (at == end_) {
       if (ReadOn(cell, at)) continue;
       AddCell(buffer_.get() + cell, at - cell);
@@ -442,7 +435,11 @@ CsvReader::Read CsvReader::ParseRow(CsvRow& row) {
 
 bool CsvReader::Next(CsvRow& row) {
   while (!ended_) {
-    if (!ToNextRow()) {
+    // Mostly the row starts at once after the line end before it, in the buffer.
+    const char first = start_ < end_ ? buffer_[start_] : '\n';
+    if (!IsLineEnd(first) && first != kByteOrderMark[0]) {
+      afterCarriageReturn_ = false;
+    } else if (!ToNextRow()) {
       ended_ = true;
       break;
     }

@@ -132,12 +132,22 @@ class CsvReader {
   void TakeParsedCells(CsvRow& row);
   // The row at start_ read by libcsv, a line at a time, up to the line end that ends it.
   Read ParseRow(CsvRow& row);
-  // Where the line end at `at` ends: a CR LF whole when both are in the buffer.
-  std::size_t PastLineEnd(std::size_t at) const;
+  // Where the line end at `at` ends: a CR LF whole when both are in the buffer. CR LF, LF and CR
+  // each end a line; the LF of a CR LF may come with the next read.
+  std::size_t PastLineEnd(std::size_t at) const {
+    const bool both = buffer_[at] == '\r' && at + 1 < end_ && buffer_[at + 1] == '\n';
+    return at + (both ? 2 : 1);
+  }
   // The line ended at `end` counted.
-  void CountLineEnd(std::size_t end);
+  void CountLineEnd(std::size_t end) {
+    ++line_;
+    afterCarriageReturn_ = buffer_[end - 1] == '\r';
+  }
   // A row whose bytes up to `end` are more than a row may have is refused.
-  void CheckLength(std::size_t end) const;
+  void CheckLength(std::size_t end) const {
+    if (end - start_ > kLongestRow) FailLength();
+  }
+  [[noreturn]] void FailLength() const;
   // The input ended in the row at start_, which has no line end.
   Read EndUnfinished(const CsvRow& row, bool closed);
   [[noreturn]] void Fail(long line, std::string reason) const;

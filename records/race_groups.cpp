@@ -1,24 +1,11 @@
 #include "records/race_groups.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace sq {
-
-// A race being read, or closed and waiting to be handed on: its rows in the order of the file,
-// each checked and rated. Its rows are kept when it is done, to be filled again by a race after
-// it.
-struct RaceGroups::OpenRace {
-  std::int64_t race = 0;
-  long lastLine = 0;
-  long lastRow = 0;
-  bool closed = false;
-  bool full = false;      // closed at its tenth horse
-  std::size_t count = 0;  // the rows of `rows` that are this race's
-  std::vector<RecordRow> rows;
-  OpenRace* earlier = nullptr;  // by last row, while it is open
-  OpenRace* later = nullptr;
-};
 
 namespace {
 
@@ -27,6 +14,8 @@ namespace {
 template <typename Entries>
 auto FindNumber(Entries& entries, std::int64_t race) {
   if (entries.empty() || entries.back().first < race) return entries.end();
+  // The race handed on next is mostly the first.
+  if (entries.front().first >= race) return entries.begin();
   return std::lower_bound(
       entries.begin(), entries.end(), race,
       [](const auto& entry, std::int64_t number) { return entry.first < number; });
@@ -58,7 +47,7 @@ RaceGroups::OpenRace* RaceGroups::Find(std::int64_t race) const {
   return at != open_.end() && at->first == race ? at->second : nullptr;
 }
 
-RecordRow& RaceGroups::NextRow(std::int64_t number) {
+RecordRow& RaceGroups::NextRowOfAnother(std::int64_t number) {
   // A race that never had its first row added is spare again.
   if (next_ != nullptr && next_->count == 0) spare_.push_back(next_);
   // A race's rows mostly stand together: the race of the row before is the latest.
@@ -77,16 +66,14 @@ RecordRow& RaceGroups::NextRow(std::int64_t number) {
   return race->rows[race->count];
 }
 
-void RaceGroups::Pass() {
-  ++rows_;
+void RaceGroups::CloseLeftBehind() {
   while (longestLeft_ != nullptr && longestLeft_->lastRow + kRowsApart < rows_) {
     Close(*longestLeft_, false);
   }
   HandOnClosed();
 }
 
-std::optional<ClosedRace> RaceGroups::Closed(std::int64_t race) const {
-  if (latest_ != nullptr && latest_->race == race) return std::nullopt;
+std::optional<ClosedRace> RaceGroups::ClosedApart(std::int64_t race) const {
   if (const OpenRace* waiting = Find(race)) {
     if (!waiting->closed) return std::nullopt;
     return ClosedRace{waiting->race, waiting->lastLine, waiting->full};
@@ -94,7 +81,7 @@ std::optional<ClosedRace> RaceGroups::Closed(std::int64_t race) const {
   return closed_.Find(race);
 }
 
-void RaceGroups::Add(long line) {
+void RaceGroups::AddFirstOrApart(long line) {
   OpenRace& race = *next_;
   next_ = nullptr;
   if (race.count == 0) {
@@ -121,7 +108,7 @@ void RaceGroups::Close(OpenRace& race, bool full) {
   Unlink(race);
 }
 
-void RaceGroups::HandOnClosed() {
+void RaceGroups::HandOnFirstClosed() {
   while (firstInOrder_ < order_.size() && order_[firstInOrder_]->closed) {
     OpenRace* race = order_[firstInOrder_++];
     HandOn(*race);
@@ -164,11 +151,9 @@ void RaceGroups::HandOnAllBut(std::optional<std::int64_t> refused) {
 // ratings and places alone; the rows stay where they were read, to be filled again by a race
 // after this one, and the field is filled in that order.
 void RaceGroups::HandOn(OpenRace& race) {
-  struct Entered {
-    float rating;
-    std::size_t place;  // among the race's rows
-  };
-  std::array<Entered, RaceField::kSlots + 1> order{};  // slot 0 unused, as in the field
+  // Each horse that ran as its rating's bits above its place among the race's rows, ordered by
+  // the rating alone.
+  std::array<std::uint64_t, RaceField::kSlots + 1> order{};  // slot 0 unused, as in the field
   int count = 0;
   std::size_t scratches = 0;
   for (std::size_t at = 0; at < race.count; ++at) {
@@ -177,11 +162,14 @@ void RaceGroups::HandOn(OpenRace& race) {
       scratched_[scratches++] = &row;
       continue;
     }
-    order[static_cast<std::size_t>(++count)] = {row.result.rating, at};
+    order[static_cast<std::size_t>(++count)] =
+        std::uint64_t{std::bit_cast<std::uint32_t>(row.result.rating)} << 32 | at;
   }
-  ReorderByRating(order, count, [](const Entered& entered) { return entered.rating; });
+  ReorderByRating(order, count, [](std::uint64_t entered) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(entered >> 32));
+  });
   for (int n = 1; n <= count; ++n) {
-    const RecordRow& row = race.rows[order[static_cast<std::size_t>(n)].place];
+    const RecordRow& row = race.rows[order[static_cast<std::size_t>(n)] & 0xFFFFFFFFu];
     ran_[static_cast<std::size_t>(n - 1)] = &row;
     FieldSlot& slot = field_.Slot(n);
     slot.name = row.horse.name;

@@ -33,27 +33,77 @@ class RaceGroups {
   RaceGroups& operator=(const RaceGroups&) = delete;
 
   // One more row read: the races it leaves too far behind close.
-  void Pass();
-  // The race of that number when it has closed; nothing while it is open or still to come.
-  std::optional<ClosedRace> Closed(std::int64_t race) const;
+  void Pass() {
+    ++rows_;
+    if (longestLeft_ != nullptr && longestLeft_->lastRow + kRowsApart < rows_) CloseLeftBehind();
+    HandOnClosed();
+  }
+  // The race of that number when it has closed; nothing while it is open or still to come. A
+  // race's rows mostly stand together: the race of the row before is open.
+  std::optional<ClosedRace> Closed(std::int64_t race) const {
+    if (latest_ != nullptr && latest_->race == race) return std::nullopt;
+    return ClosedApart(race);
+  }
   // The races closed and handed on, kept to be found by Closed.
   const ClosedRaces& HandedOn() const { return closed_; }
   // Where the next row of the race is to be read: a row used before, to be filled again. Add
   // makes it one of the race's, from the given line, once it is read whole; until then it is
   // none of the race's, and a race not yet open does not open.
-  RecordRow& NextRow(std::int64_t race);
-  void Add(long line);
+  RecordRow& NextRow(std::int64_t race) {
+    // Mostly another row of the race of the row before, which has a row to fill again.
+    if (next_ == nullptr && latest_ != nullptr && latest_->race == race &&
+        latest_->count < latest_->rows.size()) {
+      next_ = latest_;
+      return latest_->rows[latest_->count];
+    }
+    return NextRowOfAnother(race);
+  }
+  void Add(long line) {
+    // Mostly a row after the first of the race of the row before, which stays open.
+    OpenRace& race = *next_;
+    if (&race == latest_ && race.count > 0 && race.count + 1 < RaceField::kSlots) {
+      next_ = nullptr;
+      ++race.count;
+      race.lastLine = line;
+      race.lastRow = rows_;
+      HandOnClosed();
+      return;
+    }
+    AddFirstOrApart(line);
+  }
   // The end of the file: every race goes.
   void Finish() { HandOnAllBut(std::nullopt); }
   // A refused row ends the reading: every race goes but the refused row's own.
   void HandOnAllBut(std::optional<std::int64_t> refused);
 
  private:
-  struct OpenRace;
+  // A race being read, or closed and waiting to be handed on: its rows in the order of the file,
+  // each checked and rated. Its rows are kept when it is done, to be filled again by a race after
+  // it.
+  struct OpenRace {
+    std::int64_t race = 0;
+    long lastLine = 0;
+    long lastRow = 0;
+    bool closed = false;
+    bool full = false;      // closed at its tenth horse
+    std::size_t count = 0;  // the rows of `rows` that are this race's
+    std::vector<RecordRow> rows;
+    OpenRace* earlier = nullptr;  // by last row, while it is open
+    OpenRace* later = nullptr;
+  };
 
+  void CloseLeftBehind();
+  std::optional<ClosedRace> ClosedApart(std::int64_t race) const;
+  RecordRow& NextRowOfAnother(std::int64_t race);
+  void AddFirstOrApart(long line);
   OpenRace* Find(std::int64_t race) const;
   void Close(OpenRace& race, bool full);
-  void HandOnClosed();
+  // Hands on the races closed at the front of the order, if the first is; mostly none is.
+  void HandOnClosed() {
+    if (firstInOrder_ < order_.size() && FirstInOrderClosed()) HandOnFirstClosed();
+  }
+  bool FirstInOrderClosed() const { return order_[firstInOrder_]->closed; }
+  void HandOnFirstClosed();
   void HandOn(OpenRace& race);
   void Unlink(OpenRace& race);
   void LinkLatest(OpenRace& race);

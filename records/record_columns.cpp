@@ -63,10 +63,9 @@ void RecordColumns::SetSeparator(char separator) {
   markShown_ = false;
 }
 
-bool RecordColumns::LearnDecimalMark(std::span<const std::string_view> cells) {
-  if (markShown_ || !TakesDecimalCommas()) return false;
+bool RecordColumns::FindDecimalMark(std::span<const std::string_view> cells) {
   // The columns whose numbers may have a fraction.
-  constexpr Column kNumbers[] = {
+  static constexpr Column kNumbers[] = {
       Column::PostThisRace, Column::TierThisRace,  Column::PostLastRace,   Column::TierLastRace,
       Column::StretchGain,  Column::DriverChoice,  Column::ParkedOutSigns, Column::RacesThisYear,
       Column::Wins,         Column::VariantChoice, Column::Rating,         Column::RawSpeed,

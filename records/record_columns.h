@@ -123,11 +123,14 @@ class RecordColumns {
   void SetDecimalMark(char mark) { decimalMark_ = mark; }
   // Takes the decimal mark from the first of a row's number cells that has one, while no row
   // has shown one; true when it does so.
-  bool LearnDecimalMark(std::span<const std::string_view> cells);
+  bool LearnDecimalMark(std::span<const std::string_view> cells) {
+    return !markShown_ && TakesDecimalCommas() && FindDecimalMark(cells);
+  }
 
  private:
   explicit RecordColumns(std::nullptr_t) { places_.fill(kMissing); }
   void Add(Column column);
+  bool FindDecimalMark(std::span<const std::string_view> cells);
 
   std::array<std::size_t, kColumnCount> places_{};
   std::array<Column, kColumnCount> order_{};

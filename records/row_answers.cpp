@@ -26,13 +26,6 @@ std::string DecimalCommaHint(std::string_view pointed) {
          ", or save the file with semicolons)";
 }
 
-// Whether a text answer typed so gives itself back: no blank at either end, no quote before it
-// and no comma, which the form would take away or refuse.
-bool TypedAsItStands(std::string_view cell) {
-  return cell.empty() || (cell.front() != ' ' && cell.front() != '"' && cell.back() != ' ' &&
-                          cell.find(',') == std::string_view::npos);
-}
-
 }  // namespace
 
 void RefuseAt(long line, std::string text) {
@@ -99,27 +92,10 @@ void RowAnswers::RefuseNumber(Column column, const char* message) const {
   Refuse(column, std::string("not a number (") + message + ")");
 }
 
-void RowAnswers::ReadCodes(Column column, std::string& codes) const {
-  const std::string_view cell = Cell(column);
-  // Printable ASCII is its own codes.
-  if (PrintableAscii(cell)) {
-    codes.assign(cell);
-    return;
-  }
-  ReadCodesInFull(column, codes);
-}
-
 void RowAnswers::ReadCodesInFull(Column column, std::string& codes) const {
   std::optional<std::string> read = Utf8ToCodes(Cell(column));
   if (!read) Refuse(column, kNotCodePageText);
   codes = std::move(*read);
-}
-
-std::string_view RowAnswers::TextOf(Column column, std::string& held) const {
-  const std::string_view cell = Cell(column);
-  if (PrintableAscii(cell) && TypedAsItStands(cell)) return cell;
-  ReadTextInFull(column, held);
-  return held;
 }
 
 void RowAnswers::ReadTextInFull(Column column, std::string& text) const {
@@ -130,13 +106,9 @@ void RowAnswers::ReadTextInFull(Column column, std::string& text) const {
   text = std::move(answer.value);
 }
 
-void RowAnswers::Post(Column post, Column tier, float& typed,
-                      std::optional<float>& tierTyped) const {
-  typed = Within(post, kPostRange);
-  tierTyped.reset();
-  if (!AsksTier(typed)) return;
+float RowAnswers::Tier(Column tier) const {
   if (Cell(tier).empty()) Refuse(tier, "needed for posts 9 and 10");
-  tierTyped = Within(tier, kTierRange);
+  return Within(tier, kTierRange);
 }
 
 void RowAnswers::Read(TypedHorse& horse) const {
@@ -147,11 +119,16 @@ void RowAnswers::Read(TypedHorse& horse) const {
   if (IsExitMarker(horse.name)) Refuse(Column::Name, "the exit marker, not a horse's name");
   Post(Column::PostThisRace, Column::TierThisRace, horse.postThisRace, horse.tierThisRace);
   Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
+  // A time of four digits and a class of one letter, as a record has them, are typed as they
+  // stand; any other cell is read as the form reads the answer typed.
   std::string held;
-  horse.finalTime =
-      TypedFinalTime(std::string(TextOf(Column::FinalTime, held)), kRecordFastestTime);
-  if (!horse.finalTime.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
-  const std::optional<ClassMove> move = ClassOf(TextOf(Column::Class, held));
+  horse.finalTime.Assign(Cell(Column::FinalTime), kRecordFastestTime);
+  if (!horse.finalTime.fifths()) {
+    horse.finalTime.Assign(TextOf(Column::FinalTime, held), kRecordFastestTime);
+    if (!horse.finalTime.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
+  }
+  std::optional<ClassMove> move = ClassOf(Cell(Column::Class));
+  if (!move) move = ClassOf(TextOf(Column::Class, held));
   if (!move) Refuse(Column::Class, kNotAClass);
   horse.classMove = *move;
   horse.stretchGain = Within(Column::StretchGain, kStretchGainRange);
@@ -167,7 +144,7 @@ void RowAnswers::Read(TypedHorse& horse) const {
   horse.variantChoice = Within(Column::VariantChoice, kVariantChoiceRange);
 }
 
-void RowAnswers::ReadOwn(std::vector<std::string>& cells) const {
+void RowAnswers::ReadOwnCells(std::vector<std::string>& cells) const {
   const std::span<const RecordColumns::OwnColumn> owns = columns_.Own();
   cells.resize(owns.size());
   for (std::size_t own = 0; own < owns.size(); ++own) {
@@ -193,13 +170,8 @@ void RowAnswers::ReadFinish(HorseFinish& finish) const {
   finish = {place.scratched, place.place, payoff.cents};
 }
 
-void RowAnswers::ReadOdds(std::optional<BoardOdds>& odds) const {
+void RowAnswers::ReadOddsCell(std::optional<BoardOdds>& odds) const {
   const std::string_view cell = Cell(Column::Odds);
-  // Mostly empty, in a record without the column above all.
-  if (cell.empty()) {
-    odds.reset();
-    return;
-  }
   // A decimal comma is read as the number cells read it: as a point, where the record takes one.
   std::string held;
   const OddsCell read =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -57,10 +58,21 @@ class RowAnswers {
   void ReadFinish(HorseFinish& finish) const;
   // The cells of the user's own columns, as they stand, each a text a name could be: nothing
   // that the code page cannot show.
-  void ReadOwn(std::vector<std::string>& cells) const;
+  void ReadOwn(std::vector<std::string>& cells) const {
+    // A record mostly has none.
+    if (columns_.Own().empty() && cells.empty()) return;
+    ReadOwnCells(cells);
+  }
   // The board's odds, empty until they are filled in; where the record's numbers take a decimal
   // comma, a comma or a point.
-  void ReadOdds(std::optional<BoardOdds>& odds) const;
+  void ReadOdds(std::optional<BoardOdds>& odds) const {
+    // Mostly empty, in a record without the column above all.
+    if (Cell(Column::Odds).empty()) {
+      odds.reset();
+      return;
+    }
+    ReadOddsCell(odds);
+  }
 
  private:
   // The cell read as a number answer, on the answer parse's short path where it is inlined; a
@@ -89,13 +101,39 @@ class RowAnswers {
   }
   // The cell's characters as the codes the form keeps, into `codes`: printable ASCII as it
   // stands, anything else through the code page (ReadCodesInFull).
-  void ReadCodes(Column column, std::string& codes) const;
+  void ReadCodes(Column column, std::string& codes) const {
+    const std::string_view cell = Cell(column);
+    if (PrintableAscii(cell)) {
+      codes.assign(cell);
+      return;
+    }
+    ReadCodesInFull(column, codes);
+  }
   void ReadCodesInFull(Column column, std::string& codes) const;
   // The cell read as a text answer typed: the cell itself when it is printable ASCII that the
   // form would take as it stands, or read in full (ReadTextInFull) into `held`.
-  std::string_view TextOf(Column column, std::string& held) const;
+  std::string_view TextOf(Column column, std::string& held) const {
+    const std::string_view cell = Cell(column);
+    if (PrintableAscii(cell) && TypedAsItStands(cell)) return cell;
+    ReadTextInFull(column, held);
+    return held;
+  }
+  // Whether a text answer typed so gives itself back: no blank at either end, no quote before it
+  // and no comma, which the form would take away or refuse.
+  static bool TypedAsItStands(std::string_view cell) {
+    return cell.empty() || (cell.front() != ' ' && cell.front() != '"' && cell.back() != ' ' &&
+                            std::find(cell.begin(), cell.end(), ',') == cell.end());
+  }
   void ReadTextInFull(Column column, std::string& text) const;
-  void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const;
+  // The post typed, and its tier where the post asks one.
+  void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const {
+    typed = Within(post, kPostRange);
+    tierTyped.reset();
+    if (AsksTier(typed)) tierTyped = Tier(tier);
+  }
+  float Tier(Column tier) const;
+  void ReadOwnCells(std::vector<std::string>& cells) const;
+  void ReadOddsCell(std::optional<BoardOdds>& odds) const;
 
   const CsvRow& row_;
   const RecordColumns& columns_;

@@ -97,18 +97,31 @@ double LineLogChance(std::span<const float> ratings, std::span<const double> win
   return winners - shares * std::log(sum);
 }
 
-WalkForwardFit::WalkForwardFit() : slope_(kPoints, 0.0), curvature_(kPoints, 0.0) {}
+WalkForwardFit::WalkForwardFit() {
+  for (Side& side : sides_) {
+    side.slope.assign(kSidePoints, Lanes{});
+    side.curvature.assign(kSidePoints, Lanes{});
+  }
+}
 
 double WalkForwardFit::K(std::size_t point) const {
   return (static_cast<double>(point) - static_cast<double>(kBelowZero)) * kStep;
 }
 
+// A point of the grid on its side: the upward side holds k = 0 and above, the other side the
+// points below k = 0, each side from k = 0 outward.
 double WalkForwardFit::Slope(std::size_t point) const {
-  return slope_[point] + PriorSlope(K(point));
+  return At(point, &Side::slope) + PriorSlope(K(point));
 }
 
 double WalkForwardFit::Curvature(std::size_t point) const {
-  return curvature_[point] + kPriorCurvature;
+  return At(point, &Side::curvature) + kPriorCurvature;
+}
+
+double WalkForwardFit::At(std::size_t point, std::vector<Lanes> Side::*sums) const {
+  const bool up = point >= kBelowZero;
+  const std::size_t n = up ? point - kBelowZero : kBelowZero - point;
+  return (sides_[up ? 0 : 1].*sums)[n / kLanes][n % kLanes];
 }
 
 void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const double> winShares) {
@@ -119,42 +132,44 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
   // A field of one tells nothing of k.
   if (ratings.size() < 2) return;
   // From k = 0 up, the gaps from the best rating; from k = 0 down, from the worst. Along each
-  // side every weight exp(-k * gap) is the one before times exp(-step * gap), so that a race
-  // costs one exp a horse a side; the sums at each point are taken over the horses that ran alone,
-  // in their order.
+  // side a horse's weight exp(-k * gap) at a point is the one before times exp(-step * gap), so
+  // that a race costs one exp a horse a side. The points are taken kLanes at a time, each
+  // horse's weights at them advanced together; at each point the sums are taken over the horses
+  // that ran alone, in their order.
+  const std::size_t horses = ratings.size();
   const auto [least, most] = std::minmax_element(ratings.begin(), ratings.end());
   for (const int direction : {1, -1}) {
     const float base = direction > 0 ? *least : *most;
     std::array<double, kMostHorses> gap{};
     std::array<double, kMostHorses> gapSquared{};
-    std::array<double, kMostHorses> factor{};
-    std::array<double, kMostHorses> weight{};
+    std::array<double, kMostHorses> factor{};  // from one set of points to the next
+    std::array<Lanes, kMostHorses> weight{};
     double winners = 0;
-    for (std::size_t i = 0; i < ratings.size(); ++i) {
+    for (std::size_t i = 0; i < horses; ++i) {
       gap[i] = static_cast<double>(ratings[i]) - base;
       gapSquared[i] = gap[i] * gap[i];
-      factor[i] = std::exp(-direction * kStep * gap[i]);
-      weight[i] = 1;
+      const double step = std::exp(-direction * kStep * gap[i]);
+      double w = 1;
+      for (std::size_t lane = 0; lane < kLanes; ++lane, w *= step) weight[i][lane] = w;
+      factor[i] = w;
       winners += winShares[i] * gap[i];
     }
+    Side& side = sides_[direction > 0 ? 0 : 1];
     const std::size_t points = direction > 0 ? kPoints - kBelowZero : kBelowZero + 1;
-    const std::size_t horses = ratings.size();
-    for (std::size_t n = 0; n < points; ++n) {
-      double s0 = 0;
-      double s1 = 0;
-      double s2 = 0;
+    for (std::size_t at = 0; at * kLanes < points; ++at) {
+      Lanes s0 = {};
+      Lanes s1 = {};
+      Lanes s2 = {};
       for (std::size_t i = 0; i < horses; ++i) {
-        s0 += weight[i];
-        s1 += gap[i] * weight[i];
-        s2 += gapSquared[i] * weight[i];
-        weight[i] *= factor[i];
+        const Lanes w = weight[i];
+        s0 += w;
+        s1 += gap[i] * w;
+        s2 += gapSquared[i] * w;
+        weight[i] = w * factor[i];
       }
-      // k = 0 is the upward side's.
-      if (direction < 0 && n == 0) continue;
-      const std::size_t point = direction > 0 ? kBelowZero + n : kBelowZero - n;
-      const double mean = s1 / s0;
-      slope_[point] += mean - winners;
-      curvature_[point] -= s2 / s0 - mean * mean;
+      const Lanes mean = s1 / s0;
+      side.slope[at] += mean - winners;
+      side.curvature[at] -= s2 / s0 - mean * mean;
     }
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -66,14 +67,26 @@ class WalkForwardFit {
  private:
   static constexpr std::size_t kBelowZero = 100;  // grid points below k = 0
   static constexpr std::size_t kPoints = 401;     // from kLeastK to kMostK
+  // The sums are taken at two points at once: what one register of the machine's vector unit
+  // holds, where it has one.
+  static constexpr std::size_t kLanes = 2;
+  using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+  // The sets of points of a side, from k = 0 outward: room for the upward side's, the longer.
+  static constexpr std::size_t kSidePoints = (kPoints - kBelowZero + kLanes - 1) / kLanes;
+
+  // The races' sums at the points of one side of k = 0, from k = 0 outward.
+  struct Side {
+    std::vector<Lanes> slope;      // of the races' log-likelihood
+    std::vector<Lanes> curvature;  // the same, of the slope
+  };
 
   double K(std::size_t point) const;
   // The slope and the curvature of the whole log-likelihood, the prior's included.
   double Slope(std::size_t point) const;
   double Curvature(std::size_t point) const;
+  double At(std::size_t point, std::vector<Lanes> Side::*sums) const;
 
-  std::vector<double> slope_;      // of the races' log-likelihood at each point
-  std::vector<double> curvature_;  // the same, of the slope
+  std::array<Side, 2> sides_;  // k = 0 and above, below k = 0
   std::int64_t races_ = 0;
 };
 

@@ -83,8 +83,7 @@ inline ByteClasses ClassifyBlockPortable(const char* block, char separator) {
 
 #if defined(__SSE2__)
 // The SSE2 form: sixteen comparisons at once, each gathered into a mask by the bytes' high bits.
-inline ByteClasses ClassifyBlockSse2(const char* block, char separator) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+inline ByteClasses ClassifyBytesSse2(__m128i bytes, char separator) {
   const auto mask = [](__m128i set) { return static_cast<std::uint32_t>(_mm_movemask_epi8(set)); };
   const auto equal = [&bytes, &mask](char code) {
     return mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(code)));
@@ -101,6 +100,9 @@ inline ByteClasses ClassifyBlockSse2(const char* block, char separator) {
   classes.unprintable = belowBlank | equal('\x7F');
   return classes;
 }
+inline ByteClasses ClassifyBlockSse2(const char* block, char separator) {
+  return ClassifyBytesSse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), separator);
+}
 #endif
 
 // The sixteen bytes at `block`, all of which must be readable.
@@ -112,16 +114,62 @@ inline ByteClasses ClassifyBlock(const char* block, char separator) {
 #endif
 }
 
+// The bytes of a text shorter than a block, each at its place, and zeros after them, as the two
+// halves of a block: read as a few words that lie within the text, overlapping where it is not
+// a word long, so that no byte is read alone but those of a text of under four.
+struct ShortText {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+};
+inline ShortText ShortTextOf(std::string_view text) {
+  const char* const at = text.data();
+  const std::size_t size = text.size();
+  const auto word = [](const char* from, auto bytes) {
+    decltype(bytes) read;
+    std::memcpy(&read, from, sizeof read);
+    return static_cast<std::uint64_t>(read);
+  };
+  ShortText halves;
+  if (size >= 8) {
+    halves.low = word(at, std::uint64_t{});
+    // The last eight bytes, of which those past the first eight moved down to their places.
+    if (size > 8) halves.high = word(at + size - 8, std::uint64_t{}) >> (8 * (16 - size));
+  } else if (size >= 4) {
+    halves.low = word(at, std::uint32_t{}) | word(at + size - 4, std::uint32_t{})
+                                                 << (8 * (size - 4));
+  } else if (size > 0) {
+    const auto byte = [at](std::size_t place) {
+      return std::uint64_t{static_cast<unsigned char>(at[place])} << (8 * place);
+    };
+    halves.low = byte(0) | byte(size / 2) | byte(size - 1);
+  }
+  // Little-endian words hold the first byte lowest; a machine of the other order puts each
+  // word's bytes in their places in a block as they lie in memory.
+  if constexpr (std::endian::native == std::endian::big) {
+    halves.low = __builtin_bswap64(halves.low);
+    halves.high = __builtin_bswap64(halves.high);
+  }
+  return halves;
+}
+
 // The classes of a text of any length, read a block at a time within it; a text shorter than a
-// block is copied into one first, and each bit then stands for the byte at its place. Longer,
-// each mask gathers the bits of all its blocks, and tells only whether some byte of the text is
-// of its class.
+// block is read as the two halves of one (ShortTextOf), and each bit then stands for the byte at
+// its place. Longer, each mask gathers the bits of all its blocks, and tells only whether some
+// byte of the text is of its class.
 inline ByteClasses ClassesIn(std::string_view text, char separator = ',') {
   const std::size_t size = text.size();
   if (size < kBlockBytes) {
-    char block[kBlockBytes] = {};
-    if (size > 0) std::memcpy(block, text.data(), size);
-    ByteClasses classes = ClassifyBlock(block, separator);
+    const ShortText halves = ShortTextOf(text);
+#if defined(__SSE2__) && !defined(SQ_PORTABLE_BYTES)
+    ByteClasses classes = ClassifyBytesSse2(
+        _mm_set_epi64x(static_cast<long long>(halves.high), static_cast<long long>(halves.low)),
+        separator);
+#else
+    char block[kBlockBytes];
+    std::memcpy(block, &halves.low, sizeof halves.low);
+    std::memcpy(block + sizeof halves.low, &halves.high, sizeof halves.high);
+    ByteClasses classes = ClassifyBlockPortable(block, separator);
+#endif
     classes &= (std::uint32_t{1} << size) - 1;
     return classes;
   }
@@ -179,8 +227,9 @@ inline std::size_t PrintableAsciiRun(std::string_view text) {
     }
   }
   // The rest, shorter than a block, up to its first byte that is not.
-  while (at < text.size() && IsPrintableAscii(text[at])) ++at;
-  return at;
+  const std::uint32_t unprintable = ClassesIn(text.substr(at)).unprintable;
+  return unprintable == 0 ? text.size()
+                          : at + static_cast<std::size_t>(std::countr_zero(unprintable));
 }
 
 }  // namespace sq

@@ -37,6 +37,31 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// Each code's glyph as UTF-8, made as the program is built: at most three bytes, since every
+// glyph of the code page lies below U+10000.
+struct Utf8Glyph {
+  std::array<char, kUtf8BytesMostPerCode> bytes{};
+  std::uint8_t size = 0;
+};
+constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = [] {
+  std::array<Utf8Glyph, 256> glyphs{};
+  for (std::size_t code = 0; code < glyphs.size(); ++code) {
+    const char32_t glyph = kGlyphs[code];
+    Utf8Glyph& utf8 = glyphs[code];
+    const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (glyph < 0x80) {
+      utf8 = {{byte(glyph)}, 1};
+    } else if (glyph < 0x800) {
+      utf8 = {{byte(0xC0 | glyph >> 6), byte(0x80 | (glyph & 0x3F))}, 2};
+    } else {
+      utf8 = {
+          {byte(0xE0 | glyph >> 12), byte(0x80 | (glyph >> 6 & 0x3F)), byte(0x80 | (glyph & 0x3F))},
+          3};
+    }
+  }
+  return glyphs;
+}();
+
 // The glyphs sorted for the reverse look-up, each with its code; built once.
 std::array<std::pair<char32_t, std::uint8_t>, 256> SortedGlyphs() {
   std::array<std::pair<char32_t, std::uint8_t>, 256> sorted{};
@@ -69,21 +94,24 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t glyph) {
   return code;
 }
 
-void AppendCodesAsUtf8(std::string& out, std::string_view codes) {
+char* WriteCodesAsUtf8(char* out, std::string_view codes) {
   while (!codes.empty()) {
     const std::size_t run = PrintableAsciiRun(codes);
-    out.append(codes.substr(0, run));
+    out = std::copy(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(run), out);
     codes.remove_prefix(run);
-    if (codes.empty()) return;
-    AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(codes.front())));
+    if (codes.empty()) break;
+    const Utf8Glyph& glyph = kUtf8Glyphs[static_cast<std::uint8_t>(codes.front())];
+    out = std::copy(glyph.bytes.begin(), glyph.bytes.begin() + glyph.size, out);
     codes.remove_prefix(1);
   }
+  return out;
 }
 
 std::string CodesToUtf8(std::string_view codes) {
-  std::string out;
-  out.reserve(codes.size());
-  AppendCodesAsUtf8(out, codes);
+  // Printable ASCII, as a name mostly is, takes no more room than it has.
+  if (IsPrintableAscii(codes)) return std::string(codes);
+  std::string out(kUtf8BytesMostPerCode * codes.size(), '\0');
+  out.resize(static_cast<std::size_t>(WriteCodesAsUtf8(out.data(), codes) - out.data()));
   return out;
 }
 

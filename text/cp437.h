@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +25,9 @@ std::optional<std::uint8_t> CodeOfGlyph(char32_t glyph);
 std::string CodesToUtf8(std::string_view codes);
 std::optional<std::string> Utf8ToCodes(std::string_view text);
 
-// The UTF-8 text of the codes appended to out, for a caller that gathers a row in one buffer.
-void AppendCodesAsUtf8(std::string& out, std::string_view codes);
+// The same text written at out, the end of it returned: for a caller that gathers its output in
+// one buffer, with room at out for kUtf8BytesMostPerCode bytes a code.
+inline constexpr std::size_t kUtf8BytesMostPerCode = 3;
+char* WriteCodesAsUtf8(char* out, std::string_view codes);
 
 }  // namespace sq

@@ -67,9 +67,8 @@ TEST(Cp437Text, NamesBothWays) {
   EXPECT_EQ(Utf8ToCodes("Tab\tA"), std::nullopt);    // a control character is no glyph
   EXPECT_EQ(Utf8ToCodes("Euro €"), std::nullopt);    // not in the code page
   EXPECT_EQ(Utf8ToCodes("Cut \xC3"), std::nullopt);  // not UTF-8
-  std::string row = "name,";
-  AppendCodesAsUtf8(row, "\x82t\x82");
-  EXPECT_EQ(row, "name,été");
+  char row[16] = "name,";
+  EXPECT_EQ(std::string(row, WriteCodesAsUtf8(row + 5, "\x82t\x82")), "name,été");
 }
 
 // The runs of printable ASCII give what the table gives: every text of one or two bytes, three
