@@ -15,40 +15,14 @@
 #include <vector>
 
 #include "run/signals.h"
+#include "tests/run/child_ending.h"
 
 namespace sq::parting {
 namespace {
 
-struct Ending {
-  std::string standardError;
-  int status;  // as waitpid gives it
-};
-
-// Runs the body in a child process whose standard error is kept, until the child ends.
-Ending InChild(const std::function<void()>& body) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {"no pipe", -1};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(pipeFds[1], STDERR_FILENO);
-    ::close(pipeFds[0]);
-    body();
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  Ending ending{{}, -1};
-  char buffer[256];
-  for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-    ending.standardError.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipeFds[0]);
-  ::waitpid(pid, &ending.status, 0);
-  return ending;
-}
-
-bool EndedBy(const Ending& ending, int signal) {
-  return WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == signal;
-}
+using child::EndedBy;
+using child::Ending;
+using child::InChild;
 
 // The words as the session arms the signals for them: the run's handler delivers them.
 void ArmForTheWords() {

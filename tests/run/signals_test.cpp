@@ -13,45 +13,15 @@
 #include <set>
 #include <string>
 
+#include "tests/run/child_ending.h"
+
 namespace sq::signals {
 namespace {
 
-struct Ending {
-  std::string standardError;
-  int status;  // as waitpid gives it
-};
-
-// Runs the body in a child process whose standard error is kept, until the child ends; the
-// body's end is exit status 7. No core is dumped.
-Ending InChild(const std::function<void()>& body) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {"no pipe", -1};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    ::dup2(pipeFds[1], STDERR_FILENO);
-    ::close(pipeFds[0]);
-    body();
-    ::_exit(7);
-  }
-  ::close(pipeFds[1]);
-  Ending ending{{}, -1};
-  char buffer[256];
-  for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-    ending.standardError.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipeFds[0]);
-  ::waitpid(pid, &ending.status, 0);
-  return ending;
-}
-
-bool EndedBy(const Ending& ending, int signal) {
-  return WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == signal;
-}
-bool WentOn(const Ending& ending) {
-  return WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 7;
-}
+using child::EndedBy;
+using child::Ending;
+using child::InChild;
+using child::WentOn;
 
 void Say(const char* text) {
   if (::write(STDERR_FILENO, text, std::strlen(text)) < 0) {
