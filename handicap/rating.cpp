@@ -1,6 +1,5 @@
 #include "handicap/rating.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -11,13 +10,6 @@
 namespace sq {
 
 namespace {
-
-constexpr int kSecondsInAMinute = 60;
-constexpr int kMostFifths = 4;
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // Each answer is about as likely one value as another, so the points are picked without a
 // branch on it, which the machine could only guess: looked up, or added up from comparisons.
@@ -79,19 +71,6 @@ float VariantPoints(float choice) {
 }
 
 }  // namespace
-
-std::optional<float> ParseFinalTime(std::string_view text, int fastest) {
-  if (text.size() != 4 || !std::all_of(text.begin(), text.end(), IsDigit)) return std::nullopt;
-  const int minutes = text[0] - '0';
-  const int seconds = (text[1] - '0') * 10 + (text[2] - '0');
-  const int fifths = text[3] - '0';
-  // With the seconds below 60, the four digits read as a number order the times as they run.
-  const int typed = minutes * 1000 + seconds * 10 + fifths;
-  if (seconds >= kSecondsInAMinute || fifths > kMostFifths) return std::nullopt;
-  if (typed < fastest || typed > kSlowestTime) return std::nullopt;
-  // Every part is a whole number, and so is the time in fifths, exactly.
-  return static_cast<float>(minutes * 300 + seconds * 5 + fifths);
-}
 
 RatingResult ComputeRating(const HorseAnswers& answers) {
   const float classPoints = ClassPoints(answers.classMove);

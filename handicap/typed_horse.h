@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,7 +53,24 @@ inline float EffectivePost(float post, std::optional<float> tier) {
 }
 
 // "U", "S" or "D" in either case, exactly.
-std::optional<ClassMove> ClassOf(std::string_view answer);
+inline std::optional<ClassMove> ClassOf(std::string_view answer) {
+  // The letter looked up whichever of the three it is, each about as likely as another.
+  static constexpr auto kMoves = [] {
+    std::array<std::int8_t, 256> moves{};
+    moves.fill(-1);
+    for (const auto& [letter, move] :
+         {std::pair{'U', ClassMove::Up}, std::pair{'S', ClassMove::Same},
+          std::pair{'D', ClassMove::Down}}) {
+      moves[static_cast<unsigned char>(letter)] = static_cast<std::int8_t>(move);
+      moves[static_cast<unsigned char>(letter - 'A' + 'a')] = static_cast<std::int8_t>(move);
+    }
+    return moves;
+  }();
+  if (answer.size() != 1) return std::nullopt;
+  const std::int8_t move = kMoves[static_cast<unsigned char>(answer[0])];
+  if (move < 0) return std::nullopt;
+  return static_cast<ClassMove>(move);
+}
 char ClassLetter(ClassMove move);
 
 // At least 10 races, or 999 for no figure, when the wins are not asked.

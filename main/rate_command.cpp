@@ -4,15 +4,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "console/line_printer.h"
 #include "printer/printer_setting.h"
-#include "printer/stream_printer.h"
+#include "printer/stream_output.h"
 #include "records/file_rater.h"
 #include "records/quoted_cell.h"
 #include "results/printed_report.h"
@@ -33,12 +35,19 @@ constexpr const char* kStandardInput = "-";
 
 // A race number as the report shows it: as the form writes a whole number typed (a sign place,
 // the digits, a blank), every digit kept past the seven the form would round it to.
-std::string ReportedRace(std::int64_t race) {
-  std::string text(race < 0 ? 0 : 1, ' ');
-  text += std::to_string(race);
-  text += ' ';
-  return text;
-}
+struct ReportedRace {
+  explicit ReportedRace(std::int64_t race) {
+    char* out = text;
+    if (race >= 0) *out++ = ' ';
+    out = std::to_chars(out, std::end(text), race).ptr;
+    *out++ = ' ';
+    size = static_cast<std::size_t>(out - text);
+  }
+  operator std::string_view() const { return {text, size}; }
+
+  char text[24];  // a blank, a sign, 19 digits and a blank
+  std::size_t size;
+};
 
 // A printer whose failures keep the system's error of the moment they happen, before anything
 // else (closing the printer, say) can change it.
@@ -137,7 +146,7 @@ class RaceOutput {
         lineRecord_(line.overlayPercent),
         printing_(line.print),
         setting_(line.print ? PrinterSetting::Resolve(line.printer) : PrinterSetting{}),
-        printer_(line.print ? KeepingCauses(OpenerFor(setting_), cause_) : StreamOpener(output_)),
+        printer_(line.print ? KeepingCauses(OpenerFor(setting_), cause_) : PrinterOpener()),
         reports_(line.print || line.format == CommandLine::Format::Report) {}
 
   // Each race read, in the order of the record's first rows: the line walks through every one,
@@ -207,11 +216,17 @@ class RaceOutput {
     }
     // A race whose every horse was scratched has no field to report.
     if (!reports_ || race.rows.empty()) return;
+    const ReportedRace number(race.race);
+    if (!printing_) {
+      // On standard output a report is the text of its lines, written straight into the output.
+      char* const text = output_.Room(MostReportTextBytes(race.field, number));
+      output_.Wrote(WriteReportText(text, race.field, number));
+      return;
+    }
     try {
-      PrintReportJob(printer_, race.field, ReportedRace(race.race));
+      PrintReportJob(printer_, race.field, number);
     } catch (const Failure& failure) {
-      // The stream's failures name it already; the printer's are its message alone.
-      if (!printing_) throw;
+      // The printer's failures are its message alone.
       Fail(PrinterFailure(failure.message), ReportForm::Bare);
     }
   }

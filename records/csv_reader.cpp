@@ -194,7 +194,6 @@ CsvReader::Read CsvReader::EndUnfinished(const CsvRow& row, bool closed) {
   if (closed) {
     unfinished_->cells.assign(row.cells.begin(), row.cells.end());
     unfinished_->printableCells = row.printableCells;
-    unfinished_->asciiCells = row.asciiCells;
   }
   return Read::Ended;
 }
@@ -225,8 +224,7 @@ bool CsvReader::ReadOn(std::size_t& first, std::size_t& second) {
   return more;
 }
 
-bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable,
-                                std::uint32_t& beyondAscii) {
+bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable) {
   std::size_t opening = at;
   std::size_t p = at + 1;  // the byte looked at
   bool doubled = false;
@@ -237,7 +235,6 @@ bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable,
       const std::uint32_t stops = classes.quotes | classes.lineEnds;
       const std::uint32_t before = (stops & (0u - stops)) - 1u;
       unprintable |= classes.unprintable & before;
-      beyondAscii |= classes.beyondAscii & before;
       if (stops != 0) {
         p += static_cast<std::size_t>(std::countr_zero(stops));
         break;
@@ -292,10 +289,8 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
   std::size_t cell = start_;
   std::size_t at = start_;
   bool quoted = false;
-  // The bytes of the cells that are not printable ASCII, and beyond ASCII, looked for as the row
-  // is split.
+  // The bytes of the cells that are not printable ASCII, looked for as the row is split.
   std::uint32_t unprintable = 0;
-  std::uint32_t beyondAscii = 0;
   const char separator = separatorByte_;
   for (;;) {
     // The cells up to the first byte that is not text or a separator, kept in locals: a block at
@@ -307,7 +302,6 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
     const char* block = data + at;
     const char* begin = data + cell;  // of the cell being read
     std::uint32_t notPrintable = 0;
-    std::uint32_t notAscii = 0;
     for (;;) {
       // Room for a cell at every byte looked at.
       if (room - out < static_cast<std::ptrdiff_t>(kLookedAt)) {
@@ -322,7 +316,6 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
       const std::uint32_t before = (stops & (0u - stops)) - 1u;
       std::uint32_t separators = classes.separators & before;
       notPrintable |= classes.unprintable & before & ~separators;
-      notAscii |= classes.beyondAscii & before;
       while (separators != 0) {
         const char* const found = block + static_cast<unsigned>(std::countr_zero(separators));
         *out++ = {begin, static_cast<std::size_t>(found - begin)};
@@ -336,23 +329,22 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
       block += kLookedAt;
     }
     unprintable |= notPrintable;
-    beyondAscii |= notAscii;
     at = static_cast<std::size_t>(block - data);
     cell = static_cast<std::size_t>(begin - data);
     cellCount_ = static_cast<std::size_t>(out - cells_.data());
     if (at == end_) {
       if (ReadOn(cell, at)) continue;
       AddCell(buffer_.get() + cell, at - cell);
-      TakeCells(row, unprintable == 0, beyondAscii == 0);
+      TakeCells(row, unprintable == 0);
       return EndUnfinished(row, true);
     }
     if (buffer_[at] == '"') {
       // A quote opens a cell, and nowhere else; its closing quote ends the cell.
       if (at != cell) FailQuote(at);
       quoted = true;
-      if (!SplitQuotedCell(at, unprintable, beyondAscii)) return EndUnfinished(row, false);
+      if (!SplitQuotedCell(at, unprintable)) return EndUnfinished(row, false);
       if (at == end_) {
-        TakeCells(row, unprintable == 0, beyondAscii == 0);
+        TakeCells(row, unprintable == 0);
         return EndUnfinished(row, true);
       }
       if (buffer_[at] == separatorByte_) {
@@ -366,7 +358,7 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
     const std::size_t end = PastLineEnd(at);
     CheckLength(end);
     CountLineEnd(end);
-    TakeCells(row, unprintable == 0, beyondAscii == 0);
+    TakeCells(row, unprintable == 0);
     // A spreadsheet pads its table with rows of empty cells: they are blank lines; a row with no
     // quote is one of its separators alone.
     const bool empty = quoted ? AllEmpty(row.cells) : at - start_ + 1 == cellCount_;
@@ -382,7 +374,7 @@ void CsvReader::TakeParsedCells(CsvRow& row) {
     AddCell(parsedText_.data() + from, end - from);
     from = end;
   }
-  TakeCells(row, false, false);
+  TakeCells(row, false);
 }
 
 CsvReader::Read CsvReader::ParseRow(CsvRow& row) {

@@ -19,10 +19,8 @@ namespace sq {
 struct CsvRow {
   std::span<const std::string_view> cells;
   long line = 0;
-  // Every cell is printable ASCII alone (blank to tilde), or ASCII alone: false where that is
-  // not known.
+  // Every cell is printable ASCII alone (blank to tilde): false where that is not known.
   bool printableCells = false;
-  bool asciiCells = false;
 };
 
 // Why the input cannot be read as CSV, and the line where that showed.
@@ -43,7 +41,6 @@ struct UnfinishedRow {
   bool closed = false;
   std::vector<std::string_view> cells;
   bool printableCells = false;  // as a CsvRow's
-  bool asciiCells = false;
 };
 
 // Reads the rows of CSV text from a descriptor as they come: quoted cells with separators,
@@ -52,10 +49,9 @@ struct UnfinishedRow {
 // cells passed over. The separator is the comma, or, when the first line holds none but a
 // semicolon or a tab, that. Each row is split in one pass where it lies in the buffer, a block of
 // bytes at a time, quoted cells and plain ones alike, as libcsv reads CSV in its strict mode,
-// which is what the split is held to; the same pass tells whether every cell is printable ASCII,
-// and ASCII. A cell is a view of its bytes in the buffer, or, when it has quotes doubled inside
-// it, of its text with each pair made one. Memory stays within one row, whose length is bounded.
-// Throws CsvProblem.
+// which is what the split is held to; the same pass tells whether every cell is printable ASCII. A
+// cell is a view of its bytes in the buffer, or, when it has quotes doubled inside it, of its text
+// with each pair made one. Memory stays within one row, whose length is bounded. Throws CsvProblem.
 class CsvReader {
  public:
   static constexpr std::size_t kLongestRow = 65536;
@@ -111,7 +107,7 @@ class CsvReader {
   Read SplitRow(CsvRow& row);
   // The quoted cell whose opening quote is at `at`, read up to its closing quote; `at` is left
   // after it. False at the end of the input inside the quotes.
-  bool SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable, std::uint32_t& beyondAscii);
+  bool SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable);
   // More of the row read after the end of the buffer; the cells and the places given move with
   // it. False at the end of the input.
   bool ReadOn(std::size_t& first, std::size_t& second);
@@ -123,10 +119,9 @@ class CsvReader {
     cells_[cellCount_++] = {text, size};
   }
   // The cells read as the row's.
-  void TakeCells(CsvRow& row, bool printable, bool ascii) const {
+  void TakeCells(CsvRow& row, bool printable) const {
     row.cells = std::span<const std::string_view>(cells_).first(cellCount_);
     row.printableCells = printable;
-    row.asciiCells = ascii;
   }
   // The cells libcsv gave, as the row's.
   void TakeParsedCells(CsvRow& row);

@@ -67,7 +67,6 @@ void ReadRows(CsvReader& reader, const CsvRow& header, RecordColumns& columns, R
     row.cells = last->cells;
     row.line = last->line;
     row.printableCells = last->printableCells;
-    row.asciiCells = last->asciiCells;
     ReadRow(row, columns, header.cells.size(), races, rowRace, written);
     last.reset();
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -54,7 +55,26 @@ char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& colu
 // 18 digits, so that one more than the highest is always a number too. Nothing for any other
 // cell.
 std::string RaceText(std::int64_t race);
-std::optional<std::int64_t> ReadRaceNumber(std::string_view cell);
+inline std::optional<std::int64_t> ReadRaceNumber(std::string_view cell) {
+  constexpr std::size_t kLongestRace = 18;
+  const std::size_t digits = cell.size() - (!cell.empty() && cell.front() == '-' ? 1 : 0);
+  if (digits == 0 || digits > kLongestRace) return std::nullopt;
+  // Digits alone, as a record's race numbers are, added up at once: eighteen of them stay below
+  // the largest 64-bit number.
+  if (digits == cell.size()) {
+    std::int64_t whole = 0;
+    for (const char c : cell) {
+      const auto digit = static_cast<unsigned char>(c - '0');
+      if (digit > 9) return std::nullopt;
+      whole = whole * 10 + digit;
+    }
+    return whole;
+  }
+  std::int64_t race = 0;
+  const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), race);
+  if (error != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
+  return race;
+}
 inline constexpr const char* kNotARaceNumber = "not a whole number (up to 18 digits)";
 
 // A text answer as it would be typed to give back the same text: as it is, or in quotes when

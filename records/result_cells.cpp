@@ -1,7 +1,5 @@
 #include "records/result_cells.h"
 
-#include <algorithm>
-
 namespace sq {
 
 namespace {
@@ -31,14 +29,7 @@ std::optional<std::int64_t> WholeNumber(std::string_view digits, std::int64_t hi
 
 }  // namespace
 
-FinishCell ParseFinish(std::string_view cell) {
-  // The cells of a record mostly: empty, or a place of one or two digits.
-  if (cell.empty()) return {true, false, std::nullopt};
-  if (cell.size() <= 2 && std::all_of(cell.begin(), cell.end(), IsDigit)) {
-    const int place = cell.size() == 1 ? cell[0] - '0' : (cell[0] - '0') * 10 + (cell[1] - '0');
-    if (place < 1 || place > 10) return {};
-    return {true, false, place};
-  }
+FinishCell ParseFinishInFull(std::string_view cell) {
   const std::string_view text = WithoutBlanks(cell);
   if (text.empty()) return {true, false, std::nullopt};
   if (text == "S" || text == "s") return {true, true, std::nullopt};
@@ -47,8 +38,7 @@ FinishCell ParseFinish(std::string_view cell) {
   return {true, false, static_cast<int>(*place)};
 }
 
-PayoffCell ParseWinPayoff(std::string_view cell, bool decimalComma) {
-  if (cell.empty()) return {true, std::nullopt};
+PayoffCell ParseWinPayoffInFull(std::string_view cell, bool decimalComma) {
   const std::string_view text = WithoutBlanks(cell);
   if (text.empty()) return {true, std::nullopt};
   const std::size_t point = text.find_first_of(decimalComma ? ".," : ".");

@@ -22,7 +22,15 @@ struct FinishCell {
   bool scratched = false;
   std::optional<int> place;  // none when the cell is empty, or for a scratch
 };
-FinishCell ParseFinish(std::string_view cell);
+// Every form read in full: what ParseFinish gives for every cell.
+FinishCell ParseFinishInFull(std::string_view cell);
+// The cells of a record mostly, empty or a place of one digit, on a short path here, inlined
+// where the cells are read; any other cell in full.
+inline FinishCell ParseFinish(std::string_view cell) {
+  if (cell.empty()) return {true, false, std::nullopt};
+  if (cell.size() == 1 && cell[0] >= '1' && cell[0] <= '9') return {true, false, cell[0] - '0'};
+  return ParseFinishInFull(cell);
+}
 
 // The win payoff of a 2-unit bet as the tote board shows it: digits, then at most two after a
 // point (12.40, 12.4, 12, 4.20), or, where the record takes decimal commas, after a comma
@@ -33,6 +41,13 @@ struct PayoffCell {
   bool accepted = false;
   std::optional<std::int64_t> cents;  // none when the cell is empty
 };
-PayoffCell ParseWinPayoff(std::string_view cell, bool decimalComma = false);
+// Every form read in full: what ParseWinPayoff gives for every cell.
+PayoffCell ParseWinPayoffInFull(std::string_view cell, bool decimalComma);
+// Empty, as the cells of every horse but the winners are, on a short path here; any other cell
+// in full.
+inline PayoffCell ParseWinPayoff(std::string_view cell, bool decimalComma = false) {
+  if (cell.empty()) return {true, std::nullopt};
+  return ParseWinPayoffInFull(cell, decimalComma);
+}
 
 }  // namespace sq

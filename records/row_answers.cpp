@@ -56,11 +56,13 @@ void RowAnswers::RefuseCell(std::string_view name, std::string_view cell,
 
 void RowAnswers::CheckText() const {
   if (row_.printableCells) return;
-  // ASCII throughout, the cells are UTF-8 throughout; a control code may still be among them.
-  const bool ascii = row_.asciiCells;
+  // A row with a name beyond ASCII has its other cells printable ASCII still: UTF-8, and no
+  // control code among them.
   for (const Column column : columns_.Order()) {
     const std::string_view cell = Cell(column);
-    if (!ascii && !IsUtf8(cell)) Refuse(column, kNotUtf8Text);
+    const ByteClasses classes = ClassesIn(cell);
+    if (classes.unprintable == 0) continue;
+    if (classes.beyondAscii != 0 && !IsUtf8(cell)) Refuse(column, kNotUtf8Text);
     if (HoldsControlCode(cell)) Refuse(column, kAControlCode);
   }
   for (const RecordColumns::OwnColumn& own : columns_.Own()) {

@@ -1,8 +1,10 @@
 #include "results/printed_report.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "console/line_layout.h"
 #include "console/line_printer.h"
 #include "handicap/field.h"
 #include "numbers/format.h"
@@ -30,8 +32,10 @@ constexpr PrintedLine kReportHeadings[] = {
     {0, ""},
 };
 
-// The report's lines: the race number, the headings, a row a horse listed.
-void WriteReportLines(LinePrinter& printer, const RaceField& field, std::string_view raceNumber) {
+// The report's lines: the race number, the headings, a row a horse listed; put to the printer
+// (LinePrinter) or laid out as text (TextLayout) alike.
+template <typename Channel>
+void WriteReportLines(Channel& printer, const RaceField& field, std::string_view raceNumber) {
   printer.PutLine(kStars);
   printer.PutLine("");
   printer.PutText(kRaceNumberLabel);
@@ -61,6 +65,24 @@ std::string ReportTitle(std::string_view raceNumber) {
 
 void PrintReportJob(LinePrinter& printer, const RaceField& field, float raceNumber) {
   PrintReportJob(printer, field, FormatNumber(raceNumber));
+}
+
+std::size_t MostReportTextBytes(const RaceField& field, std::string_view raceNumber) {
+  // The codes every call puts at their most, and what each call may add to its codes.
+  constexpr std::size_t kFixedCalls = 11 + std::size(kReportHeadings) * 2;
+  constexpr std::size_t kCallsAHorse = 5;
+  std::size_t codes = 2 * kStars.size() + kRaceNumberLabel.size() + raceNumber.size();
+  for (const PrintedLine& line : kReportHeadings) codes += line.text.size();
+  const int horses = ListedHorses(field);
+  for (int n = 1; n <= horses; ++n) codes += field.Slot(n).name.size() + 2 * kFormattedNumberMost;
+  const std::size_t calls = kFixedCalls + kCallsAHorse * static_cast<std::size_t>(horses);
+  return TextLayout::MostBytes(codes) + (calls - 1) * TextLayout::MostBytes(0);
+}
+
+char* WriteReportText(char* out, const RaceField& field, std::string_view raceNumber) {
+  TextLayout text(out);
+  WriteReportLines(text, field, raceNumber);
+  return text.End();
 }
 
 void PrintReportJob(LinePrinter& printer, const RaceField& field, std::string_view raceNumber) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace sq {
@@ -69,6 +70,88 @@ double StandardError(double curvature) {
   return 1 / std::sqrt(-curvature);
 }
 
+// A race as one side of the grid takes it. From k = 0 up, the gaps from the best rating; from
+// k = 0 down, from the worst. Along each side a horse's weight exp(-k * gap) at a point is the
+// one before times exp(-step * gap), so that a race costs one exp a horse a side.
+struct SideRace {
+  SideRace(std::span<const float> ratings, std::span<const double> winShares, float base,
+           int direction)
+      : horses(ratings.size()) {
+    for (std::size_t i = 0; i < horses; ++i) {
+      gap[i] = static_cast<double>(ratings[i]) - base;
+      gapSquared[i] = gap[i] * gap[i];
+      step[i] = std::exp(-direction * WalkForwardFit::kStep * gap[i]);
+      winners += winShares[i] * gap[i];
+    }
+  }
+
+  std::size_t horses;
+  std::array<double, kMostHorses> gap{};
+  std::array<double, kMostHorses> gapSquared{};
+  std::array<double, kMostHorses> step{};  // from one point to the next
+  double winners = 0;
+};
+
+// A register of the vector unit, holding `Lanes` points of the grid.
+template <std::size_t Lanes>
+struct PointsOf;
+template <>
+struct PointsOf<2> {
+  using Type = double __attribute__((vector_size(2 * sizeof(double))));
+};
+template <>
+struct PointsOf<4> {
+  using Type = double __attribute__((vector_size(4 * sizeof(double))));
+};
+
+// The race's slope and curvature added at the points of one side, from k = 0 outward, `Lanes`
+// points at once, two a step of the weights: each horse's weight at the points 2j and 2j + 1 is
+// 1 and its step, times the step squared j times over, whatever the lanes, so that the sums at
+// each point are the same to the last bit. At each point the sums are taken over the horses
+// that ran alone, in their order. The last set of points may go past the side's end.
+template <std::size_t Lanes>
+[[gnu::always_inline]] inline void AddSide(const SideRace& race, std::size_t points, double* slope,
+                                           double* curvature) {
+  using Points = typename PointsOf<Lanes>::Type;
+  std::array<Points, kMostHorses> weight{};
+  std::array<double, kMostHorses> factor{};  // the step squared
+  for (std::size_t i = 0; i < race.horses; ++i) {
+    double lanes[Lanes];
+    double w = 1;
+    for (std::size_t lane = 0; lane < 2; ++lane, w *= race.step[i]) lanes[lane] = w;
+    factor[i] = w;
+    for (std::size_t lane = 2; lane < Lanes; ++lane) lanes[lane] = lanes[lane - 2] * w;
+    std::memcpy(&weight[i], lanes, sizeof lanes);
+  }
+  for (std::size_t at = 0; at < points; at += Lanes) {
+    Points s0 = {};
+    Points s1 = {};
+    Points s2 = {};
+    for (std::size_t i = 0; i < race.horses; ++i) {
+      Points w = weight[i];
+      s0 += w;
+      s1 += race.gap[i] * w;
+      s2 += race.gapSquared[i] * w;
+      for (std::size_t pair = 0; pair < Lanes / 2; ++pair) w *= factor[i];
+      weight[i] = w;
+    }
+    const Points mean = s1 / s0;
+    Points sums;
+    std::memcpy(&sums, slope + at, sizeof sums);
+    sums += mean - race.winners;
+    std::memcpy(slope + at, &sums, sizeof sums);
+    std::memcpy(&sums, curvature + at, sizeof sums);
+    sums -= s2 / s0 - mean * mean;
+    std::memcpy(curvature + at, &sums, sizeof sums);
+  }
+}
+
+// The same four points at once, in the machine's AVX2 registers.
+[[gnu::target("avx2")]] void AddSideFourLanes(const SideRace& race, std::size_t points,
+                                              double* slope, double* curvature) {
+  AddSide<4>(race, points, slope, curvature);
+}
+
 }  // namespace
 
 void LineChances(std::span<const float> ratings, double k, std::span<double> chances) {
@@ -97,10 +180,11 @@ double LineLogChance(std::span<const float> ratings, std::span<const double> win
   return winners - shares * std::log(sum);
 }
 
-WalkForwardFit::WalkForwardFit() {
+WalkForwardFit::WalkForwardFit(Lanes lanes)
+    : fourLanes_(lanes == Lanes::Widest && __builtin_cpu_supports("avx2")) {
   for (Side& side : sides_) {
-    side.slope.assign(kSidePoints, Lanes{});
-    side.curvature.assign(kSidePoints, Lanes{});
+    side.slope.assign(kSidePoints, 0);
+    side.curvature.assign(kSidePoints, 0);
   }
 }
 
@@ -118,10 +202,9 @@ double WalkForwardFit::Curvature(std::size_t point) const {
   return At(point, &Side::curvature) + kPriorCurvature;
 }
 
-double WalkForwardFit::At(std::size_t point, std::vector<Lanes> Side::*sums) const {
+double WalkForwardFit::At(std::size_t point, std::vector<double> Side::*sums) const {
   const bool up = point >= kBelowZero;
-  const std::size_t n = up ? point - kBelowZero : kBelowZero - point;
-  return (sides_[up ? 0 : 1].*sums)[n / kLanes][n % kLanes];
+  return (sides_[up ? 0 : 1].*sums)[up ? point - kBelowZero : kBelowZero - point];
 }
 
 void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const double> winShares) {
@@ -131,45 +214,15 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
   ++races_;
   // A field of one tells nothing of k.
   if (ratings.size() < 2) return;
-  // From k = 0 up, the gaps from the best rating; from k = 0 down, from the worst. Along each
-  // side a horse's weight exp(-k * gap) at a point is the one before times exp(-step * gap), so
-  // that a race costs one exp a horse a side. The points are taken kLanes at a time, each
-  // horse's weights at them advanced together; at each point the sums are taken over the horses
-  // that ran alone, in their order.
-  const std::size_t horses = ratings.size();
   const auto [least, most] = std::minmax_element(ratings.begin(), ratings.end());
   for (const int direction : {1, -1}) {
-    const float base = direction > 0 ? *least : *most;
-    std::array<double, kMostHorses> gap{};
-    std::array<double, kMostHorses> gapSquared{};
-    std::array<double, kMostHorses> factor{};  // from one set of points to the next
-    std::array<Lanes, kMostHorses> weight{};
-    double winners = 0;
-    for (std::size_t i = 0; i < horses; ++i) {
-      gap[i] = static_cast<double>(ratings[i]) - base;
-      gapSquared[i] = gap[i] * gap[i];
-      const double step = std::exp(-direction * kStep * gap[i]);
-      double w = 1;
-      for (std::size_t lane = 0; lane < kLanes; ++lane, w *= step) weight[i][lane] = w;
-      factor[i] = w;
-      winners += winShares[i] * gap[i];
-    }
     Side& side = sides_[direction > 0 ? 0 : 1];
+    const SideRace race(ratings, winShares, direction > 0 ? *least : *most, direction);
     const std::size_t points = direction > 0 ? kPoints - kBelowZero : kBelowZero + 1;
-    for (std::size_t at = 0; at * kLanes < points; ++at) {
-      Lanes s0 = {};
-      Lanes s1 = {};
-      Lanes s2 = {};
-      for (std::size_t i = 0; i < horses; ++i) {
-        const Lanes w = weight[i];
-        s0 += w;
-        s1 += gap[i] * w;
-        s2 += gapSquared[i] * w;
-        weight[i] = w * factor[i];
-      }
-      const Lanes mean = s1 / s0;
-      side.slope[at] += mean - winners;
-      side.curvature[at] -= s2 / s0 - mean * mean;
+    if (fourLanes_) {
+      AddSideFourLanes(race, points, side.slope.data(), side.curvature.data());
+    } else {
+      AddSide<2>(race, points, side.slope.data(), side.curvature.data());
     }
   }
 }

@@ -56,7 +56,12 @@ class WalkForwardFit {
   static constexpr double kLeastK = -1;
   static constexpr double kMostK = 3;
 
-  WalkForwardFit();
+  // How many points of the grid a race's sums are taken at at once: four where the machine has
+  // AVX2, two with SSE2 alone. Both give the same sums to the last bit (the same operations on
+  // each point, in the same order); the tests hold them to that.
+  enum class Lanes { Widest, Two };
+
+  explicit WalkForwardFit(Lanes lanes = Lanes::Widest);
 
   // Adds a race with a result: the ratings of its horses that ran and each one's share of the
   // win, as FitRace holds them (at most 10 horses).
@@ -67,27 +72,25 @@ class WalkForwardFit {
  private:
   static constexpr std::size_t kBelowZero = 100;  // grid points below k = 0
   static constexpr std::size_t kPoints = 401;     // from kLeastK to kMostK
-  // The sums are taken at two points at once: what one register of the machine's vector unit
-  // holds, where it has one.
-  static constexpr std::size_t kLanes = 2;
-  using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
-  // The sets of points of a side, from k = 0 outward: room for the upward side's, the longer.
-  static constexpr std::size_t kSidePoints = (kPoints - kBelowZero + kLanes - 1) / kLanes;
+  // The points of a side, from k = 0 outward: room for the upward side's, the longer, and for
+  // the points past its end that the last set of four takes.
+  static constexpr std::size_t kSidePoints = (kPoints - kBelowZero + 3) / 4 * 4;
 
   // The races' sums at the points of one side of k = 0, from k = 0 outward.
   struct Side {
-    std::vector<Lanes> slope;      // of the races' log-likelihood
-    std::vector<Lanes> curvature;  // the same, of the slope
+    std::vector<double> slope;      // of the races' log-likelihood
+    std::vector<double> curvature;  // the same, of the slope
   };
 
   double K(std::size_t point) const;
   // The slope and the curvature of the whole log-likelihood, the prior's included.
   double Slope(std::size_t point) const;
   double Curvature(std::size_t point) const;
-  double At(std::size_t point, std::vector<Lanes> Side::*sums) const;
+  double At(std::size_t point, std::vector<double> Side::*sums) const;
 
   std::array<Side, 2> sides_;  // k = 0 and above, below k = 0
   std::int64_t races_ = 0;
+  bool fourLanes_;
 };
 
 // The same fit made on every race at once, by Newton's method on the exact log-likelihood: what

@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "text/cp437.h"
 
 namespace sq {
 namespace {
@@ -84,6 +87,83 @@ TEST(LineLayout, TakesTheLineRulesOnItsEightyColumns) {
     c.write(layout);
     EXPECT_EQ(Paper(layout), c.printed);
     EXPECT_EQ(layout.Column(), c.column);
+  }
+}
+
+// Lines written as text take the same rules: each line of the laid-out lines, its codes as the
+// UTF-8 of their glyphs and an LF after it.
+TEST(TextLayout, WritesTheLinesThePrinterWouldLayOut) {
+  // Every call made on both.
+  struct Both {
+    std::string text = std::string(4096, '\0');
+    LineLayout laid;
+    TextLayout written{text.data()};
+    void PutText(const std::string& codes) {
+      laid.PutText(codes);
+      written.PutText(codes);
+    }
+    void TabTo(int column) {
+      laid.TabTo(column);
+      written.TabTo(column);
+    }
+    void LineEnd() {
+      laid.LineEnd();
+      written.LineEnd();
+    }
+  };
+  const std::function<void(Both&)> cases[] = {
+      [](Both& b) {
+        for (const std::string& name : {std::string(31, 'n'), std::string(81, 'x')}) {
+          b.PutText(name);
+          b.TabTo(30);
+          b.PutText("S");
+          b.LineEnd();
+        }
+      },
+      [](Both& b) {
+        b.PutText(std::string(70, 'a'));
+        b.PutText("eleven char");
+        b.TabTo(85);
+        b.PutText("ab");
+      },
+      [](Both& b) {
+        b.PutText(std::string(79, 'a'));
+        for (const char* codes : {"\x1b", "\x07", "\x9d", "Caf\x82"}) b.PutText(codes);
+      },
+  };
+  for (const auto& write : cases) {
+    Both both;
+    write(both);
+    std::string expected;
+    ForEachLine(both.laid.Laid(), [&expected](std::string_view codes, bool ended) {
+      expected += CodesToUtf8(codes);
+      if (ended) expected += '\n';
+    });
+    EXPECT_EQ(std::string(both.text.data(), both.written.End()), expected);
+    EXPECT_EQ(both.written.Column(), both.laid.Column());
+  }
+}
+
+// A terminal shows each code as the screen does, in UTF-8: no code reaches it as a control.
+// Code 127 alone among printable ASCII too, which the plain path would copy as it stands.
+TEST(TextLayout, WritesTheGlyphsOfTheCodesInUtf8WithLfLineEnds) {
+  struct Case {
+    std::string codes;
+    std::string glyphs;  // of the codes once
+  };
+  const Case cases[] = {
+      {"Caf\x82 \x1b]0;x\x07", "Caf\xC3\xA9 \xE2\x86\x90]0;x\xE2\x80\xA2"},
+      {"\x9d\x7f", "\xC2\xA5\xE2\x8C\x82"},
+      {"A\x7f", "A\xE2\x8C\x82"},
+      {"Night Pacer \x7f", "Night Pacer \xE2\x8C\x82"},
+      {"Night Pacer", "Night Pacer"},
+  };
+  for (const Case& c : cases) {
+    std::string text(TextLayout::MostBytes(c.codes.size()) * 2, '\0');
+    TextLayout written(text.data());
+    written.PutLine(c.codes);
+    written.PutText(c.codes);
+    EXPECT_EQ(std::string(text.data(), written.End()), c.glyphs + "\n" + c.glyphs) << c.codes;
   }
 }
 

@@ -140,32 +140,31 @@ TEST(CsvSplit, RowsSplitBetweenReadsReadTheSame) {
   }
 }
 
-// The split tells whether every cell of a row is printable ASCII, blank to tilde, and whether
-// every cell is ASCII, in every block of the row, whichever separator stands between the cells
-// and whether the cells are quoted or not.
+// The split tells whether every cell of a row is printable ASCII, blank to tilde, in every block
+// of the row, whichever separator stands between the cells and whether the cells are quoted or
+// not.
 TEST(CsvSplit, ARowIsKnownPrintableExactlyWhenEveryCellIs) {
   struct Case {
     std::string header;
     std::string row;
     bool printable;
-    bool ascii;
   };
   const std::string wide = "abcdefghijklmnopqrstuvwxyz,0123456789,ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   const Case cases[] = {
-      {"a,b,c", "x y,~!,z", true, true},
-      {"a,b,c", "x,\x7F,z", false, true},
-      {"a,b,c", "x,\x01,z", false, true},
-      {"a,b,c", "x,\xC3\xA9,z", false, false},
-      {"a\tb", "x y\t~", true, true},
-      {"a;b", "x\t;y", false, true},
-      {"a,b,c", wide, true, true},
-      {"a,b,c", wide.substr(0, 33) + "\x7F" + wide.substr(33), false, true},
-      {"a,b,c", wide + "\x1F", false, true},
-      {"a,b,c", "\"x\",y,z", true, true},
-      {"a,b,c", "\"x,\"\"y\"\"\",y,z", true, true},
-      {"a\tb", "\"x\ty\"\tz", false, true},
-      {"a,b,c", "\"x\ny\",y,z", false, true},
-      {"a,b,c", "x,\"" + wide + "\xC3\xA9\",z", false, false},
+      {"a,b,c", "x y,~!,z", true},
+      {"a,b,c", "x,\x7F,z", false},
+      {"a,b,c", "x,\x01,z", false},
+      {"a,b,c", "x,\xC3\xA9,z", false},
+      {"a\tb", "x y\t~", true},
+      {"a;b", "x\t;y", false},
+      {"a,b,c", wide, true},
+      {"a,b,c", wide.substr(0, 33) + "\x7F" + wide.substr(33), false},
+      {"a,b,c", wide + "\x1F", false},
+      {"a,b,c", "\"x\",y,z", true},
+      {"a,b,c", "\"x,\"\"y\"\"\",y,z", true},
+      {"a\tb", "\"x\ty\"\tz", false},
+      {"a,b,c", "\"x\ny\",y,z", false},
+      {"a,b,c", "x,\"" + wide + "\xC3\xA9\",z", false},
   };
   for (const Case& one : cases) {
     const TextInput input(one.header + "\n" + one.row + "\r\n");
@@ -174,7 +173,6 @@ TEST(CsvSplit, ARowIsKnownPrintableExactlyWhenEveryCellIs) {
     ASSERT_TRUE(reader.Next(row));
     ASSERT_TRUE(reader.Next(row)) << one.row;
     EXPECT_EQ(row.printableCells, one.printable) << one.row;
-    EXPECT_EQ(row.asciiCells, one.ascii) << one.row;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sq {
 namespace {
@@ -43,6 +44,30 @@ TEST(ResultCells, AFinishIsAPlaceFrom1To10OrAScratchOrNotYet) {
     EXPECT_EQ(finish.accepted, c.accepted) << '[' << c.cell << ']';
     EXPECT_EQ(finish.scratched, c.scratched) << '[' << c.cell << ']';
     EXPECT_EQ(finish.place, c.place) << '[' << c.cell << ']';
+  }
+}
+
+// The short paths of the finish and the payoff give what the full reading gives, for every
+// cell of up to two characters a record's result cells could hold.
+TEST(ResultCells, TheShortPathsReadAsInFull) {
+  const std::string characters = "0123456789Ss .,-x";
+  std::vector<std::string> cells = {""};
+  for (const char first : characters) {
+    cells.push_back(std::string(1, first));
+    for (const char second : characters) cells.push_back(std::string{first, second});
+  }
+  for (const std::string& cell : cells) {
+    const FinishCell finish = ParseFinish(cell);
+    const FinishCell finishInFull = ParseFinishInFull(cell);
+    EXPECT_EQ(finish.accepted, finishInFull.accepted) << cell;
+    EXPECT_EQ(finish.scratched, finishInFull.scratched) << cell;
+    EXPECT_EQ(finish.place, finishInFull.place) << cell;
+    for (const bool comma : {false, true}) {
+      const PayoffCell payoff = ParseWinPayoff(cell, comma);
+      const PayoffCell payoffInFull = ParseWinPayoffInFull(cell, comma);
+      EXPECT_EQ(payoff.accepted, payoffInFull.accepted) << cell;
+      EXPECT_EQ(payoff.cents, payoffInFull.cents) << cell;
+    }
   }
 }
 

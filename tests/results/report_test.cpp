@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/line_printer.h"
+#include "results/printed_report.h"
 #include "tests/results/results_run.h"
+#include "text/cp437.h"
 
 namespace sq::testing {
 namespace {
@@ -117,6 +122,50 @@ TEST(ResultsReport, TenHorsesTenLines) {
   ResultsRun run(PrintingKeys("10") + "N");
   run.Run(FieldOf(horses));
   EXPECT_EQ(HorseLines(run.Paper()), lines);
+}
+
+// A printer's sink that keeps the lines as a terminal shows them: each line's codes as the UTF-8
+// of their glyphs, an LF after it.
+class TextSink final : public PrinterSink {
+ public:
+  explicit TextSink(std::string& text) : text_(text) {}
+  void PutLines(const LaidLines& lines) override {
+    ForEachLine(lines, [this](std::string_view codes, bool ended) {
+      text_ += CodesToUtf8(codes);
+      if (ended) text_ += '\n';
+    });
+  }
+  void Finish() override {}
+
+ private:
+  std::string& text_;
+};
+
+// On standard output a report is written as text straight into the output: the printer's lines
+// in UTF-8, within the room it asks for.
+TEST(ResultsReport, AsTextIsThePrintedLinesInUtf8) {
+  std::vector<Horse> longest;  // ten names as long as a name goes, of three-byte glyphs
+  for (int n = 0; n < RaceField::kSlots; ++n) longest.push_back({std::string(255, '\xDB'), 1, 2});
+  const std::vector<Horse> fields[] = {
+      kThreeHorses,
+      {},
+      {{std::string(30, 'L'), 605, 609}, {std::string(80, 'W'), -3, -12.5f}},
+      {{"Caf\x82 \x1b]0;x\x07", 612.5f, 610.5f}, {"\x7f", 1e9f, 0}},
+      longest,
+  };
+  for (const std::vector<Horse>& horses : fields) {
+    const RaceField field = FieldOf(horses);
+    for (const std::string_view number : {" 3 ", "-12345678901234567890 "}) {
+      std::string printed;
+      LinePrinter printer([&printed](const std::string&, PrinterWait&) {
+        return std::make_unique<TextSink>(printed);
+      });
+      PrintReportJob(printer, field, number);
+      std::vector<char> room(MostReportTextBytes(field, number));
+      char* const end = WriteReportText(room.data(), field, number);
+      EXPECT_EQ(std::string(room.data(), end), printed) << horses.size() << " horses";
+    }
+  }
 }
 
 }  // namespace

@@ -271,6 +271,29 @@ TEST(OddsLine, TheWalkForwardFitIsTheFitOnEveryRaceAtOnce) {
   EXPECT_EQ(none.races, 0);
 }
 
+// Four points at once (where the machine has AVX2) and two give the same fit to the last bit,
+// after every race of random cards of every field size, close ratings and far apart.
+TEST(OddsLine, TheFitIsTheSameFourPointsAtOnceAndTwo) {
+  std::mt19937 random(36);
+  for (int card = 0; card < 6; ++card) {
+    WalkForwardFit four(WalkForwardFit::Lanes::Widest);
+    WalkForwardFit two(WalkForwardFit::Lanes::Two);
+    for (int race = 0; race < 400; ++race) {
+      const std::size_t horses = 1 + random() % 10;
+      std::vector<float> ratings;
+      for (std::size_t horse = 0; horse < horses; ++horse) {
+        ratings.push_back(600 + std::uniform_real_distribution<float>(0, 8.0f * card + 1)(random));
+      }
+      std::vector<double> shares(horses, 0.0);
+      shares[random() % horses] = 1;
+      four.AddRace(ratings, shares);
+      two.AddRace(ratings, shares);
+      ASSERT_EQ(four.Now().k, two.Now().k) << card << " " << race;
+      ASSERT_EQ(four.Now().standardError, two.Now().standardError) << card << " " << race;
+    }
+  }
+}
+
 // A card whose results would take k past the grid's end keeps it at that end: thousands of
 // races won by a horse a quarter of a fifth better than the nine others, or worse.
 TEST(OddsLine, AFitBeyondTheGridStopsAtItsEnd) {

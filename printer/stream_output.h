@@ -6,8 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "console/line_printer.h"
-
 namespace sq {
 
 // Text for a descriptor, gathered and written in large pieces. A write that fails throws a
@@ -52,9 +50,5 @@ class StreamOutput {
   char* end_;
   char* limit_;
 };
-
-// Reports added to the output as a terminal shows them: each code as the UTF-8 text of its code
-// page 437 glyph (never a control code), lines ended with LF.
-PrinterOpener StreamOpener(StreamOutput& output);
 
 }  // namespace sq
