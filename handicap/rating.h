@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -50,7 +51,7 @@ inline std::optional<float> ParseFinalTime(std::string_view text,
   const auto digit = [text](std::size_t at) {
     return static_cast<unsigned>(static_cast<unsigned char>(text[at]) - '0');
   };
-  if ((digit(0) > 9) | (digit(1) > 9) | (digit(2) > 9) | (digit(3) > 9)) return std::nullopt;
+  if (std::max(std::max(digit(0), digit(1)), std::max(digit(2), digit(3))) > 9) return std::nullopt;
   const int minutes = static_cast<int>(digit(0));
   const int seconds = static_cast<int>(digit(1) * 10 + digit(2));
   const int fifths = static_cast<int>(digit(3));
