@@ -22,6 +22,8 @@ constexpr std::size_t kCapacity = CsvReader::kLongestRow + kChunk;
 // The split and the search for a line end look at a block of bytes at a time: the end mark and
 // the bytes after it, up to a block less one, lie in the buffer.
 constexpr std::size_t kLookedAt = kBlockBytes;
+// A cell ends at every separator a row holds and at its end, and the whole row lies in the buffer.
+constexpr std::size_t kMostCells = kCapacity + 1;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kNeverClosed = "not CSV: a quoted cell is never closed";
 constexpr const char* kQuoteOutOfPlace = "not CSV: a quote out of place";
@@ -42,6 +44,18 @@ std::size_t NextLineEnd(const char* data, std::size_t at) {
   }
 }
 
+// How many bytes of a block, whose bytes that stop a run of plain text are `stops`, the run
+// takes: up to its first quote or line end, or all of them. The other bytes that stop it are
+// text that is not printable ASCII, and `unprintable` is set.
+std::size_t RunInBlock(const char* block, std::uint32_t stops, std::uint32_t& unprintable) {
+  for (; stops != 0; stops &= stops - 1) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(stops));
+    if (block[at] == '"' || IsLineEnd(block[at])) return at;
+    unprintable = 1;
+  }
+  return kLookedAt;
+}
+
 bool AllEmpty(std::span<const std::string_view> cells) {
   return std::all_of(cells.begin(), cells.end(),
                      [](std::string_view cell) { return cell.empty(); });
@@ -53,7 +67,9 @@ CsvReader::CsvReader(int fd, Separator separator, Splitting splitting)
     : fd_(fd),
       separator_(separator),
       splitting_(splitting),
-      buffer_(new char[kCapacity + kLookedAt]) {
+      buffer_(new char[kCapacity + kLookedAt]),
+      cells_(
+          static_cast<std::string_view*>(::operator new(kMostCells * sizeof(std::string_view)))) {
   if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
   csv_set_space_func(&parser_, NoSpace);
   MarkEnd();
@@ -289,56 +305,42 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
   std::size_t cell = start_;
   std::size_t at = start_;
   bool quoted = false;
-  // The bytes of the cells that are not printable ASCII, looked for as the row is split.
+  // Whether some byte of the cells is not printable ASCII, looked for as the row is split.
   std::uint32_t unprintable = 0;
   const char separator = separatorByte_;
   for (;;) {
-    // The cells up to the first byte that is not text or a separator, kept in locals: a block at
-    // a time, the separators in it in order, up to the first byte that is neither text nor a
-    // separator (a quote, a line end, or the end mark).
+    // The cells up to the first quote or line end (or the end mark), kept in locals: a block at
+    // a time, the separators in it in order. Most blocks hold no byte that stops the run.
     const char* const data = buffer_.get();
-    std::string_view* out = cells_.data() + cellCount_;
-    const std::string_view* room = cells_.data() + cells_.size();
+    std::string_view* out = cells_.get() + cellCount_;
     const char* block = data + at;
     const char* begin = data + cell;  // of the cell being read
-    std::uint32_t notPrintable = 0;
     for (;;) {
-      // Room for a cell at every byte looked at.
-      if (room - out < static_cast<std::ptrdiff_t>(kLookedAt)) {
-        const std::size_t count = static_cast<std::size_t>(out - cells_.data());
-        cells_.resize(2 * cells_.size() + 32);
-        out = cells_.data() + count;
-        room = cells_.data() + cells_.size();
+      const RunBytes bytes = ClassifyRun(block, separator);
+      std::uint64_t separators = bytes.separators;
+      std::size_t run = kLookedAt;  // the bytes of the block in the run
+      if (bytes.stops != 0) {
+        run = RunInBlock(block, bytes.stops, unprintable);
+        separators &= (std::uint64_t{1} << run) - 1;
       }
-      const ByteClasses classes = ClassifyBlock(block, separator);
-      const std::uint32_t stops = classes.quotes | classes.lineEnds;
-      // The bits below the first stop; all of them when there is none.
-      const std::uint32_t before = (stops & (0u - stops)) - 1u;
-      std::uint32_t separators = classes.separators & before;
-      notPrintable |= classes.unprintable & before & ~separators;
-      while (separators != 0) {
-        const char* const found = block + static_cast<unsigned>(std::countr_zero(separators));
+      for (; separators != 0; separators &= separators - 1) {
+        const char* const found = block + std::countr_zero(separators);
         *out++ = {begin, static_cast<std::size_t>(found - begin)};
         begin = found + 1;
-        separators &= separators - 1;
       }
-      if (stops != 0) {
-        block += static_cast<unsigned>(std::countr_zero(stops));
-        break;
-      }
-      block += kLookedAt;
+      block += run;
+      if (run != kLookedAt) break;
     }
-    unprintable |= notPrintable;
     at = static_cast<std::size_t>(block - data);
     cell = static_cast<std::size_t>(begin - data);
-    cellCount_ = static_cast<std::size_t>(out - cells_.data());
+    cellCount_ = static_cast<std::size_t>(out - cells_.get());
     if (at == end_) {
       if (ReadOn(cell, at)) continue;
       AddCell(buffer_.get() + cell, at - cell);
       TakeCells(row, unprintable == 0);
       return EndUnfinished(row, true);
     }
-    if (buffer_[at] == '"') {
+    if (*block == '"') {
       // A quote opens a cell, and nowhere else; its closing quote ends the cell.
       if (at != cell) FailQuote(at);
       quoted = true;

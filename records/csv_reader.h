@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -114,13 +115,10 @@ class CsvReader {
   // Refuses the quote out of place at `at` (unless the row is too long by the end of its line).
   [[noreturn]] void FailQuote(std::size_t at) const;
   // One more cell of the row being read.
-  void AddCell(const char* text, std::size_t size) {
-    if (cellCount_ == cells_.size()) cells_.resize(2 * cellCount_ + 32);
-    cells_[cellCount_++] = {text, size};
-  }
+  void AddCell(const char* text, std::size_t size) { cells_[cellCount_++] = {text, size}; }
   // The cells read as the row's.
   void TakeCells(CsvRow& row, bool printable) const {
-    row.cells = std::span<const std::string_view>(cells_).first(cellCount_);
+    row.cells = std::span<const std::string_view>(cells_.get(), cellCount_);
     row.printableCells = printable;
   }
   // The cells libcsv gave, as the row's.
@@ -165,8 +163,13 @@ class CsvReader {
   bool afterCarriageReturn_ = false;  // the last line ended in CR: an LF next is its end too
   long line_ = 1;                     // the line being read
   long rowLine_ = 1;
-  // The cells of the row being read, the first `cellCount_` of them, used again from row to row.
-  std::vector<std::string_view> cells_;
+  // The cells of the row being read, the first `cellCount_` of them, used again from row to row:
+  // room for as many as the buffer's bytes can end, made once, so that the split never asks for
+  // more, and left unset so that only the pages the rows reach are touched.
+  struct FreeCells {
+    void operator()(std::string_view* cells) const { ::operator delete(cells); }
+  };
+  std::unique_ptr<std::string_view[], FreeCells> cells_;
   std::size_t cellCount_ = 0;
   // The cells with quotes doubled in them, each pair made one, one after another: room for a
   // buffer's worth, made when first wanted.

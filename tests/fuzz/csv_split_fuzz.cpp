@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the one-pass split of CSV rows and to libcsv reading the same rows:
 // the two must read the same cells on the same lines, the same fault or unfinished last row,
-// and the same count of lines, with the comma and with the separator of the first line.
+// and the same count of lines, with the comma and with the separator of the first line; and the
+// split tells truly whether each row's cells are printable ASCII.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ std::vector<std::string> RowsOf(std::string_view text, sq::CsvReader::Separator 
   std::vector<std::string> rows;
   {
     sq::CsvReader reader(fd, separator, splitting);
-    rows = sq::testing::ReadAll(reader);
+    rows = sq::testing::ReadAll(reader, splitting == sq::CsvReader::Splitting::OnePass);
     rows.push_back("lines " + std::to_string(reader.LinesRead()));
   }
   ::close(fd);
