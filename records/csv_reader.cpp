@@ -56,6 +56,31 @@ std::size_t RunInBlock(const char* block, std::uint32_t stops, std::uint32_t& un
   return kLookedAt;
 }
 
+// The cells of a run of plain text from `block` up to its first quote or line end (or the end
+// mark), each ended at a separator, a block at a time: `begin` is where the cell being read
+// begins, and `out` where its view goes. Most blocks hold no byte that stops the run. Where the
+// run stops. Inlined in both places that split, so that what it moves stays in registers.
+[[gnu::always_inline]] inline const char* SplitRun(const char* block, const char*& begin,
+                                                   std::string_view*& out, char separator,
+                                                   std::uint32_t& unprintable) {
+  for (;;) {
+    const RunBytes bytes = ClassifyRun(block, separator);
+    std::uint64_t separators = bytes.separators;
+    std::size_t run = kLookedAt;  // the bytes of the block in the run
+    if (bytes.stops != 0) {
+      run = RunInBlock(block, bytes.stops, unprintable);
+      separators &= (std::uint64_t{1} << run) - 1;
+    }
+    for (; separators != 0; separators &= separators - 1) {
+      const char* const found = block + std::countr_zero(separators);
+      *out++ = {begin, static_cast<std::size_t>(found - begin)};
+      begin = found + 1;
+    }
+    block += run;
+    if (run != kLookedAt) return block;
+  }
+}
+
 bool AllEmpty(std::span<const std::string_view> cells) {
   return std::all_of(cells.begin(), cells.end(),
                      [](std::string_view cell) { return cell.empty(); });
@@ -300,47 +325,35 @@ bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable) {
 }
 
 CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
-  cellCount_ = 0;
-  unquotedUsed_ = 0;
-  std::size_t cell = start_;
-  std::size_t at = start_;
-  bool quoted = false;
-  // Whether some byte of the cells is not printable ASCII, looked for as the row is split.
+  // Mostly a row is plain cells, and its line end lies in the buffer.
+  const char* const data = buffer_.get();
+  std::string_view* out = cells_.get();
+  const char* begin = data + start_;
   std::uint32_t unprintable = 0;
-  const char separator = separatorByte_;
-  for (;;) {
-    // The cells up to the first quote or line end (or the end mark), kept in locals: a block at
-    // a time, the separators in it in order. Most blocks hold no byte that stops the run.
-    const char* const data = buffer_.get();
-    std::string_view* out = cells_.get() + cellCount_;
-    const char* block = data + at;
-    const char* begin = data + cell;  // of the cell being read
-    for (;;) {
-      const RunBytes bytes = ClassifyRun(block, separator);
-      std::uint64_t separators = bytes.separators;
-      std::size_t run = kLookedAt;  // the bytes of the block in the run
-      if (bytes.stops != 0) {
-        run = RunInBlock(block, bytes.stops, unprintable);
-        separators &= (std::uint64_t{1} << run) - 1;
-      }
-      for (; separators != 0; separators &= separators - 1) {
-        const char* const found = block + std::countr_zero(separators);
-        *out++ = {begin, static_cast<std::size_t>(found - begin)};
-        begin = found + 1;
-      }
-      block += run;
-      if (run != kLookedAt) break;
-    }
-    at = static_cast<std::size_t>(block - data);
-    cell = static_cast<std::size_t>(begin - data);
+  const char* const stop = SplitRun(begin, begin, out, separatorByte_, unprintable);
+  const auto at = static_cast<std::size_t>(stop - data);
+  if (at != end_ && *stop != '"') {
+    *out++ = {begin, static_cast<std::size_t>(stop - begin)};
     cellCount_ = static_cast<std::size_t>(out - cells_.get());
+    // A row of separators alone is a padding row of empty cells.
+    return EndRow(row, at, unprintable == 0, at - start_ + 1 == cellCount_);
+  }
+  cellCount_ = static_cast<std::size_t>(out - cells_.get());
+  return SplitRowOn(row, at, static_cast<std::size_t>(begin - data), unprintable);
+}
+
+CsvReader::Read CsvReader::SplitRowOn(CsvRow& row, std::size_t at, std::size_t cell,
+                                      std::uint32_t unprintable) {
+  unquotedUsed_ = 0;
+  bool quoted = false;
+  for (;;) {
     if (at == end_) {
-      if (ReadOn(cell, at)) continue;
-      AddCell(buffer_.get() + cell, at - cell);
-      TakeCells(row, unprintable == 0);
-      return EndUnfinished(row, true);
-    }
-    if (*block == '"') {
+      if (!ReadOn(cell, at)) {
+        AddCell(buffer_.get() + cell, at - cell);
+        TakeCells(row, unprintable == 0);
+        return EndUnfinished(row, true);
+      }
+    } else if (buffer_[at] == '"') {
       // A quote opens a cell, and nowhere else; its closing quote ends the cell.
       if (at != cell) FailQuote(at);
       quoted = true;
@@ -349,23 +362,26 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
         TakeCells(row, unprintable == 0);
         return EndUnfinished(row, true);
       }
-      if (buffer_[at] == separatorByte_) {
-        cell = ++at;
-        continue;
+      if (buffer_[at] != separatorByte_) {
+        if (!IsLineEnd(buffer_[at])) FailQuote(at);
+        return EndRow(row, at, unprintable == 0, AllEmpty({cells_.get(), cellCount_}));
       }
-      if (!IsLineEnd(buffer_[at])) FailQuote(at);
+      cell = ++at;
     } else {
       AddCell(buffer_.get() + cell, at - cell);
+      // A spreadsheet pads its table with rows of empty cells: they are blank lines; a row with
+      // no quote is one of its separators alone.
+      const bool empty =
+          quoted ? AllEmpty({cells_.get(), cellCount_}) : at - start_ + 1 == cellCount_;
+      return EndRow(row, at, unprintable == 0, empty);
     }
-    const std::size_t end = PastLineEnd(at);
-    CheckLength(end);
-    CountLineEnd(end);
-    TakeCells(row, unprintable == 0);
-    // A spreadsheet pads its table with rows of empty cells: they are blank lines; a row with no
-    // quote is one of its separators alone.
-    const bool empty = quoted ? AllEmpty(row.cells) : at - start_ + 1 == cellCount_;
-    start_ = end;
-    return empty ? Read::PassedOver : Read::Row;
+    const char* const data = buffer_.get();
+    std::string_view* out = cells_.get() + cellCount_;
+    const char* begin = data + cell;
+    at = static_cast<std::size_t>(SplitRun(data + at, begin, out, separatorByte_, unprintable) -
+                                  data);
+    cell = static_cast<std::size_t>(begin - data);
+    cellCount_ = static_cast<std::size_t>(out - cells_.get());
   }
 }
 
@@ -430,7 +446,8 @@ CsvReader::Read CsvReader::ParseRow(CsvRow& row) {
 bool CsvReader::Next(CsvRow& row) {
   while (!ended_) {
     // Mostly the row starts at once after the line end before it, in the buffer.
-    const char first = start_ < end_ ? buffer_[start_] : '\n';
+    // The end mark stands after what was read.
+    const char first = buffer_[start_];
     if (!IsLineEnd(first) && first != kByteOrderMark[0]) {
       afterCarriageReturn_ = false;
     } else if (!ToNextRow()) {

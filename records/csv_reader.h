@@ -106,6 +106,20 @@ class CsvReader {
   bool AtByteOrderMark();
   // The row at start_ split into its cells.
   Read SplitRow(CsvRow& row);
+  // The rest of the row at start_ split, from where a run of plain cells stopped at `at` at a
+  // quote or at the end of the buffer: its cells before `cell` are taken, and `unprintable` says
+  // whether some byte of them is not printable ASCII.
+  Read SplitRowOn(CsvRow& row, std::size_t at, std::size_t cell, std::uint32_t unprintable);
+  // The row whose last cell ends at the line end at `at` ended and taken; `empty` when all its
+  // cells are empty.
+  Read EndRow(CsvRow& row, std::size_t at, bool printable, bool empty) {
+    const std::size_t end = PastLineEnd(at);
+    CheckLength(end);
+    CountLineEnd(end);
+    TakeCells(row, printable);
+    start_ = end;
+    return empty ? Read::PassedOver : Read::Row;
+  }
   // The quoted cell whose opening quote is at `at`, read up to its closing quote; `at` is left
   // after it. False at the end of the input inside the quotes.
   bool SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable);
