@@ -20,8 +20,8 @@ namespace {
 constexpr std::size_t kChunk = 65536;
 constexpr std::size_t kCapacity = CsvReader::kLongestRow + kChunk;
 // The split and the search for a line end look at a block of bytes at a time: the end mark and
-// the bytes after it, up to a block less one, lie in the buffer.
-constexpr std::size_t kLookedAt = kBlockBytes;
+// the bytes after it, up to the widest block less one, lie in the buffer.
+constexpr std::size_t kLookedAt = kWideBlockBytes;
 // A cell ends at every separator a row holds and at its end, and the whole row lies in the buffer.
 constexpr std::size_t kMostCells = kCapacity + 1;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -37,38 +37,40 @@ int NoSpace(unsigned char) {
 
 // Where the first line end at or after `at` is; the end mark stops the search.
 std::size_t NextLineEnd(const char* data, std::size_t at) {
-  for (;; at += kLookedAt) {
+  for (;; at += kBlockBytes) {
     if (const std::uint32_t ends = ClassifyBlock(data + at, '\n').lineEnds) {
       return at + static_cast<std::size_t>(std::countr_zero(ends));
     }
   }
 }
 
-// How many bytes of a block, whose bytes that stop a run of plain text are `stops`, the run
-// takes: up to its first quote or line end, or all of them. The other bytes that stop it are
-// text that is not printable ASCII, and `unprintable` is set.
+// How many bytes of a block of `Width`, whose bytes that stop a run of plain text are `stops`,
+// the run takes: up to its first quote or line end, or all of them. The other bytes that stop it
+// are text that is not printable ASCII, and `unprintable` is set.
+template <std::size_t Width>
 std::size_t RunInBlock(const char* block, std::uint32_t stops, std::uint32_t& unprintable) {
   for (; stops != 0; stops &= stops - 1) {
     const auto at = static_cast<std::size_t>(std::countr_zero(stops));
     if (block[at] == '"' || IsLineEnd(block[at])) return at;
     unprintable = 1;
   }
-  return kLookedAt;
+  return Width;
 }
 
 // The cells of a run of plain text from `block` up to its first quote or line end (or the end
 // mark), each ended at a separator, a block at a time: `begin` is where the cell being read
 // begins, and `out` where its view goes. Most blocks hold no byte that stops the run. Where the
 // run stops. Inlined in both places that split, so that what it moves stays in registers.
+template <typename Blocks>
 [[gnu::always_inline]] inline const char* SplitRun(const char* block, const char*& begin,
                                                    std::string_view*& out, char separator,
                                                    std::uint32_t& unprintable) {
   for (;;) {
-    const RunBytes bytes = ClassifyRun(block, separator);
+    const RunBytes bytes = Blocks::kClassify(block, separator);
     std::uint64_t separators = bytes.separators;
-    std::size_t run = kLookedAt;  // the bytes of the block in the run
+    std::size_t run = Blocks::kBytes;  // the bytes of the block in the run
     if (bytes.stops != 0) {
-      run = RunInBlock(block, bytes.stops, unprintable);
+      run = RunInBlock<Blocks::kBytes>(block, bytes.stops, unprintable);
       separators &= (std::uint64_t{1} << run) - 1;
     }
     for (; separators != 0; separators &= separators - 1) {
@@ -77,9 +79,32 @@ std::size_t RunInBlock(const char* block, std::uint32_t stops, std::uint32_t& un
       begin = found + 1;
     }
     block += run;
-    if (run != kLookedAt) return block;
+    if (run != Blocks::kBytes) return block;
   }
 }
+
+// Sixteen bytes at a time, as every machine with SSE2 has them (or the portable form).
+struct NarrowBlocks {
+  static constexpr std::size_t kBytes = kBlockBytes;
+  static constexpr auto kClassify = ClassifyRun;
+};
+
+// Thirty-two, where the machine has AVX2; the build without SIMD takes the portable form, so that
+// its tests split rows the same way.
+struct WideBlocks {
+  static constexpr std::size_t kBytes = kWideBlockBytes;
+#if defined(__SSE2__) && !defined(SQ_PORTABLE_BYTES)
+  static constexpr auto kClassify = ClassifyWideRunAvx2;
+  static bool Here() {
+    return HasAvx2();
+  }
+#else
+  static constexpr auto kClassify = ClassifyWideRunPortable;
+  static bool Here() {
+    return true;
+  }
+#endif
+};
 
 bool AllEmpty(std::span<const std::string_view> cells) {
   return std::all_of(cells.begin(), cells.end(),
@@ -91,7 +116,9 @@ bool AllEmpty(std::span<const std::string_view> cells) {
 CsvReader::CsvReader(int fd, Separator separator, Splitting splitting)
     : fd_(fd),
       separator_(separator),
-      splitting_(splitting),
+      split_(splitting == Splitting::ParserAlone                     ? &CsvReader::ParseRow
+             : splitting == Splitting::OnePass && WideBlocks::Here() ? &CsvReader::SplitRowWide
+                                                                     : &CsvReader::SplitRowNarrow),
       buffer_(new char[kCapacity + kLookedAt]),
       cells_(
           static_cast<std::string_view*>(::operator new(kMostCells * sizeof(std::string_view)))) {
@@ -280,7 +307,7 @@ bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable) {
         p += static_cast<std::size_t>(std::countr_zero(stops));
         break;
       }
-      p += kLookedAt;
+      p += kBlockBytes;
     }
     if (p == end_) {
       if (ReadOn(opening, p)) continue;
@@ -324,13 +351,14 @@ bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable) {
   return true;
 }
 
-CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
+template <typename Blocks>
+[[gnu::always_inline]] inline CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
   // Mostly a row is plain cells, and its line end lies in the buffer.
   const char* const data = buffer_.get();
   std::string_view* out = cells_.get();
   const char* begin = data + start_;
   std::uint32_t unprintable = 0;
-  const char* const stop = SplitRun(begin, begin, out, separatorByte_, unprintable);
+  const char* const stop = SplitRun<Blocks>(begin, begin, out, separatorByte_, unprintable);
   const auto at = static_cast<std::size_t>(stop - data);
   if (at != end_ && *stop != '"') {
     *out++ = {begin, static_cast<std::size_t>(stop - begin)};
@@ -341,6 +369,20 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
   cellCount_ = static_cast<std::size_t>(out - cells_.get());
   return SplitRowOn(row, at, static_cast<std::size_t>(begin - data), unprintable);
 }
+
+CsvReader::Read CsvReader::SplitRowNarrow(CsvRow& row) {
+  return SplitRow<NarrowBlocks>(row);
+}
+
+#if defined(__SSE2__) && !defined(SQ_PORTABLE_BYTES)
+[[gnu::target("avx2,bmi")]] CsvReader::Read CsvReader::SplitRowWide(CsvRow& row) {
+  return SplitRow<WideBlocks>(row);
+}
+#else
+CsvReader::Read CsvReader::SplitRowWide(CsvRow& row) {
+  return SplitRow<WideBlocks>(row);
+}
+#endif
 
 CsvReader::Read CsvReader::SplitRowOn(CsvRow& row, std::size_t at, std::size_t cell,
                                       std::uint32_t unprintable) {
@@ -378,8 +420,8 @@ CsvReader::Read CsvReader::SplitRowOn(CsvRow& row, std::size_t at, std::size_t c
     const char* const data = buffer_.get();
     std::string_view* out = cells_.get() + cellCount_;
     const char* begin = data + cell;
-    at = static_cast<std::size_t>(SplitRun(data + at, begin, out, separatorByte_, unprintable) -
-                                  data);
+    at = static_cast<std::size_t>(
+        SplitRun<NarrowBlocks>(data + at, begin, out, separatorByte_, unprintable) - data);
     cell = static_cast<std::size_t>(begin - data);
     cellCount_ = static_cast<std::size_t>(out - cells_.get());
   }
@@ -455,7 +497,7 @@ bool CsvReader::Next(CsvRow& row) {
       break;
     }
     rowLine_ = line_;
-    const Read read = splitting_ == Splitting::ParserAlone ? ParseRow(row) : SplitRow(row);
+    const Read read = (this->*split_)(row);
     if (read == Read::Row) {
       row.line = rowLine_;
       return true;

@@ -61,9 +61,10 @@ class CsvReader {
   // The comma alone, or the separator the first line shows.
   enum class Separator { Comma, AsTheFirstLine };
 
-  // Every row split in one pass, or read by libcsv: the reference the split is held to, for the
-  // tests and the fuzzer.
-  enum class Splitting { OnePass, ParserAlone };
+  // Every row split in one pass, a wide block at a time where the machine has the instructions
+  // for it, or sixteen bytes at a time as on a machine without them; or read by libcsv: the
+  // reference the split is held to, for the tests and the fuzzer.
+  enum class Splitting { OnePass, OnePassNarrow, ParserAlone };
 
   explicit CsvReader(int fd, Separator separator = Separator::Comma,
                      Splitting splitting = Splitting::OnePass);
@@ -104,8 +105,12 @@ class CsvReader {
   bool ToNextRow();
   // Whether the bytes at start_ are a byte-order mark, read on as far as it takes to tell.
   bool AtByteOrderMark();
-  // The row at start_ split into its cells.
+  // The row at start_ split into its cells, `Blocks` at a time: sixteen bytes, or a wide block
+  // (built for the instructions it takes).
+  template <typename Blocks>
   Read SplitRow(CsvRow& row);
+  Read SplitRowNarrow(CsvRow& row);
+  Read SplitRowWide(CsvRow& row);
   // The rest of the row at start_ split, from where a run of plain cells stopped at `at` at a
   // quote or at the end of the buffer: its cells before `cell` are taken, and `unprintable` says
   // whether some byte of them is not printable ASCII.
@@ -161,7 +166,7 @@ class CsvReader {
 
   int fd_;
   Separator separator_;
-  Splitting splitting_;
+  Read (CsvReader::*split_)(CsvRow&);  // how each row is read
   csv_parser parser_{};
   char separatorByte_ = ',';
   // The bytes read and not yet taken, from start_ (the row being read) to end_, with room for a

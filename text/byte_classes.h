@@ -7,7 +7,7 @@
 #include <string_view>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace sq {
@@ -157,6 +157,35 @@ inline RunBytes ClassifyRun(const char* block, char separator) {
   return ClassifyRunPortable(block, separator);
 #endif
 }
+
+// A run's masks of a wide block, thirty-two bytes, where the machine has AVX2: fewer turns of the
+// split's loop a row. The portable form is two blocks' masks side by side.
+inline constexpr std::size_t kWideBlockBytes = 2 * kBlockBytes;
+
+inline RunBytes ClassifyWideRunPortable(const char* block, char separator) {
+  const RunBytes low = ClassifyRunPortable(block, separator);
+  const RunBytes high = ClassifyRunPortable(block + kBlockBytes, separator);
+  return {low.separators | high.separators << kBlockBytes, low.stops | high.stops << kBlockBytes};
+}
+
+#if defined(__SSE2__)
+// Only for code built for AVX2 (a function with its target), on a machine that has it.
+[[gnu::target("avx2")]] inline RunBytes ClassifyWideRunAvx2(const char* block, char separator) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i separators = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(separator));
+  const __m256i printable =
+      _mm256_cmpgt_epi8(_mm256_add_epi8(bytes, _mm256_set1_epi8(1)), _mm256_set1_epi8(' '));
+  const __m256i runs = _mm256_or_si256(
+      separators, _mm256_andnot_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')), printable));
+  return {static_cast<std::uint32_t>(_mm256_movemask_epi8(separators)),
+          ~static_cast<std::uint32_t>(_mm256_movemask_epi8(runs))};
+}
+
+// Whether the machine runs AVX2, and BMI, which the code built for it may use too.
+inline bool HasAvx2() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+}
+#endif
 
 // The bytes of a text shorter than a block, each at its place, and zeros after them, as the two
 // halves of a block: read as a few words that lie within the text, overlapping where it is not

@@ -44,6 +44,18 @@ const std::vector<RunForm>& RunForms() {
   return forms;
 }
 
+// Each form of the run's masks of a wide block that this build and machine have.
+const std::vector<RunForm>& WideRunForms() {
+  static const std::vector<RunForm> forms = [] {
+    std::vector<RunForm> made = {{"portable", ClassifyWideRunPortable}};
+#if defined(__SSE2__)
+    if (HasAvx2()) made.push_back({"avx2", ClassifyWideRunAvx2});
+#endif
+    return made;
+  }();
+  return forms;
+}
+
 // The masks written out a letter a byte, from the first: s separator, q quote, e line end, c
 // control code, b beyond ASCII, u unprintable; '.' where the byte is not of the class.
 std::string Shown(std::uint32_t mask, char letter) {
@@ -162,6 +174,40 @@ TEST(ByteClasses, EveryCodeAtEveryPlaceIsClassifiedAlikeByEachForm) {
     for (const RunForm& form : RunForms()) {
       ASSERT_EQ(form.classify(block, separator), ClassifyRunPortable(block, separator))
           << form.name;
+    }
+  }
+}
+
+// Every code at every place of a wide block of each filler, with each separator, and random
+// blocks: each form of the wide run's masks gives each byte its place in a run.
+TEST(ByteClasses, EveryCodeAtEveryPlaceOfAWideBlockIsPlacedInTheRun) {
+  const std::string fillers = std::string("a ,;\t\"\r\n~\x7F\x80\xFF", 12) + '\0';
+  std::mt19937 random(37);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (const char separator : kSeparators) {
+    for (const char filler : fillers) {
+      for (std::size_t at = 0; at < kWideBlockBytes; ++at) {
+        for (unsigned code = 0; code < 256; ++code) {
+          std::string block(kWideBlockBytes, filler);
+          block[at] = static_cast<char>(code);
+          // Now and then the other bytes random too.
+          if (code % 16 == 0) {
+            for (char& one : block) one = static_cast<char>(byte(random));
+            block[at] = static_cast<char>(code);
+          }
+          RunBytes run;
+          for (std::size_t place = 0; place < kWideBlockBytes; ++place) {
+            const RunBytes one =
+                RunOfCode(static_cast<unsigned char>(block[place]), separator, place);
+            run.separators |= one.separators;
+            run.stops |= one.stops;
+          }
+          for (const RunForm& form : WideRunForms()) {
+            ASSERT_EQ(form.classify(block.data(), separator), run)
+                << form.name << " code " << code << " at " << at << " in " << int{filler};
+          }
+        }
+      }
     }
   }
 }
