@@ -20,8 +20,10 @@ namespace {
 constexpr std::size_t kChunk = 65536;
 constexpr std::size_t kCapacity = CsvReader::kLongestRow + kChunk;
 // The split and the search for a line end look at a block of bytes at a time: the end mark and
-// the bytes after it, up to a block less one, lie in the buffer.
-constexpr std::size_t kLookedAt = kBlockBytes;
+// the bytes after it, up to the widest block less one, lie in the buffer.
+constexpr std::size_t kLookedAt = kWideBlockBytes;
+// A cell ends at every separator a row holds and at its end, and the whole row lies in the buffer.
+constexpr std::size_t kMostCells = kCapacity + 1;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kNeverClosed = "not CSV: a quoted cell is never closed";
 constexpr const char* kQuoteOutOfPlace = "not CSV: a quote out of place";
@@ -35,12 +37,74 @@ int NoSpace(unsigned char) {
 
 // Where the first line end at or after `at` is; the end mark stops the search.
 std::size_t NextLineEnd(const char* data, std::size_t at) {
-  for (;; at += kLookedAt) {
+  for (;; at += kBlockBytes) {
     if (const std::uint32_t ends = ClassifyBlock(data + at, '\n').lineEnds) {
       return at + static_cast<std::size_t>(std::countr_zero(ends));
     }
   }
 }
+
+// How many bytes of a block of `Width`, whose bytes that stop a run of plain text are `stops`,
+// the run takes: up to its first quote or line end, or all of them. The other bytes that stop it
+// are text that is not printable ASCII, and `unprintable` is set.
+template <std::size_t Width>
+std::size_t RunInBlock(const char* block, std::uint32_t stops, std::uint32_t& unprintable) {
+  for (; stops != 0; stops &= stops - 1) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(stops));
+    if (block[at] == '"' || IsLineEnd(block[at])) return at;
+    unprintable = 1;
+  }
+  return Width;
+}
+
+// The cells of a run of plain text from `block` up to its first quote or line end (or the end
+// mark), each ended at a separator, a block at a time: `begin` is where the cell being read
+// begins, and `out` where its view goes. Most blocks hold no byte that stops the run. Where the
+// run stops. Inlined in both places that split, so that what it moves stays in registers.
+template <typename Blocks>
+[[gnu::always_inline]] inline const char* SplitRun(const char* block, const char*& begin,
+                                                   std::string_view*& out, char separator,
+                                                   std::uint32_t& unprintable) {
+  for (;;) {
+    const RunBytes bytes = Blocks::kClassify(block, separator);
+    std::uint64_t separators = bytes.separators;
+    std::size_t run = Blocks::kBytes;  // the bytes of the block in the run
+    if (bytes.stops != 0) {
+      run = RunInBlock<Blocks::kBytes>(block, bytes.stops, unprintable);
+      separators &= (std::uint64_t{1} << run) - 1;
+    }
+    for (; separators != 0; separators &= separators - 1) {
+      const char* const found = block + std::countr_zero(separators);
+      *out++ = {begin, static_cast<std::size_t>(found - begin)};
+      begin = found + 1;
+    }
+    block += run;
+    if (run != Blocks::kBytes) return block;
+  }
+}
+
+// Sixteen bytes at a time, as every machine with SSE2 has them (or the portable form).
+struct NarrowBlocks {
+  static constexpr std::size_t kBytes = kBlockBytes;
+  static constexpr auto kClassify = ClassifyRun;
+};
+
+// Thirty-two, where the machine has AVX2; the build without SIMD takes the portable form, so that
+// its tests split rows the same way.
+struct WideBlocks {
+  static constexpr std::size_t kBytes = kWideBlockBytes;
+#if defined(__SSE2__) && !defined(SQ_PORTABLE_BYTES)
+  static constexpr auto kClassify = ClassifyWideRunAvx2;
+  static bool Here() {
+    return HasAvx2();
+  }
+#else
+  static constexpr auto kClassify = ClassifyWideRunPortable;
+  static bool Here() {
+    return true;
+  }
+#endif
+};
 
 bool AllEmpty(std::span<const std::string_view> cells) {
   return std::all_of(cells.begin(), cells.end(),
@@ -52,8 +116,12 @@ bool AllEmpty(std::span<const std::string_view> cells) {
 CsvReader::CsvReader(int fd, Separator separator, Splitting splitting)
     : fd_(fd),
       separator_(separator),
-      splitting_(splitting),
-      buffer_(new char[kCapacity + kLookedAt]) {
+      split_(splitting == Splitting::ParserAlone                     ? &CsvReader::ParseRow
+             : splitting == Splitting::OnePass && WideBlocks::Here() ? &CsvReader::SplitRowWide
+                                                                     : &CsvReader::SplitRowNarrow),
+      buffer_(new char[kCapacity + kLookedAt]),
+      cells_(
+          static_cast<std::string_view*>(::operator new(kMostCells * sizeof(std::string_view)))) {
   if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
   csv_set_space_func(&parser_, NoSpace);
   MarkEnd();
@@ -239,7 +307,7 @@ bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable) {
         p += static_cast<std::size_t>(std::countr_zero(stops));
         break;
       }
-      p += kLookedAt;
+      p += kBlockBytes;
     }
     if (p == end_) {
       if (ReadOn(opening, p)) continue;
@@ -283,62 +351,51 @@ bool CsvReader::SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable) {
   return true;
 }
 
-CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
-  cellCount_ = 0;
-  unquotedUsed_ = 0;
-  std::size_t cell = start_;
-  std::size_t at = start_;
-  bool quoted = false;
-  // The bytes of the cells that are not printable ASCII, looked for as the row is split.
+template <typename Blocks>
+[[gnu::always_inline]] inline CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
+  // Mostly a row is plain cells, and its line end lies in the buffer.
+  const char* const data = buffer_.get();
+  std::string_view* out = cells_.get();
+  const char* begin = data + start_;
   std::uint32_t unprintable = 0;
-  const char separator = separatorByte_;
+  const char* const stop = SplitRun<Blocks>(begin, begin, out, separatorByte_, unprintable);
+  const auto at = static_cast<std::size_t>(stop - data);
+  if (at != end_ && *stop != '"') {
+    *out++ = {begin, static_cast<std::size_t>(stop - begin)};
+    cellCount_ = static_cast<std::size_t>(out - cells_.get());
+    // A row of separators alone is a padding row of empty cells.
+    return EndRow(row, at, unprintable == 0, at - start_ + 1 == cellCount_);
+  }
+  cellCount_ = static_cast<std::size_t>(out - cells_.get());
+  return SplitRowOn(row, at, static_cast<std::size_t>(begin - data), unprintable);
+}
+
+CsvReader::Read CsvReader::SplitRowNarrow(CsvRow& row) {
+  return SplitRow<NarrowBlocks>(row);
+}
+
+#if defined(__SSE2__) && !defined(SQ_PORTABLE_BYTES)
+[[gnu::target("avx2,bmi")]] CsvReader::Read CsvReader::SplitRowWide(CsvRow& row) {
+  return SplitRow<WideBlocks>(row);
+}
+#else
+CsvReader::Read CsvReader::SplitRowWide(CsvRow& row) {
+  return SplitRow<WideBlocks>(row);
+}
+#endif
+
+CsvReader::Read CsvReader::SplitRowOn(CsvRow& row, std::size_t at, std::size_t cell,
+                                      std::uint32_t unprintable) {
+  unquotedUsed_ = 0;
+  bool quoted = false;
   for (;;) {
-    // The cells up to the first byte that is not text or a separator, kept in locals: a block at
-    // a time, the separators in it in order, up to the first byte that is neither text nor a
-    // separator (a quote, a line end, or the end mark).
-    const char* const data = buffer_.get();
-    std::string_view* out = cells_.data() + cellCount_;
-    const std::string_view* room = cells_.data() + cells_.size();
-    const char* block = data + at;
-    const char* begin = data + cell;  // of the cell being read
-    std::uint32_t notPrintable = 0;
-    for (;;) {
-      // Room for a cell at every byte looked at.
-      if (room - out < static_cast<std::ptrdiff_t>(kLookedAt)) {
-        const std::size_t count = static_cast<std::size_t>(out - cells_.data());
-        cells_.resize(2 * cells_.size() + 32);
-        out = cells_.data() + count;
-        room = cells_.data() + cells_.size();
-      }
-      const ByteClasses classes = ClassifyBlock(block, separator);
-      const std::uint32_t stops = classes.quotes | classes.lineEnds;
-      // The bits below the first stop; all of them when there is none.
-      const std::uint32_t before = (stops & (0u - stops)) - 1u;
-      std::uint32_t separators = classes.separators & before;
-      notPrintable |= classes.unprintable & before & ~separators;
-      while (separators != 0) {
-        const char* const found = block + static_cast<unsigned>(std::countr_zero(separators));
-        *out++ = {begin, static_cast<std::size_t>(found - begin)};
-        begin = found + 1;
-        separators &= separators - 1;
-      }
-      if (stops != 0) {
-        block += static_cast<unsigned>(std::countr_zero(stops));
-        break;
-      }
-      block += kLookedAt;
-    }
-    unprintable |= notPrintable;
-    at = static_cast<std::size_t>(block - data);
-    cell = static_cast<std::size_t>(begin - data);
-    cellCount_ = static_cast<std::size_t>(out - cells_.data());
     if (at == end_) {
-      if (ReadOn(cell, at)) continue;
-      AddCell(buffer_.get() + cell, at - cell);
-      TakeCells(row, unprintable == 0);
-      return EndUnfinished(row, true);
-    }
-    if (buffer_[at] == '"') {
+      if (!ReadOn(cell, at)) {
+        AddCell(buffer_.get() + cell, at - cell);
+        TakeCells(row, unprintable == 0);
+        return EndUnfinished(row, true);
+      }
+    } else if (buffer_[at] == '"') {
       // A quote opens a cell, and nowhere else; its closing quote ends the cell.
       if (at != cell) FailQuote(at);
       quoted = true;
@@ -347,23 +404,26 @@ CsvReader::Read CsvReader::SplitRow(CsvRow& row) {
         TakeCells(row, unprintable == 0);
         return EndUnfinished(row, true);
       }
-      if (buffer_[at] == separatorByte_) {
-        cell = ++at;
-        continue;
+      if (buffer_[at] != separatorByte_) {
+        if (!IsLineEnd(buffer_[at])) FailQuote(at);
+        return EndRow(row, at, unprintable == 0, AllEmpty({cells_.get(), cellCount_}));
       }
-      if (!IsLineEnd(buffer_[at])) FailQuote(at);
+      cell = ++at;
     } else {
       AddCell(buffer_.get() + cell, at - cell);
+      // A spreadsheet pads its table with rows of empty cells: they are blank lines; a row with
+      // no quote is one of its separators alone.
+      const bool empty =
+          quoted ? AllEmpty({cells_.get(), cellCount_}) : at - start_ + 1 == cellCount_;
+      return EndRow(row, at, unprintable == 0, empty);
     }
-    const std::size_t end = PastLineEnd(at);
-    CheckLength(end);
-    CountLineEnd(end);
-    TakeCells(row, unprintable == 0);
-    // A spreadsheet pads its table with rows of empty cells: they are blank lines; a row with no
-    // quote is one of its separators alone.
-    const bool empty = quoted ? AllEmpty(row.cells) : at - start_ + 1 == cellCount_;
-    start_ = end;
-    return empty ? Read::PassedOver : Read::Row;
+    const char* const data = buffer_.get();
+    std::string_view* out = cells_.get() + cellCount_;
+    const char* begin = data + cell;
+    at = static_cast<std::size_t>(
+        SplitRun<NarrowBlocks>(data + at, begin, out, separatorByte_, unprintable) - data);
+    cell = static_cast<std::size_t>(begin - data);
+    cellCount_ = static_cast<std::size_t>(out - cells_.get());
   }
 }
 
@@ -428,7 +488,8 @@ CsvReader::Read CsvReader::ParseRow(CsvRow& row) {
 bool CsvReader::Next(CsvRow& row) {
   while (!ended_) {
     // Mostly the row starts at once after the line end before it, in the buffer.
-    const char first = start_ < end_ ? buffer_[start_] : '\n';
+    // The end mark stands after what was read.
+    const char first = buffer_[start_];
     if (!IsLineEnd(first) && first != kByteOrderMark[0]) {
       afterCarriageReturn_ = false;
     } else if (!ToNextRow()) {
@@ -436,7 +497,7 @@ bool CsvReader::Next(CsvRow& row) {
       break;
     }
     rowLine_ = line_;
-    const Read read = splitting_ == Splitting::ParserAlone ? ParseRow(row) : SplitRow(row);
+    const Read read = (this->*split_)(row);
     if (read == Read::Row) {
       row.line = rowLine_;
       return true;

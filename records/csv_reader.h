@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,9 +61,10 @@ class CsvReader {
   // The comma alone, or the separator the first line shows.
   enum class Separator { Comma, AsTheFirstLine };
 
-  // Every row split in one pass, or read by libcsv: the reference the split is held to, for the
-  // tests and the fuzzer.
-  enum class Splitting { OnePass, ParserAlone };
+  // Every row split in one pass, a wide block at a time where the machine has the instructions
+  // for it, or sixteen bytes at a time as on a machine without them; or read by libcsv: the
+  // reference the split is held to, for the tests and the fuzzer.
+  enum class Splitting { OnePass, OnePassNarrow, ParserAlone };
 
   explicit CsvReader(int fd, Separator separator = Separator::Comma,
                      Splitting splitting = Splitting::OnePass);
@@ -103,8 +105,26 @@ class CsvReader {
   bool ToNextRow();
   // Whether the bytes at start_ are a byte-order mark, read on as far as it takes to tell.
   bool AtByteOrderMark();
-  // The row at start_ split into its cells.
+  // The row at start_ split into its cells, `Blocks` at a time: sixteen bytes, or a wide block
+  // (built for the instructions it takes).
+  template <typename Blocks>
   Read SplitRow(CsvRow& row);
+  Read SplitRowNarrow(CsvRow& row);
+  Read SplitRowWide(CsvRow& row);
+  // The rest of the row at start_ split, from where a run of plain cells stopped at `at` at a
+  // quote or at the end of the buffer: its cells before `cell` are taken, and `unprintable` says
+  // whether some byte of them is not printable ASCII.
+  Read SplitRowOn(CsvRow& row, std::size_t at, std::size_t cell, std::uint32_t unprintable);
+  // The row whose last cell ends at the line end at `at` ended and taken; `empty` when all its
+  // cells are empty.
+  Read EndRow(CsvRow& row, std::size_t at, bool printable, bool empty) {
+    const std::size_t end = PastLineEnd(at);
+    CheckLength(end);
+    CountLineEnd(end);
+    TakeCells(row, printable);
+    start_ = end;
+    return empty ? Read::PassedOver : Read::Row;
+  }
   // The quoted cell whose opening quote is at `at`, read up to its closing quote; `at` is left
   // after it. False at the end of the input inside the quotes.
   bool SplitQuotedCell(std::size_t& at, std::uint32_t& unprintable);
@@ -114,13 +134,10 @@ class CsvReader {
   // Refuses the quote out of place at `at` (unless the row is too long by the end of its line).
   [[noreturn]] void FailQuote(std::size_t at) const;
   // One more cell of the row being read.
-  void AddCell(const char* text, std::size_t size) {
-    if (cellCount_ == cells_.size()) cells_.resize(2 * cellCount_ + 32);
-    cells_[cellCount_++] = {text, size};
-  }
+  void AddCell(const char* text, std::size_t size) { cells_[cellCount_++] = {text, size}; }
   // The cells read as the row's.
   void TakeCells(CsvRow& row, bool printable) const {
-    row.cells = std::span<const std::string_view>(cells_).first(cellCount_);
+    row.cells = std::span<const std::string_view>(cells_.get(), cellCount_);
     row.printableCells = printable;
   }
   // The cells libcsv gave, as the row's.
@@ -149,7 +166,7 @@ class CsvReader {
 
   int fd_;
   Separator separator_;
-  Splitting splitting_;
+  Read (CsvReader::*split_)(CsvRow&);  // how each row is read
   csv_parser parser_{};
   char separatorByte_ = ',';
   // The bytes read and not yet taken, from start_ (the row being read) to end_, with room for a
@@ -165,8 +182,13 @@ class CsvReader {
   bool afterCarriageReturn_ = false;  // the last line ended in CR: an LF next is its end too
   long line_ = 1;                     // the line being read
   long rowLine_ = 1;
-  // The cells of the row being read, the first `cellCount_` of them, used again from row to row.
-  std::vector<std::string_view> cells_;
+  // The cells of the row being read, the first `cellCount_` of them, used again from row to row:
+  // room for as many as the buffer's bytes can end, made once, so that the split never asks for
+  // more, and left unset so that only the pages the rows reach are touched.
+  struct FreeCells {
+    void operator()(std::string_view* cells) const { ::operator delete(cells); }
+  };
+  std::unique_ptr<std::string_view[], FreeCells> cells_;
   std::size_t cellCount_ = 0;
   // The cells with quotes doubled in them, each pair made one, one after another: room for a
   // buffer's worth, made when first wanted.

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace sq {
@@ -113,6 +113,79 @@ inline ByteClasses ClassifyBlock(const char* block, char separator) {
   return ClassifyBlockPortable(block, separator);
 #endif
 }
+
+// What splitting a row's plain cells asks of a block: its separators, and the bytes that stop a
+// run of plain text. Those are quotes, line ends and every other byte that is not printable
+// ASCII, which the split looks at one by one: they are few, and two masks take fewer
+// instructions than five. A separator never stops the run, though a tab is a control code.
+struct RunBytes {
+  std::uint32_t separators = 0;
+  std::uint32_t stops = 0;
+
+  bool operator==(const RunBytes&) const = default;
+};
+
+// The run's masks as the block's classes have them.
+inline RunBytes RunBytesOf(const ByteClasses& classes) {
+  return {classes.separators, (classes.quotes | classes.unprintable) & ~classes.separators};
+}
+
+inline RunBytes ClassifyRunPortable(const char* block, char separator) {
+  return RunBytesOf(ClassifyBlockPortable(block, separator));
+}
+
+#if defined(__SSE2__)
+inline RunBytes ClassifyRunSse2(const char* block, char separator) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const __m128i separators = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(separator));
+  // With one added, DEL wraps to the lowest signed byte, and every byte from blank to tilde
+  // compares above the blank with sign, and no other.
+  const __m128i printable =
+      _mm_cmpgt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(1)), _mm_set1_epi8(' '));
+  const __m128i runs = _mm_or_si128(
+      separators, _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), printable));
+  return {static_cast<std::uint32_t>(_mm_movemask_epi8(separators)),
+          static_cast<std::uint32_t>(_mm_movemask_epi8(runs)) ^ 0xFFFFu};
+}
+#endif
+
+// The sixteen bytes at `block`, all of which must be readable.
+inline RunBytes ClassifyRun(const char* block, char separator) {
+#if defined(__SSE2__) && !defined(SQ_PORTABLE_BYTES)
+  return ClassifyRunSse2(block, separator);
+#else
+  return ClassifyRunPortable(block, separator);
+#endif
+}
+
+// A run's masks of a wide block, thirty-two bytes, where the machine has AVX2: fewer turns of the
+// split's loop a row. The portable form is two blocks' masks side by side.
+inline constexpr std::size_t kWideBlockBytes = 2 * kBlockBytes;
+
+inline RunBytes ClassifyWideRunPortable(const char* block, char separator) {
+  const RunBytes low = ClassifyRunPortable(block, separator);
+  const RunBytes high = ClassifyRunPortable(block + kBlockBytes, separator);
+  return {low.separators | high.separators << kBlockBytes, low.stops | high.stops << kBlockBytes};
+}
+
+#if defined(__SSE2__)
+// Only for code built for AVX2 (a function with its target), on a machine that has it.
+[[gnu::target("avx2")]] inline RunBytes ClassifyWideRunAvx2(const char* block, char separator) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i separators = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(separator));
+  const __m256i printable =
+      _mm256_cmpgt_epi8(_mm256_add_epi8(bytes, _mm256_set1_epi8(1)), _mm256_set1_epi8(' '));
+  const __m256i runs = _mm256_or_si256(
+      separators, _mm256_andnot_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')), printable));
+  return {static_cast<std::uint32_t>(_mm256_movemask_epi8(separators)),
+          ~static_cast<std::uint32_t>(_mm256_movemask_epi8(runs))};
+}
+
+// Whether the machine runs AVX2, and BMI, which the code built for it may use too.
+inline bool HasAvx2() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+}
+#endif
 
 // The bytes of a text shorter than a block, each at its place, and zeros after them, as the two
 // halves of a block: read as a few words that lie within the text, overlapping where it is not

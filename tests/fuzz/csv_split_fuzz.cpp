@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the one-pass split of CSV rows and to libcsv reading the same rows:
-// the two must read the same cells on the same lines, the same fault or unfinished last row,
-// and the same count of lines, with the comma and with the separator of the first line.
+// Feeds arbitrary bytes to the one-pass split of CSV rows (at both its widths) and to libcsv
+// reading the same rows: the two must read the same cells on the same lines, the same fault or
+// unfinished last row, and the same count of lines, with the comma and with the separator of the
+// first line; and the split tells truly whether each row's cells are printable ASCII.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ std::vector<std::string> RowsOf(std::string_view text, sq::CsvReader::Separator 
   std::vector<std::string> rows;
   {
     sq::CsvReader reader(fd, separator, splitting);
-    rows = sq::testing::ReadAll(reader);
+    rows = sq::testing::ReadAll(reader, splitting != sq::CsvReader::Splitting::ParserAlone);
     rows.push_back("lines " + std::to_string(reader.LinesRead()));
   }
   ::close(fd);
@@ -38,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const auto separator :
        {sq::CsvReader::Separator::Comma, sq::CsvReader::Separator::AsTheFirstLine}) {
-    if (RowsOf(text, separator, sq::CsvReader::Splitting::OnePass) !=
-        RowsOf(text, separator, sq::CsvReader::Splitting::ParserAlone)) {
+    const std::vector<std::string> parsed =
+        RowsOf(text, separator, sq::CsvReader::Splitting::ParserAlone);
+    if (RowsOf(text, separator, sq::CsvReader::Splitting::OnePass) != parsed ||
+        RowsOf(text, separator, sq::CsvReader::Splitting::OnePassNarrow) != parsed) {
       std::abort();
     }
   }

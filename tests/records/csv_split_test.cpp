@@ -104,8 +104,9 @@ std::vector<std::string> ParserRows(const std::string& text, CsvReader::Separato
   return rows;
 }
 
-std::vector<std::string> SplitRows(int fd, CsvReader::Separator separator) {
-  CsvReader reader(fd, separator);
+std::vector<std::string> SplitRows(int fd, CsvReader::Separator separator,
+                                   CsvReader::Splitting splitting) {
+  CsvReader reader(fd, separator, splitting);
   std::vector<std::string> rows = ReadAll(reader);
   rows.push_back("lines " + std::to_string(reader.LinesRead()));
   return rows;
@@ -113,14 +114,19 @@ std::vector<std::string> SplitRows(int fd, CsvReader::Separator separator) {
 
 constexpr CsvReader::Separator kSeparators[] = {CsvReader::Separator::Comma,
                                                 CsvReader::Separator::AsTheFirstLine};
+// The split as this machine has it, and sixteen bytes at a time.
+constexpr CsvReader::Splitting kSplittings[] = {CsvReader::Splitting::OnePass,
+                                                CsvReader::Splitting::OnePassNarrow};
 
 TEST(CsvSplit, RowsReadAsLibcsvReadsThem) {
   std::mt19937 random(25);
   for (int n = 0; n < 3000; ++n) {
     const std::string text = RandomText(random, std::uniform_int_distribution<int>(0, 8)(random));
     for (const CsvReader::Separator separator : kSeparators) {
-      const TextInput input(text);
-      ASSERT_EQ(SplitRows(input.fd(), separator), ParserRows(text, separator)) << text;
+      for (const CsvReader::Splitting splitting : kSplittings) {
+        const TextInput input(text);
+        ASSERT_EQ(SplitRows(input.fd(), separator, splitting), ParserRows(text, separator)) << text;
+      }
     }
   }
 }
@@ -134,8 +140,10 @@ TEST(CsvSplit, RowsSplitBetweenReadsReadTheSame) {
     for (int i = 0; i < 5; ++i)
       sizes.push_back(std::uniform_int_distribution<std::size_t>(1, 9)(random));
     for (const CsvReader::Separator separator : kSeparators) {
-      const PiecedInput input(text, sizes);
-      ASSERT_EQ(SplitRows(input.fd(), separator), ParserRows(text, separator)) << text;
+      for (const CsvReader::Splitting splitting : kSplittings) {
+        const PiecedInput input(text, sizes);
+        ASSERT_EQ(SplitRows(input.fd(), separator, splitting), ParserRows(text, separator)) << text;
+      }
     }
   }
 }
@@ -185,8 +193,10 @@ TEST(CsvSplit, ALongTextReadsTheSameOverManyReads) {
     while (text.size() < 200000) text += RandomText(random, 50, false);
     text += RandomText(random, 20);
     for (const CsvReader::Separator separator : kSeparators) {
-      const TextInput input(text);
-      ASSERT_EQ(SplitRows(input.fd(), separator), ParserRows(text, separator));
+      for (const CsvReader::Splitting splitting : kSplittings) {
+        const TextInput input(text);
+        ASSERT_EQ(SplitRows(input.fd(), separator, splitting), ParserRows(text, separator));
+      }
     }
   }
 }

@@ -28,6 +28,34 @@ const std::vector<Form>& Forms() {
   return forms;
 }
 
+// Each form of the masks a run of plain cells asks of a block.
+struct RunForm {
+  const char* name;
+  RunBytes (*classify)(const char*, char);
+};
+const std::vector<RunForm>& RunForms() {
+  static const std::vector<RunForm> forms = {
+    {"portable", ClassifyRunPortable},
+#if defined(__SSE2__)
+    {"sse2", ClassifyRunSse2},
+#endif
+    {"chosen", ClassifyRun},
+  };
+  return forms;
+}
+
+// Each form of the run's masks of a wide block that this build and machine have.
+const std::vector<RunForm>& WideRunForms() {
+  static const std::vector<RunForm> forms = [] {
+    std::vector<RunForm> made = {{"portable", ClassifyWideRunPortable}};
+#if defined(__SSE2__)
+    if (HasAvx2()) made.push_back({"avx2", ClassifyWideRunAvx2});
+#endif
+    return made;
+  }();
+  return forms;
+}
+
 // The masks written out a letter a byte, from the first: s separator, q quote, e line end, c
 // control code, b beyond ASCII, u unprintable; '.' where the byte is not of the class.
 std::string Shown(std::uint32_t mask, char letter) {
@@ -52,6 +80,14 @@ ByteClasses ClassesOfCode(unsigned code, char separator, std::size_t at) {
   classes.beyondAscii = bit(code >= 128);
   classes.unprintable = bit(code < 32 || code >= 127);
   return classes;
+}
+
+// Where a byte stands in a run of plain cells: a separator, or a byte that stops the run (a
+// quote, or any other byte but printable ASCII), or text.
+RunBytes RunOfCode(unsigned code, char separator, std::size_t at) {
+  const auto bit = [at](bool set) { return static_cast<std::uint32_t>(set) << at; };
+  const bool separates = code == static_cast<unsigned char>(separator);
+  return {bit(separates), bit(!separates && (code == 34 || code < 32 || code >= 127))};
 }
 
 constexpr char kSeparators[] = {',', ';', '\t'};
@@ -95,7 +131,7 @@ TEST(ByteClasses, EachFormGivesEveryClassOfEachByteOfABlock) {
 }
 
 // Every code at every place of a block of each filler, with each separator, and random blocks:
-// each form gives each byte the classes of its code, and the forms agree.
+// each form gives each byte the classes of its code and its place in a run, and the forms agree.
 TEST(ByteClasses, EveryCodeAtEveryPlaceIsClassifiedAlikeByEachForm) {
   const std::string fillers = std::string("a ,;\t\"\r\n~\x7F\x80\xFF", 12) + '\0';
   for (const char separator : kSeparators) {
@@ -105,12 +141,21 @@ TEST(ByteClasses, EveryCodeAtEveryPlaceIsClassifiedAlikeByEachForm) {
           std::string block(kBlockBytes, filler);
           block[at] = static_cast<char>(code);
           ByteClasses expected;
+          RunBytes run;
           for (std::size_t place = 0; place < kBlockBytes; ++place) {
-            expected |= ClassesOfCode(static_cast<unsigned char>(block[place]), separator, place);
+            const auto placed = static_cast<unsigned char>(block[place]);
+            expected |= ClassesOfCode(placed, separator, place);
+            const RunBytes one = RunOfCode(placed, separator, place);
+            run.separators |= one.separators;
+            run.stops |= one.stops;
           }
           for (const Form& form : Forms()) {
             ASSERT_EQ(form.classify(block.data(), separator), expected)
                 << form.name << " code " << code << " at " << at << " in " << int{filler};
+          }
+          for (const RunForm& form : RunForms()) {
+            ASSERT_EQ(form.classify(block.data(), separator), run)
+                << form.name << " run, code " << code << " at " << at << " in " << int{filler};
           }
         }
       }
@@ -125,6 +170,44 @@ TEST(ByteClasses, EveryCodeAtEveryPlaceIsClassifiedAlikeByEachForm) {
     for (const Form& form : Forms()) {
       ASSERT_EQ(form.classify(block, separator), ClassifyBlockPortable(block, separator))
           << form.name;
+    }
+    for (const RunForm& form : RunForms()) {
+      ASSERT_EQ(form.classify(block, separator), ClassifyRunPortable(block, separator))
+          << form.name;
+    }
+  }
+}
+
+// Every code at every place of a wide block of each filler, with each separator, and random
+// blocks: each form of the wide run's masks gives each byte its place in a run.
+TEST(ByteClasses, EveryCodeAtEveryPlaceOfAWideBlockIsPlacedInTheRun) {
+  const std::string fillers = std::string("a ,;\t\"\r\n~\x7F\x80\xFF", 12) + '\0';
+  std::mt19937 random(37);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (const char separator : kSeparators) {
+    for (const char filler : fillers) {
+      for (std::size_t at = 0; at < kWideBlockBytes; ++at) {
+        for (unsigned code = 0; code < 256; ++code) {
+          std::string block(kWideBlockBytes, filler);
+          block[at] = static_cast<char>(code);
+          // Now and then the other bytes random too.
+          if (code % 16 == 0) {
+            for (char& one : block) one = static_cast<char>(byte(random));
+            block[at] = static_cast<char>(code);
+          }
+          RunBytes run;
+          for (std::size_t place = 0; place < kWideBlockBytes; ++place) {
+            const RunBytes one =
+                RunOfCode(static_cast<unsigned char>(block[place]), separator, place);
+            run.separators |= one.separators;
+            run.stops |= one.stops;
+          }
+          for (const RunForm& form : WideRunForms()) {
+            ASSERT_EQ(form.classify(block.data(), separator), run)
+                << form.name << " code " << code << " at " << at << " in " << int{filler};
+          }
+        }
+      }
     }
   }
 }
