@@ -50,8 +50,11 @@ RaceGroups::OpenRace* RaceGroups::Find(std::int64_t race) const {
 RecordRow& RaceGroups::NextRowOfAnother(std::int64_t number) {
   // A race that never had its first row added is spare again.
   if (next_ != nullptr && next_->count == 0) spare_.push_back(next_);
-  // A race's rows mostly stand together: the race of the row before is the latest.
-  OpenRace* race = latest_ != nullptr && latest_->race == number ? latest_ : Find(number);
+  // A race's rows mostly stand together: the race of the row before is the latest, or this is
+  // the first row of a race numbered above every race before it.
+  OpenRace* race = latest_ != nullptr && latest_->race == number ? latest_
+                   : number > highestOpened_                     ? nullptr
+                                                                 : Find(number);
   if (race == nullptr) {
     // A race not yet open waits apart until its first row is added.
     if (spare_.empty()) spare_.push_back(made_.emplace_back(std::make_unique<OpenRace>()).get());
@@ -85,7 +88,12 @@ void RaceGroups::AddFirstOrApart(long line) {
   OpenRace& race = *next_;
   next_ = nullptr;
   if (race.count == 0) {
-    open_.insert(FindNumber(open_, race.race), {race.race, &race});
+    if (race.race > highestOpened_) {
+      open_.emplace_back(race.race, &race);
+      highestOpened_ = race.race;
+    } else {
+      open_.insert(FindNumber(open_, race.race), {race.race, &race});
+    }
     order_.push_back(&race);
     LinkLatest(race);
   } else if (&race != latest_) {
@@ -112,7 +120,12 @@ void RaceGroups::HandOnFirstClosed() {
   while (firstInOrder_ < order_.size() && order_[firstInOrder_]->closed) {
     OpenRace* race = order_[firstInOrder_++];
     HandOn(*race);
-    open_.erase(FindNumber(open_, race->race));
+    // The race handed on is mostly the lowest numbered of those waiting.
+    if (open_.front().second == race) {
+      open_.pop_front();
+    } else {
+      open_.erase(FindNumber(open_, race->race));
+    }
     closed_.Add({race->race, race->lastLine, race->full});
     spare_.push_back(race);
   }
