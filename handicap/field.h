@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 namespace sq {
@@ -20,23 +22,49 @@ inline bool IsExitMarker(std::string_view name) {
 // that `ratingOf` gives, every slot compared with every later one and exchanged whole when it is
 // strictly lower. Equal ratings are never exchanged with each other, but the exchanges that
 // bring a lower one forward can reverse them: the order is these steps' and nothing else's, so
-// a copy of the field kept elsewhere is ordered with them too. Slots that are plain unsigned
-// numbers (an entry packed into one) are exchanged without a branch on the comparison, which
-// the machine could only guess.
+// a copy of the field kept elsewhere is ordered with them too.
 template <typename Slots, typename RatingOf>
 void ReorderByRating(Slots& slots, int n, RatingOf ratingOf) {
-  using Slot = std::remove_cvref_t<decltype(slots[0])>;
   for (int i = 1; i <= n; ++i) {
     for (int j = i + 1; j <= n; ++j) {
-      const bool lower = ratingOf(slots[j]) < ratingOf(slots[i]);
-      if constexpr (std::is_unsigned_v<Slot>) {
-        const Slot exchanged = (slots[i] ^ slots[j]) & (Slot{0} - static_cast<Slot>(lower));
-        slots[i] ^= exchanged;
-        slots[j] ^= exchanged;
-      } else if (lower) {
-        std::swap(slots[i], slots[j]);
-      }
+      if (ratingOf(slots[j]) < ratingOf(slots[i])) std::swap(slots[i], slots[j]);
     }
+  }
+}
+
+// A rating as an unsigned number in the same order: equal for equal ratings (0 and -0 alike),
+// lower for a lower one. Ratings are numbers, never NaN.
+inline std::uint32_t RatingOrder(float rating) {
+  // -0 becomes 0; a negative rating's bits then count down from below the positive ones.
+  const auto bits = std::bit_cast<std::uint32_t>(rating + 0.0f);
+  const auto negative = static_cast<std::uint32_t>(static_cast<std::int32_t>(bits) >> 31);
+  return bits ^ (negative | 0x80000000u);
+}
+
+// A horse packed into one number, its rating's order above 32 bits of the caller's own, for
+// ReorderPacked.
+inline std::uint64_t PackedEntry(float rating, std::uint32_t own) {
+  return std::uint64_t{RatingOrder(rating)} << 32 | own;
+}
+
+// ReorderByRating on entries 1 to n packed by PackedEntry, without a branch on the comparison,
+// which the machine could only guess. The entry of the slot being filled is held aside while
+// the later ones pass it: each lower one takes its place and leaves the one held where it
+// stood, which is where the exchanges leave them. A later entry is lower when it is below the
+// held one with the held one's own bits cleared.
+template <std::size_t Size>
+void ReorderPacked(std::array<std::uint64_t, Size>& entries, int n) {
+  constexpr std::uint64_t kRatingBits = ~std::uint64_t{0xFFFFFFFF};
+  for (int i = 1; i <= n; ++i) {
+    std::uint64_t held = entries[static_cast<std::size_t>(i)];
+    for (int j = i + 1; j <= n; ++j) {
+      const std::uint64_t later = entries[static_cast<std::size_t>(j)];
+      const std::uint64_t lower = std::uint64_t{0} - std::uint64_t{later < (held & kRatingBits)};
+      const std::uint64_t exchanged = (held ^ later) & lower;
+      entries[static_cast<std::size_t>(j)] = later ^ exchanged;
+      held ^= exchanged;
+    }
+    entries[static_cast<std::size_t>(i)] = held;
   }
 }
 

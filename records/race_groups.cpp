@@ -1,7 +1,6 @@
 #include "records/race_groups.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -164,9 +163,9 @@ void RaceGroups::HandOnAllBut(std::optional<std::int64_t> refused) {
 // ratings and places alone; the rows stay where they were read, to be filled again by a race
 // after this one, and the field is filled in that order.
 void RaceGroups::HandOn(OpenRace& race) {
-  // Each horse that ran as its rating's bits above its place among the race's rows, ordered by
-  // the rating alone.
-  std::array<std::uint64_t, RaceField::kSlots + 1> order{};  // slot 0 unused, as in the field
+  // Each horse that ran packed with its place among the race's rows, ordered by the rating alone;
+  // slot 0 unused, as in the field, and none written before the horses fill it.
+  std::array<std::uint64_t, RaceField::kSlots + 1> order;
   int count = 0;
   std::size_t scratches = 0;
   for (std::size_t at = 0; at < race.count; ++at) {
@@ -176,11 +175,9 @@ void RaceGroups::HandOn(OpenRace& race) {
       continue;
     }
     order[static_cast<std::size_t>(++count)] =
-        std::uint64_t{std::bit_cast<std::uint32_t>(row.result.rating)} << 32 | at;
+        PackedEntry(row.result.rating, static_cast<std::uint32_t>(at));
   }
-  ReorderByRating(order, count, [](std::uint64_t entered) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(entered >> 32));
-  });
+  ReorderPacked(order, count);
   for (int n = 1; n <= count; ++n) {
     const RecordRow& row = race.rows[order[static_cast<std::size_t>(n)] & 0xFFFFFFFFu];
     ran_[static_cast<std::size_t>(n - 1)] = &row;
