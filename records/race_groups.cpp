@@ -72,6 +72,7 @@ void RaceGroups::CloseLeftBehind() {
   while (longestLeft_ != nullptr && longestLeft_->lastRow + kRowsApart < rows_) {
     Close(*longestLeft_, false);
   }
+  closeFrom_ = (longestLeft_ != nullptr ? longestLeft_->lastRow : rows_) + kRowsApart;
   HandOnClosed();
 }
 

@@ -35,8 +35,7 @@ class RaceGroups {
 
   // One more row read: the races it leaves too far behind close.
   void Pass() {
-    ++rows_;
-    if (longestLeft_ != nullptr && longestLeft_->lastRow + kRowsApart < rows_) CloseLeftBehind();
+    if (++rows_ > closeFrom_) CloseLeftBehind();
   }
   // The race of that number when it has closed; nothing while it is open or still to come. A
   // race's rows mostly stand together: the race of the row before is open.
@@ -113,6 +112,10 @@ class RaceGroups {
   const std::function<void(const RatedRace&)>& onRace_;
   const RecordColumns& columns_;
   long rows_ = 0;
+  // The rows after which a race may have to close: kRowsApart after the last row of the race
+  // longest left behind, or after a row read before it. An open race's last row only moves
+  // later, and a race opened later has a later one, so until then none closes.
+  long closeFrom_ = kRowsApart;
   std::vector<std::unique_ptr<OpenRace>> made_;  // every race object, open, waiting or spare
   std::vector<OpenRace*> spare_;
   std::vector<OpenRace*> order_;  // by first row, from firstInOrder_ on
