@@ -68,8 +68,51 @@ void ReorderPacked(std::array<std::uint64_t, Size>& entries, int n) {
   }
 }
 
+// A horse's name in the field: a text of its own, as the entry form types it, or a text shown
+// where it is kept elsewhere, unchanged while the field is read, as a race read from a file
+// shows the names its rows hold. A copy holds its text of its own, wherever the text was.
+class FieldName {
+ public:
+  FieldName() = default;
+  FieldName(std::string_view text) : own_(text), shown_(own_) {}
+  FieldName(const std::string& text) : FieldName(std::string_view(text)) {}
+  FieldName(const char* text) : FieldName(std::string_view(text)) {}
+  FieldName(const FieldName& other) : FieldName(other.shown_) {}
+  FieldName& operator=(const FieldName& other) { return *this = other.shown_; }
+  FieldName& operator=(std::string_view text) {
+    own_.assign(text);
+    shown_ = own_;
+    return *this;
+  }
+  FieldName& operator=(const std::string& text) { return *this = std::string_view(text); }
+  FieldName& operator=(const char* text) { return *this = std::string_view(text); }
+
+  // Shows the text where it is, for as long as it stays there unchanged.
+  void Show(std::string_view text) { shown_ = text; }
+
+  operator std::string_view() const { return shown_; }
+  operator std::string() const { return std::string(shown_); }
+  std::size_t size() const { return shown_.size(); }
+  bool empty() const { return shown_.empty(); }
+
+  friend bool operator==(const FieldName& name, const FieldName& other) {
+    return name.shown_ == other.shown_;
+  }
+  friend bool operator==(const FieldName& name, std::string_view text) {
+    return name.shown_ == text;
+  }
+  friend bool operator==(const FieldName& name, const std::string& text) {
+    return name.shown_ == text;
+  }
+  friend bool operator==(const FieldName& name, const char* text) { return name.shown_ == text; }
+
+ private:
+  std::string own_;
+  std::string_view shown_;
+};
+
 struct FieldSlot {
-  std::string name;
+  FieldName name;
   float rating = 0;
   float rawSpeed = 0;
 };

@@ -183,12 +183,14 @@ void RaceGroups::HandOn(OpenRace& race) {
     const RecordRow& row = race.rows[order[static_cast<std::size_t>(n)] & 0xFFFFFFFFu];
     ran_[static_cast<std::size_t>(n - 1)] = &row;
     FieldSlot& slot = field_.Slot(n);
-    slot.name = row.horse.name;
+    slot.name.Show(row.horse.name);
     slot.rating = row.result.rating;
     slot.rawSpeed = row.result.rawSpeed;
   }
   race.count = 0;
-  if (count < RaceField::kSlots) field_.Slot(count + 1).name = kExitMarker;
+  // The slots after the marker showed the names of rows filled again since.
+  if (count < RaceField::kSlots) field_.Slot(count + 1).name.Show(kExitMarker);
+  for (int n = count + 2; n <= RaceField::kSlots; ++n) field_.Slot(n).name.Show({});
   onRace_({race.race,
            std::span<const RecordRow* const>(ran_).first(static_cast<std::size_t>(count)),
            std::span<const RecordRow* const>(scratched_).first(scratches), field_, columns_,

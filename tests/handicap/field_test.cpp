@@ -117,6 +117,27 @@ TEST(HandicapReorderPacked, OrdersAsTheFieldsSlotsAreOrdered) {
   }
 }
 
+// Names shown where a race's rows keep them stay with a copy of the field when the rows are
+// filled again; a name given after one shown is the field's own.
+TEST(HandicapFieldName, ACopyHoldsItsOwnTextAndAGivenNameIsOwn) {
+  std::string kept = "Western Legacy of the North";  // longer than a string holds in itself
+  RaceField field;
+  field.Slot(1).name.Show(kept);
+  field.Slot(2).name = "Major Bunny";
+  const RaceField copied = field;
+  RaceField assigned;
+  assigned = field;
+  kept.assign("Rocknroll Knight of the South");
+  const RaceField* const copies[] = {&copied, &assigned};
+  for (const RaceField* copy : copies) {
+    EXPECT_EQ(copy->Slot(1).name, "Western Legacy of the North");
+    EXPECT_EQ(copy->Slot(2).name, "Major Bunny");
+  }
+  field.Slot(1).name = std::string("Cam's As");
+  kept.assign("Always Dancer");
+  EXPECT_EQ(field.Slot(1).name, "Cam's As");
+}
+
 TEST(HandicapIsExitMarker, OnlyThreeCapitalOrThreeSmallXs) {
   EXPECT_TRUE(IsExitMarker("XXX"));
   EXPECT_TRUE(IsExitMarker("xxx"));
