@@ -1,7 +1,6 @@
 #include "records/race_groups.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -50,8 +49,11 @@ RaceGroups::OpenRace* RaceGroups::Find(std::int64_t race) const {
 RecordRow& RaceGroups::NextRowOfAnother(std::int64_t number) {
   // A race that never had its first row added is spare again.
   if (next_ != nullptr && next_->count == 0) spare_.push_back(next_);
-  // A race's rows mostly stand together: the race of the row before is the latest.
-  OpenRace* race = latest_ != nullptr && latest_->race == number ? latest_ : Find(number);
+  // A race's rows mostly stand together: the race of the row before is the latest, or this is
+  // the first row of a race numbered above every race before it.
+  OpenRace* race = latest_ != nullptr && latest_->race == number ? latest_
+                   : number > highestOpened_                     ? nullptr
+                                                                 : Find(number);
   if (race == nullptr) {
     // A race not yet open waits apart until its first row is added.
     if (spare_.empty()) spare_.push_back(made_.emplace_back(std::make_unique<OpenRace>()).get());
@@ -70,6 +72,7 @@ void RaceGroups::CloseLeftBehind() {
   while (longestLeft_ != nullptr && longestLeft_->lastRow + kRowsApart < rows_) {
     Close(*longestLeft_, false);
   }
+  closeFrom_ = (longestLeft_ != nullptr ? longestLeft_->lastRow : rows_) + kRowsApart;
   HandOnClosed();
 }
 
@@ -85,7 +88,12 @@ void RaceGroups::AddFirstOrApart(long line) {
   OpenRace& race = *next_;
   next_ = nullptr;
   if (race.count == 0) {
-    open_.insert(FindNumber(open_, race.race), {race.race, &race});
+    if (race.race > highestOpened_) {
+      open_.emplace_back(race.race, &race);
+      highestOpened_ = race.race;
+    } else {
+      open_.insert(FindNumber(open_, race.race), {race.race, &race});
+    }
     order_.push_back(&race);
     LinkLatest(race);
   } else if (&race != latest_) {
@@ -112,7 +120,12 @@ void RaceGroups::HandOnFirstClosed() {
   while (firstInOrder_ < order_.size() && order_[firstInOrder_]->closed) {
     OpenRace* race = order_[firstInOrder_++];
     HandOn(*race);
-    open_.erase(FindNumber(open_, race->race));
+    // The race handed on is mostly the lowest numbered of those waiting.
+    if (open_.front().second == race) {
+      open_.pop_front();
+    } else {
+      open_.erase(FindNumber(open_, race->race));
+    }
     closed_.Add({race->race, race->lastLine, race->full});
     spare_.push_back(race);
   }
@@ -151,9 +164,9 @@ void RaceGroups::HandOnAllBut(std::optional<std::int64_t> refused) {
 // ratings and places alone; the rows stay where they were read, to be filled again by a race
 // after this one, and the field is filled in that order.
 void RaceGroups::HandOn(OpenRace& race) {
-  // Each horse that ran as its rating's bits above its place among the race's rows, ordered by
-  // the rating alone.
-  std::array<std::uint64_t, RaceField::kSlots + 1> order{};  // slot 0 unused, as in the field
+  // Each horse that ran packed with its place among the race's rows, ordered by the rating alone;
+  // slot 0 unused, as in the field, and none written before the horses fill it.
+  std::array<std::uint64_t, RaceField::kSlots + 1> order;
   int count = 0;
   std::size_t scratches = 0;
   for (std::size_t at = 0; at < race.count; ++at) {
@@ -163,21 +176,21 @@ void RaceGroups::HandOn(OpenRace& race) {
       continue;
     }
     order[static_cast<std::size_t>(++count)] =
-        std::uint64_t{std::bit_cast<std::uint32_t>(row.result.rating)} << 32 | at;
+        PackedEntry(row.result.rating, static_cast<std::uint32_t>(at));
   }
-  ReorderByRating(order, count, [](std::uint64_t entered) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(entered >> 32));
-  });
+  ReorderPacked(order, count);
   for (int n = 1; n <= count; ++n) {
     const RecordRow& row = race.rows[order[static_cast<std::size_t>(n)] & 0xFFFFFFFFu];
     ran_[static_cast<std::size_t>(n - 1)] = &row;
     FieldSlot& slot = field_.Slot(n);
-    slot.name = row.horse.name;
+    slot.name.Show(row.horse.name);
     slot.rating = row.result.rating;
     slot.rawSpeed = row.result.rawSpeed;
   }
   race.count = 0;
-  if (count < RaceField::kSlots) field_.Slot(count + 1).name = kExitMarker;
+  // The slots after the marker showed the names of rows filled again since.
+  if (count < RaceField::kSlots) field_.Slot(count + 1).name.Show(kExitMarker);
+  for (int n = count + 2; n <= RaceField::kSlots; ++n) field_.Slot(n).name.Show({});
   onRace_({race.race,
            std::span<const RecordRow* const>(ran_).first(static_cast<std::size_t>(count)),
            std::span<const RecordRow* const>(scratched_).first(scratches), field_, columns_,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -34,14 +35,14 @@ class RaceGroups {
 
   // One more row read: the races it leaves too far behind close.
   void Pass() {
-    ++rows_;
-    if (longestLeft_ != nullptr && longestLeft_->lastRow + kRowsApart < rows_) CloseLeftBehind();
-    HandOnClosed();
+    if (++rows_ > closeFrom_) CloseLeftBehind();
   }
   // The race of that number when it has closed; nothing while it is open or still to come. A
   // race's rows mostly stand together: the race of the row before is open.
   std::optional<ClosedRace> Closed(std::int64_t race) const {
     if (latest_ != nullptr && latest_->race == race) return std::nullopt;
+    // Mostly the first row of the next race up, which has no race of its number before it.
+    if (race > highestOpened_) return std::nullopt;
     return ClosedApart(race);
   }
   // The races closed and handed on, kept to be found by Closed.
@@ -66,7 +67,6 @@ class RaceGroups {
       ++race.count;
       race.lastLine = line;
       race.lastRow = rows_;
-      HandOnClosed();
       return;
     }
     AddFirstOrApart(line);
@@ -98,7 +98,8 @@ class RaceGroups {
   void AddFirstOrApart(long line);
   OpenRace* Find(std::int64_t race) const;
   void Close(OpenRace& race, bool full);
-  // Hands on the races closed at the front of the order, if the first is; mostly none is.
+  // Hands on the races closed at the front of the order, if the first is; mostly none is. Called
+  // wherever a race closes, so that between rows the first race in the order is an open one.
   void HandOnClosed() {
     if (firstInOrder_ < order_.size() && FirstInOrderClosed()) HandOnFirstClosed();
   }
@@ -111,6 +112,10 @@ class RaceGroups {
   const std::function<void(const RatedRace&)>& onRace_;
   const RecordColumns& columns_;
   long rows_ = 0;
+  // The rows after which a race may have to close: kRowsApart after the last row of the race
+  // longest left behind, or after a row read before it. An open race's last row only moves
+  // later, and a race opened later has a later one, so until then none closes.
+  long closeFrom_ = kRowsApart;
   std::vector<std::unique_ptr<OpenRace>> made_;  // every race object, open, waiting or spare
   std::vector<OpenRace*> spare_;
   std::vector<OpenRace*> order_;  // by first row, from firstInOrder_ on
@@ -121,6 +126,8 @@ class RaceGroups {
   OpenRace* longestLeft_ = nullptr;
   OpenRace* latest_ = nullptr;
   OpenRace* next_ = nullptr;  // the race NextRow gave a row of
+  // The highest number of a race opened so far: no race above it is open or closed.
+  std::int64_t highestOpened_ = std::numeric_limits<std::int64_t>::min();
   ClosedRaces closed_;
   std::array<const RecordRow*, RaceField::kSlots> ran_{};
   std::array<const RecordRow*, RaceField::kSlots> scratched_{};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,51 @@ TEST(HandicapReorderField, SlotsAboveTheEnteredOnesKeepAnEarlierRace) {
   EXPECT_EQ(field.Slot(4).rating, 5);
   EXPECT_EQ(field.Slot(9).rating, 0);
   EXPECT_EQ(field.Slot(10).rawSpeed, 0);
+}
+
+// Packed entries of equal, negative, fractional and signed-zero ratings end where the field's
+// own slots end, whatever the order they come in.
+TEST(HandicapReorderPacked, OrdersAsTheFieldsSlotsAreOrdered) {
+  const float ratings[] = {3, -3, -3.25f, 0, -0.0f, 599.5f, 600, 600, -0.0f, 0.5f};
+  std::mt19937 random(36);
+  for (int round = 0; round < 500; ++round) {
+    const int n = std::uniform_int_distribution<int>(1, RaceField::kSlots)(random);
+    RaceField field;
+    std::array<std::uint64_t, RaceField::kSlots + 1> entries{};
+    for (int at = 1; at <= n; ++at) {
+      const float rating = ratings[random() % std::size(ratings)];
+      field.Slot(at) = {std::to_string(at), rating, 0};
+      entries[static_cast<std::size_t>(at)] = PackedEntry(rating, static_cast<std::uint32_t>(at));
+    }
+    field.ReorderField(n);
+    ReorderPacked(entries, n);
+    for (int at = 1; at <= n; ++at) {
+      ASSERT_EQ(std::to_string(entries[static_cast<std::size_t>(at)] & 0xFFFFFFFF),
+                field.Slot(at).name)
+          << "round " << round << " slot " << at;
+    }
+  }
+}
+
+// Names shown where a race's rows keep them stay with a copy of the field when the rows are
+// filled again; a name given after one shown is the field's own.
+TEST(HandicapFieldName, ACopyHoldsItsOwnTextAndAGivenNameIsOwn) {
+  std::string kept = "Western Legacy of the North";  // longer than a string holds in itself
+  RaceField field;
+  field.Slot(1).name.Show(kept);
+  field.Slot(2).name = "Major Bunny";
+  const RaceField copied = field;
+  RaceField assigned;
+  assigned = field;
+  kept.assign("Rocknroll Knight of the South");
+  const RaceField* const copies[] = {&copied, &assigned};
+  for (const RaceField* copy : copies) {
+    EXPECT_EQ(copy->Slot(1).name, "Western Legacy of the North");
+    EXPECT_EQ(copy->Slot(2).name, "Major Bunny");
+  }
+  field.Slot(1).name = std::string("Cam's As");
+  kept.assign("Always Dancer");
+  EXPECT_EQ(field.Slot(1).name, "Cam's As");
 }
 
 TEST(HandicapIsExitMarker, OnlyThreeCapitalOrThreeSmallXs) {

@@ -129,7 +129,7 @@ TEST(FileRaterResults, ARaceOfScratchesAloneHasNoField) {
   const RecordReading reading = RateRecord(input.fd(), "races.csv", [&](const RatedRace& race) {
     races.push_back(std::to_string(race.race) + ": " + std::to_string(race.rows.size()) + " ran, " +
                     std::to_string(race.scratched.size()) + " scratched, slot 1 " +
-                    race.field.Slot(1).name);
+                    std::string(race.field.Slot(1).name));
   });
   EXPECT_EQ(reading.problem, std::nullopt);
   EXPECT_EQ(races, (std::vector<std::string>{"1: 0 ran, 2 scratched, slot 1 XXX",

@@ -127,6 +127,27 @@ TEST(FileRater, TheFieldHoldsTheRaceAndTheExitMarkerAfterIt) {
   EXPECT_EQ(names, (std::vector<std::string>{"B", "A", "XXX"}));
 }
 
+// The field shows its names where the race's rows hold them. A race of ten, the last lowest,
+// fills its rows again with the race after it: a copy of that race's field shows nothing after
+// the marker, where the names of the rows filled again stood.
+TEST(FileRater, ACopyOfTheFieldShowsNothingAfterTheMarker) {
+  const char* const times[] = {"2040", "2030", "2020", "2010", "2000",
+                               "1590", "1580", "1570", "1560", "1550"};
+  std::string text = kHeader;
+  for (int n = 0; n < RaceField::kSlots; ++n) {
+    text += PlainRow("1", "Horse " + std::to_string(n), times[n]);
+  }
+  for (int n = 0; n < 5; ++n) text += PlainRow("2", std::string(40, 'a' + n), "2000");
+  const TextInput input(text);
+  std::vector<RaceField> copies;
+  RateRecord(input.fd(), "races.csv", [&](const RatedRace& race) { copies.push_back(race.field); });
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0].Slot(1).name, "Horse 9");
+  EXPECT_EQ(copies[1].Slot(5).name, std::string(40, 'e'));
+  EXPECT_EQ(copies[1].Slot(6).name, "XXX");
+  for (int n = 7; n <= RaceField::kSlots; ++n) EXPECT_EQ(copies[1].Slot(n).name, "") << n;
+}
+
 TEST(FileRater, ColumnsMayComeInAnyOrderAndCellsAsTyped) {
   // The answers of the worked example, in another order, with the number forms the form reads;
   // entered, rating and raw_speed are not used.
