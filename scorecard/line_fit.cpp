@@ -103,6 +103,10 @@ template <>
 struct PointsOf<4> {
   using Type = double __attribute__((vector_size(4 * sizeof(double))));
 };
+template <>
+struct PointsOf<8> {
+  using Type = double __attribute__((vector_size(8 * sizeof(double))));
+};
 
 // The race's slope and curvature added at the points of one side, from k = 0 outward, `Lanes`
 // points at once, two a step of the weights: each horse's weight at the points 2j and 2j + 1 is
@@ -146,10 +150,23 @@ template <std::size_t Lanes>
   }
 }
 
-// The same four points at once, in the machine's AVX2 registers.
+// The same eight points at once, in the machine's AVX-512 registers.
+[[gnu::target("avx512f")]] void AddSideEightLanes(const SideRace& race, std::size_t points,
+                                                  double* slope, double* curvature) {
+  AddSide<8>(race, points, slope, curvature);
+}
+
+// Four points at once, in the machine's AVX2 registers.
 [[gnu::target("avx2")]] void AddSideFourLanes(const SideRace& race, std::size_t points,
                                               double* slope, double* curvature) {
   AddSide<4>(race, points, slope, curvature);
+}
+
+// The most lanes the machine takes, up to the ones asked for.
+std::size_t LanesFor(WalkForwardFit::Lanes lanes) {
+  if (lanes == WalkForwardFit::Lanes::Widest && __builtin_cpu_supports("avx512f")) return 8;
+  if (lanes != WalkForwardFit::Lanes::Two && __builtin_cpu_supports("avx2")) return 4;
+  return 2;
 }
 
 }  // namespace
@@ -180,8 +197,7 @@ double LineLogChance(std::span<const float> ratings, std::span<const double> win
   return winners - shares * std::log(sum);
 }
 
-WalkForwardFit::WalkForwardFit(Lanes lanes)
-    : fourLanes_(lanes == Lanes::Widest && __builtin_cpu_supports("avx2")) {
+WalkForwardFit::WalkForwardFit(Lanes lanes) : lanes_(LanesFor(lanes)) {
   for (Side& side : sides_) {
     side.slope.assign(kSidePoints, 0);
     side.curvature.assign(kSidePoints, 0);
@@ -219,7 +235,9 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
     Side& side = sides_[direction > 0 ? 0 : 1];
     const SideRace race(ratings, winShares, direction > 0 ? *least : *most, direction);
     const std::size_t points = direction > 0 ? kPoints - kBelowZero : kBelowZero + 1;
-    if (fourLanes_) {
+    if (lanes_ == 8) {
+      AddSideEightLanes(race, points, side.slope.data(), side.curvature.data());
+    } else if (lanes_ == 4) {
       AddSideFourLanes(race, points, side.slope.data(), side.curvature.data());
     } else {
       AddSide<2>(race, points, side.slope.data(), side.curvature.data());

@@ -271,12 +271,14 @@ TEST(OddsLine, TheWalkForwardFitIsTheFitOnEveryRaceAtOnce) {
   EXPECT_EQ(none.races, 0);
 }
 
-// Four points at once (where the machine has AVX2) and two give the same fit to the last bit,
-// after every race of random cards of every field size, close ratings and far apart.
-TEST(OddsLine, TheFitIsTheSameFourPointsAtOnceAndTwo) {
+// Eight points at once (where the machine has AVX-512), four (where it has AVX2) and two give
+// the same fit to the last bit, after every race of random cards of every field size, close
+// ratings and far apart.
+TEST(OddsLine, TheFitIsTheSameEightFourAndTwoPointsAtOnce) {
   std::mt19937 random(36);
   for (int card = 0; card < 6; ++card) {
-    WalkForwardFit four(WalkForwardFit::Lanes::Widest);
+    WalkForwardFit eight(WalkForwardFit::Lanes::Widest);
+    WalkForwardFit four(WalkForwardFit::Lanes::Four);
     WalkForwardFit two(WalkForwardFit::Lanes::Two);
     for (int race = 0; race < 400; ++race) {
       const std::size_t horses = 1 + random() % 10;
@@ -286,10 +288,11 @@ TEST(OddsLine, TheFitIsTheSameFourPointsAtOnceAndTwo) {
       }
       std::vector<double> shares(horses, 0.0);
       shares[random() % horses] = 1;
-      four.AddRace(ratings, shares);
-      two.AddRace(ratings, shares);
-      ASSERT_EQ(four.Now().k, two.Now().k) << card << " " << race;
-      ASSERT_EQ(four.Now().standardError, two.Now().standardError) << card << " " << race;
+      for (WalkForwardFit* fit : {&eight, &four, &two}) fit->AddRace(ratings, shares);
+      for (const WalkForwardFit* fit : {&eight, &four}) {
+        ASSERT_EQ(fit->Now().k, two.Now().k) << card << " " << race;
+        ASSERT_EQ(fit->Now().standardError, two.Now().standardError) << card << " " << race;
+      }
     }
   }
 }
