@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace sq {
 
@@ -11,7 +12,7 @@ namespace {
 constexpr double kDeviate = 1.96;
 
 // The characters of UTF-8 text: its bytes but the continuation bytes.
-std::size_t Characters(const std::string& text) {
+std::size_t Characters(std::string_view text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   }));
@@ -88,11 +89,22 @@ std::string IntervalText(const Interval& interval) {
   return text + PercentOf(interval.high, false);
 }
 
-void TextTable::Add(std::vector<std::string> row) {
-  for (std::size_t at = 0; at < widths_.size() && at < row.size(); ++at) {
-    widths_[at] = std::max(widths_[at], Characters(row[at]));
-  }
-  rows_.push_back(std::move(row));
+void TextTable::AddCell(std::string_view text) {
+  text_.append(text);
+  const std::size_t characters = Characters(text);
+  const std::size_t column = cells_.size() - (rowEnds_.empty() ? 0 : rowEnds_.back());
+  if (column < widths_.size()) widths_[column] = std::max(widths_[column], characters);
+  cells_.push_back({text_.size(), characters});
+}
+
+void TextTable::Add(std::span<const std::string_view> row) {
+  for (const std::string_view cell : row) AddCell(cell);
+  EndRow();
+}
+
+void TextTable::Add(std::span<const std::string> row) {
+  for (const std::string& cell : row) AddCell(cell);
+  EndRow();
 }
 
 void TextTable::Widen(const TextTable& other) {
@@ -102,23 +114,38 @@ void TextTable::Widen(const TextTable& other) {
 }
 
 void TextTable::Write(std::string& out) const {
-  for (const std::vector<std::string>& row : rows_) {
-    const std::size_t start = out.size();
-    for (std::size_t at = 0; at < row.size(); ++at) {
-      if (at > 0) out += "  ";
-      if (at >= widths_.size()) {
-        out += row[at];
-        continue;
-      }
-      const std::size_t pad = widths_[at] - Characters(row[at]);
-      if (!left_[at]) out.append(pad, ' ');
-      out += row[at];
-      if (left_[at]) out.append(pad, ' ');
+  // Room for every row at its widest (its cells' bytes, the blanks to pad them and the two
+  // between them), filled in place and cut back to what was written.
+  std::size_t widest = 0;
+  for (const std::size_t width : widths_) widest += width + 2;
+  const std::size_t start = out.size();
+  out.resize(start + text_.size() + rowEnds_.size() * (widest + 3));
+  char* const begin = out.data();
+  char* at = begin + start;
+  const auto blanks = [&at](std::size_t count) {
+    std::memset(at, ' ', count);
+    at += count;
+  };
+  std::size_t cell = 0;
+  std::size_t textAt = 0;
+  for (const std::size_t rowEnd : rowEnds_) {
+    char* const line = at;
+    for (std::size_t column = 0; cell < rowEnd; ++cell, ++column) {
+      const std::size_t bytes = cells_[cell].end - textAt;
+      if (column > 0) blanks(2);
+      const bool padded = column < widths_.size();
+      const std::size_t pad = padded ? widths_[column] - cells_[cell].characters : 0;
+      if (padded && !left_[column]) blanks(pad);
+      std::memcpy(at, text_.data() + textAt, bytes);
+      at += bytes;
+      textAt = cells_[cell].end;
+      if (padded && left_[column]) blanks(pad);
     }
     // A left-aligned last cell, or an empty mark, leaves blanks to take back.
-    while (out.size() > start && out.back() == ' ') out.pop_back();
-    out += '\n';
+    while (at > line && at[-1] == ' ') --at;
+    *at++ = '\n';
   }
+  out.resize(static_cast<std::size_t>(at - begin));
 }
 
 }  // namespace sq

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sq {
@@ -43,15 +46,28 @@ class TextTable {
   explicit TextTable(std::size_t columns) : widths_(columns, 0), left_(columns, false) {}
 
   void AlignLeft(std::size_t column) { left_[column] = true; }
-  void Add(std::vector<std::string> row);
+  void Add(std::initializer_list<std::string_view> row) { Add(std::span(row.begin(), row.size())); }
+  void Add(std::span<const std::string_view> row);
+  void Add(std::span<const std::string> row);
   // Widens the columns to another table's, so that the two line up.
   void Widen(const TextTable& other);
   void Write(std::string& out) const;
 
  private:
+  // A cell: where its text ends in text_, and its characters.
+  struct Cell {
+    std::size_t end;
+    std::size_t characters;
+  };
+
+  void AddCell(std::string_view text);
+  void EndRow() { rowEnds_.push_back(cells_.size()); }
+
   std::vector<std::size_t> widths_;
   std::vector<bool> left_;
-  std::vector<std::vector<std::string>> rows_;
+  std::string text_;                  // the cells' texts, one after another
+  std::vector<Cell> cells_;           // row by row
+  std::vector<std::size_t> rowEnds_;  // one past each row's last cell
 };
 
 }  // namespace sq

@@ -1,7 +1,9 @@
 #include "scorecard/odds_line.h"
 
+#include <array>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "numbers/exact_text.h"
 #include "records/record_row.h"
@@ -62,23 +64,28 @@ void AppendRaceLine(std::string& out, const RatedRace& race, const RaceLine& lin
   for (const RecordRow* row : race.rows) withOdds = withOdds || row->odds.has_value();
   TextTable table(withOdds ? 7 : 5);
   table.AlignLeft(1);
-  std::vector<std::string> heading = {"place", "name", "rating", "chance", "fair"};
-  if (withOdds) heading.insert(heading.end(), {"odds", "value"});
-  table.Add(std::move(heading));
+  constexpr std::array<std::string_view, 7> kHeading = {"place", "name", "rating", "chance",
+                                                        "fair",  "odds", "value"};
+  table.Add(std::span(kHeading).first(withOdds ? 7 : 5));
   for (std::size_t at = 0; at < race.rows.size(); ++at) {
     const RecordRow& row = *race.rows[at];
     const double chance = line.chances[at];
-    std::vector<std::string> cells = {std::to_string(at + 1), CodesToUtf8(row.horse.name),
-                                      ExactText(row.result.rating), PercentOf(chance, false),
-                                      FairOdds(chance)};
-    if (withOdds && row.odds) {
-      const double value = BetValue(chance, *row.odds);
-      cells.insert(cells.end(), {OddsText(*row.odds), PercentOf(value, true),
-                                 IsOverlay(value, marginPercent) ? "OVERLAY" : ""});
-    } else if (withOdds) {
-      cells.insert(cells.end(), {"-", "-"});
+    std::array<std::string, 8> cells = {std::to_string(at + 1), CodesToUtf8(row.horse.name),
+                                        ExactText(row.result.rating), PercentOf(chance, false),
+                                        FairOdds(chance)};
+    if (!withOdds) {
+      table.Add(std::span(cells).first(5));
+      continue;
     }
-    table.Add(std::move(cells));
+    if (row.odds) {
+      const double value = BetValue(chance, *row.odds);
+      cells[5] = OddsText(*row.odds);
+      cells[6] = PercentOf(value, true);
+      if (IsOverlay(value, marginPercent)) cells[7] = "OVERLAY";
+    } else {
+      cells[5] = cells[6] = "-";
+    }
+    table.Add(std::span(cells).first(row.odds ? 8 : 7));
   }
   table.Write(out);
 }
