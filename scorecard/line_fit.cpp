@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace sq {
 
@@ -112,30 +113,36 @@ struct PointsOf<8> {
 // points at once, two a step of the weights: each horse's weight at the points 2j and 2j + 1 is
 // 1 and its step, times the step squared j times over, whatever the lanes, so that the sums at
 // each point are the same to the last bit. At each point the sums are taken over the horses
-// that ran alone, in their order. The last set of points may go past the side's end.
-template <std::size_t Lanes>
+// that ran alone, in their order; their number is known when compiled, so that each horse's
+// weights stay in a register from one set of points to the next. The last set of points may go
+// past the side's end.
+template <std::size_t Lanes, std::size_t Horses>
 [[gnu::always_inline]] inline void AddSide(const SideRace& race, std::size_t points, double* slope,
                                            double* curvature) {
   using Points = typename PointsOf<Lanes>::Type;
-  std::array<Points, kMostHorses> weight{};
-  std::array<double, kMostHorses> factor{};  // the step squared
-  for (std::size_t i = 0; i < race.horses; ++i) {
+  std::array<Points, Horses> weight;
+  std::array<Points, Horses> factor;  // the step squared
+  std::array<Points, Horses> gap;
+  std::array<Points, Horses> gapSquared;
+  for (std::size_t i = 0; i < Horses; ++i) {
     double lanes[Lanes];
     double w = 1;
     for (std::size_t lane = 0; lane < 2; ++lane, w *= race.step[i]) lanes[lane] = w;
-    factor[i] = w;
     for (std::size_t lane = 2; lane < Lanes; ++lane) lanes[lane] = lanes[lane - 2] * w;
     std::memcpy(&weight[i], lanes, sizeof lanes);
+    factor[i] = Points{} + w;
+    gap[i] = Points{} + race.gap[i];
+    gapSquared[i] = Points{} + race.gapSquared[i];
   }
   for (std::size_t at = 0; at < points; at += Lanes) {
     Points s0 = {};
     Points s1 = {};
     Points s2 = {};
-    for (std::size_t i = 0; i < race.horses; ++i) {
+    for (std::size_t i = 0; i < Horses; ++i) {
       Points w = weight[i];
       s0 += w;
-      s1 += race.gap[i] * w;
-      s2 += race.gapSquared[i] * w;
+      s1 += gap[i] * w;
+      s2 += gapSquared[i] * w;
       for (std::size_t pair = 0; pair < Lanes / 2; ++pair) w *= factor[i];
       weight[i] = w;
     }
@@ -148,6 +155,23 @@ template <std::size_t Lanes>
     sums -= s2 / s0 - mean * mean;
     std::memcpy(curvature + at, &sums, sizeof sums);
   }
+}
+
+// The side taken for the race's number of horses, 2 to kMostHorses.
+template <std::size_t Lanes, std::size_t... Fields>
+[[gnu::always_inline]] inline void AddSideOfField(const SideRace& race, std::size_t points,
+                                                  double* slope, double* curvature,
+                                                  std::index_sequence<Fields...>) {
+  ((race.horses == Fields + 2 ? AddSide<Lanes, Fields + 2>(race, points, slope, curvature)
+                              : void()),
+   ...);
+}
+
+template <std::size_t Lanes>
+[[gnu::always_inline]] inline void AddSide(const SideRace& race, std::size_t points, double* slope,
+                                           double* curvature) {
+  AddSideOfField<Lanes>(race, points, slope, curvature,
+                        std::make_index_sequence<kMostHorses - 1>());
 }
 
 // The same eight points at once, in the machine's AVX-512 registers.
