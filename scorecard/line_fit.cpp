@@ -195,27 +195,19 @@ std::size_t LanesFor(WalkForwardFit::Lanes lanes) {
 
 }  // namespace
 
-void LineChances(std::span<const float> ratings, double k, std::span<double> chances) {
-  if (ratings.empty()) return;
-  const double base = BaseRating(ratings, k);
-  double sum = 0;
-  for (std::size_t i = 0; i < ratings.size(); ++i) {
-    chances[i] = std::exp(-k * (ratings[i] - base));
-    sum += chances[i];
-  }
-  for (std::size_t i = 0; i < ratings.size(); ++i) chances[i] /= sum;
-}
-
-double LineLogChance(std::span<const float> ratings, std::span<const double> winShares, double k) {
+double LineChances(std::span<const float> ratings, double k, std::span<double> chances,
+                   std::span<const double> winShares) {
   if (ratings.empty()) return 0;
   const double base = BaseRating(ratings, k);
   double sum = 0;
   double winners = 0;
   for (std::size_t i = 0; i < ratings.size(); ++i) {
     const double exponent = -k * (ratings[i] - base);
-    sum += std::exp(exponent);
-    winners += winShares[i] * exponent;
+    chances[i] = std::exp(exponent);
+    sum += chances[i];
+    if (!winShares.empty()) winners += winShares[i] * exponent;
   }
+  for (std::size_t i = 0; i < ratings.size(); ++i) chances[i] /= sum;
   double shares = 0;
   for (const double share : winShares) shares += share;
   return winners - shares * std::log(sum);

@@ -19,13 +19,12 @@ namespace sq {
 inline constexpr double kPriorK = 0.15;
 inline constexpr double kPriorSpread = 0.05;
 
-// The chances of a field with the ratings at that k, written into `chances` (as many).
-void LineChances(std::span<const float> ratings, double k, std::span<double> chances);
-
-// The log chance of a race's winners at k, each weighted by its share of the win (the shares
-// of the horses, as FitRace holds them): taken from the logs, so that a chance too small for a
-// double still has one.
-double LineLogChance(std::span<const float> ratings, std::span<const double> winShares, double k);
+// The chances of a field with the ratings at that k, written into `chances` (as many). Returns
+// the log chance of the race's winners at k, each weighted by its share of the win (the shares
+// of the horses, as FitRace holds them; 0 without them): taken from the logs, so that a chance
+// too small for a double still has one.
+double LineChances(std::span<const float> ratings, double k, std::span<double> chances,
+                   std::span<const double> winShares = {});
 
 // One race of the fit: the ratings of the horses that ran, and the share of a win of each (1
 // for a sole winner, 1/m for each of m in a dead heat, 0 for the others); the shares of a race

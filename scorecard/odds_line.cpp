@@ -35,13 +35,14 @@ RaceLine OddsLine::Next(const RatedRace& race) {
     if (race.rows[at]->finish.place == 1) ++winners;
   }
   const std::span<const float> field = std::span(ratings).first(line.horses);
-  LineChances(field, line.fit.k, std::span(line.chances).first(line.horses));
   line.hasResult = winners > 0;
-  if (!line.hasResult) return line;
-  for (std::size_t at = 0; at < line.horses; ++at) {
+  for (std::size_t at = 0; line.hasResult && at < line.horses; ++at) {
     if (race.rows[at]->finish.place == 1) line.winShares[at] = 1.0 / winners;
   }
-  fit_.AddRace(field, line.WinShares());
+  const std::span<const double> shares = line.hasResult ? line.WinShares() : std::span<double>();
+  line.logChance =
+      LineChances(field, line.fit.k, std::span(line.chances).first(line.horses), shares);
+  if (line.hasResult) fit_.AddRace(field, shares);
   return line;
 }
 

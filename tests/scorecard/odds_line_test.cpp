@@ -157,11 +157,26 @@ TEST(OddsLine, TheChancesSumTo1AndFollowTheGapsAlone) {
     }
   }
   // Ratings a thousand fifths apart leave the worse horse a chance too small for a double, and
-  // never a chance that is not a number.
+  // never a chance that is not a number; its log chance is still there.
   std::vector<double> far(2);
-  LineChances(std::vector<float>{600, 5600}, 0.15, far);
+  EXPECT_NEAR(LineChances(std::vector<float>{600, 5600}, 0.15, far, std::vector<double>{0, 1}),
+              -750, 1e-9);
   EXPECT_EQ(far[0], 1.0);
   EXPECT_EQ(far[1], 0.0);
+}
+
+// The log chance of a race's winners, each weighted by its share of the win: a sole winner's
+// log chance, the mean of a dead heat's, none without shares.
+TEST(OddsLine, TheLogChanceOfTheWinnersIsTheirSharesOfTheLogs) {
+  const std::vector<float> ratings = {585, 590, 601.5f, 614};
+  for (const double k : {kPriorK, -0.4}) {
+    std::vector<double> chances(ratings.size());
+    EXPECT_EQ(LineChances(ratings, k, chances), 0);
+    EXPECT_NEAR(LineChances(ratings, k, chances, std::vector<double>{0, 0, 1, 0}),
+                std::log(chances[2]), 1e-12);
+    EXPECT_NEAR(LineChances(ratings, k, chances, std::vector<double>{0.5, 0, 0, 0.5}),
+                (std::log(chances[0]) + std::log(chances[3])) / 2, 1e-12);
+  }
 }
 
 // Fair odds: the board's nearest step at or above (1 - p) / p, a step met exactly staying that
