@@ -18,6 +18,24 @@ std::size_t Characters(std::string_view text) {
   }));
 }
 
+// Room for the longest figure: a sign, the twenty digits of a 64-bit count, a point and the
+// decimals, a per cent sign.
+constexpr std::size_t kLongestFigure = 48;
+
+// Writes a count with that many of its last digits after a point (none yet: a point all the
+// same), and at least one digit before it, so that it ends at `end`; returns where it begins.
+// 600 with 1 decimal is 60.0, 5 with 3 is 0.005.
+char* DecimalsBefore(char* end, std::uint64_t value, int decimals) {
+  char* at = end;
+  for (int n = 0; n < decimals; ++n, value /= 10) *--at = static_cast<char>('0' + value % 10);
+  *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  return at;
+}
+
 }  // namespace
 
 std::int64_t Scaled(std::int64_t numerator, std::int64_t denominator, std::int64_t scale) {
@@ -34,29 +52,21 @@ std::int64_t TenthsOfPercent(double fraction) {
 }
 
 std::string WithDecimals(std::int64_t value, int decimals) {
-  const std::string digits = std::to_string(value);
-  const std::size_t after = static_cast<std::size_t>(decimals);
-  // Built by appending alone: at least one digit before the point, zeros after it as needed.
-  std::string text;
-  if (digits.size() <= after) {
-    text.append("0.");
-    text.append(after - digits.size(), '0');
-    text.append(digits);
-  } else {
-    text.append(digits, 0, digits.size() - after);
-    text.push_back('.');
-    text.append(digits, digits.size() - after, after);
-  }
-  return text;
+  char text[kLongestFigure];
+  char* const end = text + sizeof text;
+  return std::string(DecimalsBefore(end, static_cast<std::uint64_t>(value), decimals), end);
 }
 
 std::string Percent(std::int64_t tenths, bool withSign) {
-  std::string text;
-  if (withSign && tenths > 0) text.push_back('+');
-  if (tenths < 0) text.push_back('-');
-  text.append(WithDecimals(tenths < 0 ? -tenths : tenths, 1));
-  text.push_back('%');
-  return text;
+  char text[kLongestFigure];
+  char* const end = text + sizeof text;
+  end[-1] = '%';
+  const std::uint64_t magnitude =
+      tenths < 0 ? 0 - static_cast<std::uint64_t>(tenths) : static_cast<std::uint64_t>(tenths);
+  char* at = DecimalsBefore(end - 1, magnitude, 1);
+  if (tenths < 0) *--at = '-';
+  if (withSign && tenths > 0) *--at = '+';
+  return std::string(at, end);
 }
 
 std::string PercentOf(double fraction, bool withSign) {
@@ -67,10 +77,11 @@ std::string Decimals(double value, int decimals) {
   double scale = 1;
   for (int n = 0; n < decimals; ++n) scale *= 10;
   const auto magnitude = static_cast<std::int64_t>(std::floor(std::abs(value) * scale + 0.5));
-  std::string text;
-  if (value < 0 && magnitude > 0) text.push_back('-');
-  text.append(WithDecimals(magnitude, decimals));
-  return text;
+  char text[kLongestFigure];
+  char* const end = text + sizeof text;
+  char* at = DecimalsBefore(end, static_cast<std::uint64_t>(magnitude), decimals);
+  if (value < 0 && magnitude > 0) *--at = '-';
+  return std::string(at, end);
 }
 
 Interval WilsonInterval(double wins, double tries) {
@@ -87,6 +98,14 @@ std::string IntervalText(const Interval& interval) {
   std::string text = PercentOf(interval.low, false);
   text.back() = '-';
   return text + PercentOf(interval.high, false);
+}
+
+TextTable::TextTable(std::size_t columns, std::size_t rows)
+    : widths_(columns, 0), left_(columns, false) {
+  // A row's cells, a mark among them, of a dozen bytes or so each.
+  cells_.reserve(rows * (columns + 1));
+  text_.reserve(rows * (columns + 1) * 12);
+  rowEnds_.reserve(rows);
 }
 
 void TextTable::AddCell(std::string_view text) {

@@ -43,7 +43,8 @@ std::string IntervalText(const Interval& interval);
 // bar, a word), written two blanks after it when it is not empty. No line ends in a blank.
 class TextTable {
  public:
-  explicit TextTable(std::size_t columns) : widths_(columns, 0), left_(columns, false) {}
+  // Room is made at once for `rows` rows, when the number is known.
+  explicit TextTable(std::size_t columns, std::size_t rows = 0);
 
   void AlignLeft(std::size_t column) { left_[column] = true; }
   void Add(std::initializer_list<std::string_view> row) { Add(std::span(row.begin(), row.size())); }

@@ -58,12 +58,18 @@ bool IsOverlay(double value, double marginPercent) {
 
 void AppendRaceLine(std::string& out, const RatedRace& race, const RaceLine& line,
                     double marginPercent) {
-  out += "Race " + RaceText(race.race) + ": k " + Decimals(line.fit.k, kFitDecimals) +
-         " per fifth, standard error " + Decimals(line.fit.standardError, kFitDecimals) +
-         ", from " + Races(line.fit.races) + " with a result before it\n";
+  out += "Race ";
+  out += RaceText(race.race);
+  out += ": k ";
+  out += Decimals(line.fit.k, kFitDecimals);
+  out += " per fifth, standard error ";
+  out += Decimals(line.fit.standardError, kFitDecimals);
+  out += ", from ";
+  out += Races(line.fit.races);
+  out += " with a result before it\n";
   bool withOdds = false;
   for (const RecordRow* row : race.rows) withOdds = withOdds || row->odds.has_value();
-  TextTable table(withOdds ? 7 : 5);
+  TextTable table(withOdds ? 7 : 5, race.rows.size() + 1);
   table.AlignLeft(1);
   constexpr std::array<std::string_view, 7> kHeading = {"place", "name", "rating", "chance",
                                                         "fair",  "odds", "value"};
