@@ -1,14 +1,21 @@
 #include "scorecard/fair_odds.h"
 
 #include <array>
+#include <cmath>
 
 namespace sq {
 
 namespace {
 
 struct Step {
+  constexpr Step(int numerator, int denominator)
+      : numerator(numerator),
+        denominator(denominator),
+        value(static_cast<double>(numerator) / denominator) {}
+
   int numerator;
   int denominator;
+  double value;  // numerator / denominator
 };
 
 // The board's steps below 10-1; from there on, each whole number to 99-1.
@@ -19,8 +26,15 @@ constexpr std::array<Step, 23> kShortSteps = {{
 constexpr int kLongestWhole = 99;
 constexpr double kTolerance = 1e-9;
 
+// "7-2", "10-1": numerators to 99, denominators below 10.
 std::string StepText(int numerator, int denominator) {
-  return std::to_string(numerator) + "-" + std::to_string(denominator);
+  char text[5];
+  char* at = text;
+  if (numerator >= 10) *at++ = static_cast<char>('0' + numerator / 10);
+  *at++ = static_cast<char>('0' + numerator % 10);
+  *at++ = '-';
+  *at++ = static_cast<char>('0' + denominator);
+  return std::string(text, at);
 }
 
 }  // namespace
@@ -30,13 +44,11 @@ std::string FairOdds(double chance) {
   const double fair = (1 - chance) / chance;
   const double least = fair * (1 - kTolerance);
   for (const Step& step : kShortSteps) {
-    if (static_cast<double>(step.numerator) / step.denominator >= least) {
-      return StepText(step.numerator, step.denominator);
-    }
+    if (step.value >= least) return StepText(step.numerator, step.denominator);
   }
-  for (int whole = 10; whole <= kLongestWhole; ++whole) {
-    if (whole >= least) return StepText(whole, 1);
-  }
+  // Past 9-1, the least whole number at or above.
+  const double whole = std::ceil(least);
+  if (whole <= kLongestWhole) return StepText(static_cast<int>(whole), 1);
   return "99-1+";
 }
 

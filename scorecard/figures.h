@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sq {
@@ -40,18 +43,32 @@ std::string IntervalText(const Interval& interval);
 // bar, a word), written two blanks after it when it is not empty. No line ends in a blank.
 class TextTable {
  public:
-  explicit TextTable(std::size_t columns) : widths_(columns, 0), left_(columns, false) {}
+  // Room is made at once for `rows` rows, when the number is known.
+  explicit TextTable(std::size_t columns, std::size_t rows = 0);
 
   void AlignLeft(std::size_t column) { left_[column] = true; }
-  void Add(std::vector<std::string> row);
+  void Add(std::initializer_list<std::string_view> row) { Add(std::span(row.begin(), row.size())); }
+  void Add(std::span<const std::string_view> row);
+  void Add(std::span<const std::string> row);
   // Widens the columns to another table's, so that the two line up.
   void Widen(const TextTable& other);
   void Write(std::string& out) const;
 
  private:
+  // A cell: where its text ends in text_, and its characters.
+  struct Cell {
+    std::size_t end;
+    std::size_t characters;
+  };
+
+  void AddCell(std::string_view text);
+  void EndRow() { rowEnds_.push_back(cells_.size()); }
+
   std::vector<std::size_t> widths_;
   std::vector<bool> left_;
-  std::vector<std::vector<std::string>> rows_;
+  std::string text_;                  // the cells' texts, one after another
+  std::vector<Cell> cells_;           // row by row
+  std::vector<std::size_t> rowEnds_;  // one past each row's last cell
 };
 
 }  // namespace sq

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace sq {
 
@@ -103,35 +104,45 @@ template <>
 struct PointsOf<4> {
   using Type = double __attribute__((vector_size(4 * sizeof(double))));
 };
+template <>
+struct PointsOf<8> {
+  using Type = double __attribute__((vector_size(8 * sizeof(double))));
+};
 
 // The race's slope and curvature added at the points of one side, from k = 0 outward, `Lanes`
 // points at once, two a step of the weights: each horse's weight at the points 2j and 2j + 1 is
 // 1 and its step, times the step squared j times over, whatever the lanes, so that the sums at
 // each point are the same to the last bit. At each point the sums are taken over the horses
-// that ran alone, in their order. The last set of points may go past the side's end.
-template <std::size_t Lanes>
+// that ran alone, in their order; their number is known when compiled, so that each horse's
+// weights stay in a register from one set of points to the next. The last set of points may go
+// past the side's end.
+template <std::size_t Lanes, std::size_t Horses>
 [[gnu::always_inline]] inline void AddSide(const SideRace& race, std::size_t points, double* slope,
                                            double* curvature) {
   using Points = typename PointsOf<Lanes>::Type;
-  std::array<Points, kMostHorses> weight{};
-  std::array<double, kMostHorses> factor{};  // the step squared
-  for (std::size_t i = 0; i < race.horses; ++i) {
+  std::array<Points, Horses> weight;
+  std::array<Points, Horses> factor;  // the step squared
+  std::array<Points, Horses> gap;
+  std::array<Points, Horses> gapSquared;
+  for (std::size_t i = 0; i < Horses; ++i) {
     double lanes[Lanes];
     double w = 1;
     for (std::size_t lane = 0; lane < 2; ++lane, w *= race.step[i]) lanes[lane] = w;
-    factor[i] = w;
     for (std::size_t lane = 2; lane < Lanes; ++lane) lanes[lane] = lanes[lane - 2] * w;
     std::memcpy(&weight[i], lanes, sizeof lanes);
+    factor[i] = Points{} + w;
+    gap[i] = Points{} + race.gap[i];
+    gapSquared[i] = Points{} + race.gapSquared[i];
   }
   for (std::size_t at = 0; at < points; at += Lanes) {
     Points s0 = {};
     Points s1 = {};
     Points s2 = {};
-    for (std::size_t i = 0; i < race.horses; ++i) {
+    for (std::size_t i = 0; i < Horses; ++i) {
       Points w = weight[i];
       s0 += w;
-      s1 += race.gap[i] * w;
-      s2 += race.gapSquared[i] * w;
+      s1 += gap[i] * w;
+      s2 += gapSquared[i] * w;
       for (std::size_t pair = 0; pair < Lanes / 2; ++pair) w *= factor[i];
       weight[i] = w;
     }
@@ -146,42 +157,63 @@ template <std::size_t Lanes>
   }
 }
 
-// The same four points at once, in the machine's AVX2 registers.
+// The side taken for the race's number of horses, 2 to kMostHorses.
+template <std::size_t Lanes, std::size_t... Fields>
+[[gnu::always_inline]] inline void AddSideOfField(const SideRace& race, std::size_t points,
+                                                  double* slope, double* curvature,
+                                                  std::index_sequence<Fields...>) {
+  ((race.horses == Fields + 2 ? AddSide<Lanes, Fields + 2>(race, points, slope, curvature)
+                              : void()),
+   ...);
+}
+
+template <std::size_t Lanes>
+[[gnu::always_inline]] inline void AddSide(const SideRace& race, std::size_t points, double* slope,
+                                           double* curvature) {
+  AddSideOfField<Lanes>(race, points, slope, curvature,
+                        std::make_index_sequence<kMostHorses - 1>());
+}
+
+// The same eight points at once, in the machine's AVX-512 registers.
+[[gnu::target("avx512f")]] void AddSideEightLanes(const SideRace& race, std::size_t points,
+                                                  double* slope, double* curvature) {
+  AddSide<8>(race, points, slope, curvature);
+}
+
+// Four points at once, in the machine's AVX2 registers.
 [[gnu::target("avx2")]] void AddSideFourLanes(const SideRace& race, std::size_t points,
                                               double* slope, double* curvature) {
   AddSide<4>(race, points, slope, curvature);
 }
 
-}  // namespace
-
-void LineChances(std::span<const float> ratings, double k, std::span<double> chances) {
-  if (ratings.empty()) return;
-  const double base = BaseRating(ratings, k);
-  double sum = 0;
-  for (std::size_t i = 0; i < ratings.size(); ++i) {
-    chances[i] = std::exp(-k * (ratings[i] - base));
-    sum += chances[i];
-  }
-  for (std::size_t i = 0; i < ratings.size(); ++i) chances[i] /= sum;
+// The most lanes the machine takes, up to the ones asked for.
+std::size_t LanesFor(WalkForwardFit::Lanes lanes) {
+  if (lanes == WalkForwardFit::Lanes::Widest && __builtin_cpu_supports("avx512f")) return 8;
+  if (lanes != WalkForwardFit::Lanes::Two && __builtin_cpu_supports("avx2")) return 4;
+  return 2;
 }
 
-double LineLogChance(std::span<const float> ratings, std::span<const double> winShares, double k) {
+}  // namespace
+
+double LineChances(std::span<const float> ratings, double k, std::span<double> chances,
+                   std::span<const double> winShares) {
   if (ratings.empty()) return 0;
   const double base = BaseRating(ratings, k);
   double sum = 0;
   double winners = 0;
   for (std::size_t i = 0; i < ratings.size(); ++i) {
     const double exponent = -k * (ratings[i] - base);
-    sum += std::exp(exponent);
-    winners += winShares[i] * exponent;
+    chances[i] = std::exp(exponent);
+    sum += chances[i];
+    if (!winShares.empty()) winners += winShares[i] * exponent;
   }
+  for (std::size_t i = 0; i < ratings.size(); ++i) chances[i] /= sum;
   double shares = 0;
   for (const double share : winShares) shares += share;
   return winners - shares * std::log(sum);
 }
 
-WalkForwardFit::WalkForwardFit(Lanes lanes)
-    : fourLanes_(lanes == Lanes::Widest && __builtin_cpu_supports("avx2")) {
+WalkForwardFit::WalkForwardFit(Lanes lanes) : lanes_(LanesFor(lanes)) {
   for (Side& side : sides_) {
     side.slope.assign(kSidePoints, 0);
     side.curvature.assign(kSidePoints, 0);
@@ -219,7 +251,9 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
     Side& side = sides_[direction > 0 ? 0 : 1];
     const SideRace race(ratings, winShares, direction > 0 ? *least : *most, direction);
     const std::size_t points = direction > 0 ? kPoints - kBelowZero : kBelowZero + 1;
-    if (fourLanes_) {
+    if (lanes_ == 8) {
+      AddSideEightLanes(race, points, side.slope.data(), side.curvature.data());
+    } else if (lanes_ == 4) {
       AddSideFourLanes(race, points, side.slope.data(), side.curvature.data());
     } else {
       AddSide<2>(race, points, side.slope.data(), side.curvature.data());

@@ -19,13 +19,12 @@ namespace sq {
 inline constexpr double kPriorK = 0.15;
 inline constexpr double kPriorSpread = 0.05;
 
-// The chances of a field with the ratings at that k, written into `chances` (as many).
-void LineChances(std::span<const float> ratings, double k, std::span<double> chances);
-
-// The log chance of a race's winners at k, each weighted by its share of the win (the shares
-// of the horses, as FitRace holds them): taken from the logs, so that a chance too small for a
-// double still has one.
-double LineLogChance(std::span<const float> ratings, std::span<const double> winShares, double k);
+// The chances of a field with the ratings at that k, written into `chances` (as many). Returns
+// the log chance of the race's winners at k, each weighted by its share of the win (the shares
+// of the horses, as FitRace holds them; 0 without them): taken from the logs, so that a chance
+// too small for a double still has one.
+double LineChances(std::span<const float> ratings, double k, std::span<double> chances,
+                   std::span<const double> winShares = {});
 
 // One race of the fit: the ratings of the horses that ran, and the share of a win of each (1
 // for a sole winner, 1/m for each of m in a dead heat, 0 for the others); the shares of a race
@@ -56,10 +55,11 @@ class WalkForwardFit {
   static constexpr double kLeastK = -1;
   static constexpr double kMostK = 3;
 
-  // How many points of the grid a race's sums are taken at at once: four where the machine has
-  // AVX2, two with SSE2 alone. Both give the same sums to the last bit (the same operations on
-  // each point, in the same order); the tests hold them to that.
-  enum class Lanes { Widest, Two };
+  // How many points of the grid a race's sums are taken at at once, at most: eight where the
+  // machine has AVX-512, four where it has AVX2, two with SSE2 alone. All give the same sums to
+  // the last bit (the same operations on each point, in the same order, none fused); the tests
+  // hold them to that.
+  enum class Lanes { Widest, Four, Two };
 
   explicit WalkForwardFit(Lanes lanes = Lanes::Widest);
 
@@ -73,8 +73,8 @@ class WalkForwardFit {
   static constexpr std::size_t kBelowZero = 100;  // grid points below k = 0
   static constexpr std::size_t kPoints = 401;     // from kLeastK to kMostK
   // The points of a side, from k = 0 outward: room for the upward side's, the longer, and for
-  // the points past its end that the last set of four takes.
-  static constexpr std::size_t kSidePoints = (kPoints - kBelowZero + 3) / 4 * 4;
+  // the points past its end that the last set of eight takes.
+  static constexpr std::size_t kSidePoints = (kPoints - kBelowZero + 7) / 8 * 8;
 
   // The races' sums at the points of one side of k = 0, from k = 0 outward.
   struct Side {
@@ -90,7 +90,7 @@ class WalkForwardFit {
 
   std::array<Side, 2> sides_;  // k = 0 and above, below k = 0
   std::int64_t races_ = 0;
-  bool fourLanes_;
+  std::size_t lanes_;
 };
 
 // The same fit made on every race at once, by Newton's method on the exact log-likelihood: what

@@ -45,14 +45,11 @@ void AddPlaceCells(std::vector<std::string>& cells, const BetLine& line) {
 void LineRecord::AddRace(const RatedRace& race, const RaceLine& line) {
   if (!line.hasResult) return;
   const std::size_t horses = line.horses;
-  std::array<float, RaceField::kSlots> ratings{};
   bool everyOdds = true;
   for (std::size_t at = 0; at < horses; ++at) {
-    ratings[at] = race.rows[at]->result.rating;
     everyOdds = everyOdds && race.rows[at]->odds.has_value();
   }
-  const double lineLog =
-      LineLogChance(std::span(ratings).first(horses), line.WinShares(), line.fit.k);
+  const double lineLog = line.logChance;
   ++equal_.races;
   equal_.line += lineLog;
   equal_.other += -std::log(static_cast<double>(horses));

@@ -1,7 +1,9 @@
 #include "scorecard/odds_line.h"
 
+#include <array>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "numbers/exact_text.h"
 #include "records/record_row.h"
@@ -33,13 +35,14 @@ RaceLine OddsLine::Next(const RatedRace& race) {
     if (race.rows[at]->finish.place == 1) ++winners;
   }
   const std::span<const float> field = std::span(ratings).first(line.horses);
-  LineChances(field, line.fit.k, std::span(line.chances).first(line.horses));
   line.hasResult = winners > 0;
-  if (!line.hasResult) return line;
-  for (std::size_t at = 0; at < line.horses; ++at) {
+  for (std::size_t at = 0; line.hasResult && at < line.horses; ++at) {
     if (race.rows[at]->finish.place == 1) line.winShares[at] = 1.0 / winners;
   }
-  fit_.AddRace(field, line.WinShares());
+  const std::span<const double> shares = line.hasResult ? line.WinShares() : std::span<double>();
+  line.logChance =
+      LineChances(field, line.fit.k, std::span(line.chances).first(line.horses), shares);
+  if (line.hasResult) fit_.AddRace(field, shares);
   return line;
 }
 
@@ -55,30 +58,41 @@ bool IsOverlay(double value, double marginPercent) {
 
 void AppendRaceLine(std::string& out, const RatedRace& race, const RaceLine& line,
                     double marginPercent) {
-  out += "Race " + RaceText(race.race) + ": k " + Decimals(line.fit.k, kFitDecimals) +
-         " per fifth, standard error " + Decimals(line.fit.standardError, kFitDecimals) +
-         ", from " + Races(line.fit.races) + " with a result before it\n";
+  out += "Race ";
+  out += RaceText(race.race);
+  out += ": k ";
+  out += Decimals(line.fit.k, kFitDecimals);
+  out += " per fifth, standard error ";
+  out += Decimals(line.fit.standardError, kFitDecimals);
+  out += ", from ";
+  out += Races(line.fit.races);
+  out += " with a result before it\n";
   bool withOdds = false;
   for (const RecordRow* row : race.rows) withOdds = withOdds || row->odds.has_value();
-  TextTable table(withOdds ? 7 : 5);
+  TextTable table(withOdds ? 7 : 5, race.rows.size() + 1);
   table.AlignLeft(1);
-  std::vector<std::string> heading = {"place", "name", "rating", "chance", "fair"};
-  if (withOdds) heading.insert(heading.end(), {"odds", "value"});
-  table.Add(std::move(heading));
+  constexpr std::array<std::string_view, 7> kHeading = {"place", "name", "rating", "chance",
+                                                        "fair",  "odds", "value"};
+  table.Add(std::span(kHeading).first(withOdds ? 7 : 5));
   for (std::size_t at = 0; at < race.rows.size(); ++at) {
     const RecordRow& row = *race.rows[at];
     const double chance = line.chances[at];
-    std::vector<std::string> cells = {std::to_string(at + 1), CodesToUtf8(row.horse.name),
-                                      ExactText(row.result.rating), PercentOf(chance, false),
-                                      FairOdds(chance)};
-    if (withOdds && row.odds) {
-      const double value = BetValue(chance, *row.odds);
-      cells.insert(cells.end(), {OddsText(*row.odds), PercentOf(value, true),
-                                 IsOverlay(value, marginPercent) ? "OVERLAY" : ""});
-    } else if (withOdds) {
-      cells.insert(cells.end(), {"-", "-"});
+    std::array<std::string, 8> cells = {std::to_string(at + 1), CodesToUtf8(row.horse.name),
+                                        ExactText(row.result.rating), PercentOf(chance, false),
+                                        FairOdds(chance)};
+    if (!withOdds) {
+      table.Add(std::span(cells).first(5));
+      continue;
     }
-    table.Add(std::move(cells));
+    if (row.odds) {
+      const double value = BetValue(chance, *row.odds);
+      cells[5] = OddsText(*row.odds);
+      cells[6] = PercentOf(value, true);
+      if (IsOverlay(value, marginPercent)) cells[7] = "OVERLAY";
+    } else {
+      cells[5] = cells[6] = "-";
+    }
+    table.Add(std::span(cells).first(row.odds ? 8 : 7));
   }
   table.Write(out);
 }

@@ -16,13 +16,14 @@ inline constexpr double kOverlayMarginPercent = 25;
 
 // The line of one race: the k fitted on the races with a result before it, and at that k the
 // chance of each horse that ran and its share of the win (1/m for each of m winners), in the
-// order of the race's rows.
+// order of the race's rows, and the log chance of its winners (each weighted by its share).
 struct RaceLine {
   LineFit fit;
   std::size_t horses = 0;
   std::array<double, RaceField::kSlots> chances{};
   std::array<double, RaceField::kSlots> winShares{};
   bool hasResult = false;
+  double logChance = 0;
 
   std::span<const double> Chances() const { return std::span(chances).first(horses); }
   std::span<const double> WinShares() const { return std::span(winShares).first(horses); }

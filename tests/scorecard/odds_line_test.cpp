@@ -157,11 +157,26 @@ TEST(OddsLine, TheChancesSumTo1AndFollowTheGapsAlone) {
     }
   }
   // Ratings a thousand fifths apart leave the worse horse a chance too small for a double, and
-  // never a chance that is not a number.
+  // never a chance that is not a number; its log chance is still there.
   std::vector<double> far(2);
-  LineChances(std::vector<float>{600, 5600}, 0.15, far);
+  EXPECT_NEAR(LineChances(std::vector<float>{600, 5600}, 0.15, far, std::vector<double>{0, 1}),
+              -750, 1e-9);
   EXPECT_EQ(far[0], 1.0);
   EXPECT_EQ(far[1], 0.0);
+}
+
+// The log chance of a race's winners, each weighted by its share of the win: a sole winner's
+// log chance, the mean of a dead heat's, none without shares.
+TEST(OddsLine, TheLogChanceOfTheWinnersIsTheirSharesOfTheLogs) {
+  const std::vector<float> ratings = {585, 590, 601.5f, 614};
+  for (const double k : {kPriorK, -0.4}) {
+    std::vector<double> chances(ratings.size());
+    EXPECT_EQ(LineChances(ratings, k, chances), 0);
+    EXPECT_NEAR(LineChances(ratings, k, chances, std::vector<double>{0, 0, 1, 0}),
+                std::log(chances[2]), 1e-12);
+    EXPECT_NEAR(LineChances(ratings, k, chances, std::vector<double>{0.5, 0, 0, 0.5}),
+                (std::log(chances[0]) + std::log(chances[3])) / 2, 1e-12);
+  }
 }
 
 // Fair odds: the board's nearest step at or above (1 - p) / p, a step met exactly staying that
@@ -271,12 +286,14 @@ TEST(OddsLine, TheWalkForwardFitIsTheFitOnEveryRaceAtOnce) {
   EXPECT_EQ(none.races, 0);
 }
 
-// Four points at once (where the machine has AVX2) and two give the same fit to the last bit,
-// after every race of random cards of every field size, close ratings and far apart.
-TEST(OddsLine, TheFitIsTheSameFourPointsAtOnceAndTwo) {
+// Eight points at once (where the machine has AVX-512), four (where it has AVX2) and two give
+// the same fit to the last bit, after every race of random cards of every field size, close
+// ratings and far apart.
+TEST(OddsLine, TheFitIsTheSameEightFourAndTwoPointsAtOnce) {
   std::mt19937 random(36);
   for (int card = 0; card < 6; ++card) {
-    WalkForwardFit four(WalkForwardFit::Lanes::Widest);
+    WalkForwardFit eight(WalkForwardFit::Lanes::Widest);
+    WalkForwardFit four(WalkForwardFit::Lanes::Four);
     WalkForwardFit two(WalkForwardFit::Lanes::Two);
     for (int race = 0; race < 400; ++race) {
       const std::size_t horses = 1 + random() % 10;
@@ -286,10 +303,11 @@ TEST(OddsLine, TheFitIsTheSameFourPointsAtOnceAndTwo) {
       }
       std::vector<double> shares(horses, 0.0);
       shares[random() % horses] = 1;
-      four.AddRace(ratings, shares);
-      two.AddRace(ratings, shares);
-      ASSERT_EQ(four.Now().k, two.Now().k) << card << " " << race;
-      ASSERT_EQ(four.Now().standardError, two.Now().standardError) << card << " " << race;
+      for (WalkForwardFit* fit : {&eight, &four, &two}) fit->AddRace(ratings, shares);
+      for (const WalkForwardFit* fit : {&eight, &four}) {
+        ASSERT_EQ(fit->Now().k, two.Now().k) << card << " " << race;
+        ASSERT_EQ(fit->Now().standardError, two.Now().standardError) << card << " " << race;
+      }
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scorecard/figures.h"
 #include "scorecard/summary.h"
 #include "tests/support/screen_text.h"
 
@@ -155,6 +156,25 @@ TEST(Scorecard, ARaceOfMoreThanTenHorsesIsRefused) {
   EXPECT_EQ(card.Counts(), CardCounts{});
   card.AddRace(std::span(eleven).first(10));
   EXPECT_EQ(card.Counts().racesWithResult, 1);
+}
+
+// The figures as the texts write them: the decimals of a count, a per cent with its sign, a
+// number rounded to its decimals with a minus only where it does not round to 0.
+TEST(Scorecard, FiguresAreWrittenWithTheirDecimalsAndSigns) {
+  struct Case {
+    std::string text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {WithDecimals(600, 1), "60.0"},    {WithDecimals(5, 3), "0.005"},
+      {WithDecimals(0, 1), "0.0"},       {WithDecimals(123456, 2), "1234.56"},
+      {Percent(240, false), "24.0%"},    {Percent(240, true), "+24.0%"},
+      {Percent(-1000, true), "-100.0%"}, {Percent(0, true), "0.0%"},
+      {Percent(-5, false), "-0.5%"},     {PercentOf(0.2264, false), "22.6%"},
+      {Decimals(0.152, 3), "0.152"},     {Decimals(-1.5234, 3), "-1.523"},
+      {Decimals(-0.0004, 3), "0.000"},   {Decimals(25, 1), "25.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
 }  // namespace
