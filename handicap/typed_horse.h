@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,8 +100,13 @@ class TypedFinalTime {
   // The text taken instead, read within the bounds from `fastest`: for a horse whose answers are
   // read again and again, as a record's rows are, without a new string each time.
   void Assign(std::string_view text, int fastest = kMethodFastestTime) {
-    text_.assign(text);
-    fifths_ = ParseFinalTime(text_, fastest);
+    // Mostly four digits in place of four, copied as one word.
+    if (text.size() == 4 && text_.size() == 4) {
+      std::memcpy(text_.data(), text.data(), 4);
+    } else {
+      text_.assign(text);
+    }
+    fifths_ = ParseFinalTime(text, fastest);
   }
 
   const std::string& text() const { return text_; }

@@ -76,9 +76,11 @@ std::int64_t RowAnswers::Race() const {
   return *race;
 }
 
-float RowAnswers::NumberWithDecimalComma(Column column) const {
+float RowAnswers::NumberInFull(Column column) const {
   std::string held;
-  const NumberAnswer answer = ParseNumberAnswer(WithDecimalPoint(Cell(column), held));
+  const std::string_view cell = Cell(column);
+  const NumberAnswer answer =
+      ParseNumberAnswerInFull(columns_.TakesDecimalCommas() ? WithDecimalPoint(cell, held) : cell);
   if (!answer.accepted) RefuseNumber(column, answer.message);
   return answer.value;
 }
@@ -123,16 +125,10 @@ void RowAnswers::Read(TypedHorse& horse) const {
   Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
   // A time of four digits and a class of one letter, as a record has them, are typed as they
   // stand; any other cell is read as the form reads the answer typed.
-  std::string held;
-  horse.finalTime.Assign(Cell(Column::FinalTime), kRecordFastestTime);
-  if (!horse.finalTime.fifths()) {
-    horse.finalTime.Assign(TextOf(Column::FinalTime, held), kRecordFastestTime);
-    if (!horse.finalTime.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
-  }
-  std::optional<ClassMove> move = ClassOf(Cell(Column::Class));
-  if (!move) move = ClassOf(TextOf(Column::Class, held));
-  if (!move) Refuse(Column::Class, kNotAClass);
-  horse.classMove = *move;
+  horse.finalTime.Assign(RequiredCell(Column::FinalTime), kRecordFastestTime);
+  if (!horse.finalTime.fifths()) ReadFinalTimeInFull(horse.finalTime);
+  const std::optional<ClassMove> move = ClassOf(RequiredCell(Column::Class));
+  horse.classMove = move ? *move : ClassInFull();
   horse.stretchGain = Within(Column::StretchGain, kStretchGainRange);
   horse.driverChoice = Within(Column::DriverChoice, kDriverChoiceRange);
   horse.parkedOutSigns = Within(Column::ParkedOutSigns, kParkedOutRange);
@@ -144,6 +140,19 @@ void RowAnswers::Read(TypedHorse& horse) const {
     if (!AcceptsWins(horse.racesThisYear, *horse.wins)) Refuse(Column::Wins, kMoreWinsThanRaces);
   }
   horse.variantChoice = Within(Column::VariantChoice, kVariantChoiceRange);
+}
+
+void RowAnswers::ReadFinalTimeInFull(TypedFinalTime& time) const {
+  std::string held;
+  time.Assign(TextOf(Column::FinalTime, held), kRecordFastestTime);
+  if (!time.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
+}
+
+ClassMove RowAnswers::ClassInFull() const {
+  std::string held;
+  const std::optional<ClassMove> move = ClassOf(TextOf(Column::Class, held));
+  if (!move) Refuse(Column::Class, kNotAClass);
+  return *move;
 }
 
 void RowAnswers::ReadOwnCells(std::vector<std::string>& cells) const {

@@ -75,19 +75,18 @@ class RowAnswers {
   }
 
  private:
-  // The cell read as a number answer, on the answer parse's short path where it is inlined; a
-  // cell with a decimal comma is read with a point where the record takes them. Refuses a cell
-  // that is not a number answer.
+  // The cell of a column every record has: the header named it, and the row has the header's
+  // cells.
+  std::string_view RequiredCell(Column column) const { return row_.cells[columns_.Place(column)]; }
+  // The cell read as a number answer. A number as a record writes it (ReadShortNumberAnswer)
+  // reads the same whatever the decimal mark; any other cell is read in full (NumberInFull).
   float Number(Column column) const {
-    const std::string_view cell = Cell(column);
-    if (!columns_.TakesDecimalCommas()) {
-      const NumberAnswer answer = ParseNumberAnswer(cell);
-      if (answer.accepted) return answer.value;
-      RefuseNumber(column, answer.message);
-    }
-    return NumberWithDecimalComma(column);
+    if (float value; ReadShortNumberAnswer(RequiredCell(column), value)) return value;
+    return NumberInFull(column);
   }
-  float NumberWithDecimalComma(Column column) const;
+  // The cell read as the number form reads a line, with its decimal comma as a point where the
+  // record takes them. Refuses a cell that is not a number answer.
+  float NumberInFull(Column column) const;
   // A cell that is not a number answer, with the message of the number form when it has one.
   [[noreturn]] void RefuseNumber(Column column, const char* message) const;
   float Within(Column column, const AnswerRange& range) const {
@@ -102,7 +101,7 @@ class RowAnswers {
   // The cell's characters as the codes the form keeps, into `codes`: printable ASCII as it
   // stands, anything else through the code page (ReadCodesInFull).
   void ReadCodes(Column column, std::string& codes) const {
-    const std::string_view cell = Cell(column);
+    const std::string_view cell = RequiredCell(column);
     if (PrintableAscii(cell)) {
       codes.assign(cell);
       return;
@@ -125,6 +124,10 @@ class RowAnswers {
                             std::find(cell.begin(), cell.end(), ',') == cell.end());
   }
   void ReadTextInFull(Column column, std::string& text) const;
+  // The final time and the class of a cell that is not as a record writes them, read as the
+  // answer typed; refused where the form would refuse it.
+  void ReadFinalTimeInFull(TypedFinalTime& time) const;
+  ClassMove ClassInFull() const;
   // The post typed, and its tier where the post asks one.
   void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const {
     typed = Within(post, kPostRange);
