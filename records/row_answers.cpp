@@ -39,12 +39,6 @@ RecordColumns ReadHeader(const CsvRow& header) {
   return *columns;
 }
 
-std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const RecordColumns& columns) {
-  const std::size_t place = columns.Place(Column::Race);
-  if (place >= row.cells.size()) return std::nullopt;
-  return ReadRaceNumber(row.cells[place]);
-}
-
 void RowAnswers::Refuse(Column column, std::string_view reason) const {
   RefuseCell(ColumnName(column), Cell(column), reason);
 }

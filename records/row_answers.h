@@ -29,7 +29,11 @@ struct Refusal {
 RecordColumns ReadHeader(const CsvRow& header);
 
 // The race number of a row when it has one that reads, whatever else is wrong with the row.
-std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const RecordColumns& columns);
+inline std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const RecordColumns& columns) {
+  const std::size_t place = columns.Place(Column::Race);
+  if (place >= row.cells.size()) return std::nullopt;
+  return ReadRaceNumber(row.cells[place]);
+}
 
 // The cells of one row, whose cell count is the header's, read as the entry form reads its
 // answers. Each refusal names the column, the cell (quoted for a message) and the reason.
