@@ -161,9 +161,14 @@ void RowAnswers::ReadOwnCells(std::vector<std::string>& cells) const {
   }
 }
 
-void RowAnswers::ReadFinish(HorseFinish& finish) const {
-  const FinishCell place = ParseFinish(Cell(Column::Finish));
+void RowAnswers::ReadFinishInFull(HorseFinish& finish) const {
+  const FinishCell place = ParseFinishInFull(Cell(Column::Finish));
   if (!place.accepted) Refuse(Column::Finish, kNotAFinishingPlace);
+  finish.scratched = place.scratched;
+  finish.place = place.place;
+}
+
+void RowAnswers::ReadPayoffInFull(HorseFinish& finish) const {
   const std::string_view cell = Cell(Column::WinPayoff);
   const PayoffCell payoff = ParseWinPayoff(cell, columns_.TakesDecimalCommas());
   if (!payoff.accepted) {
@@ -172,7 +177,7 @@ void RowAnswers::ReadFinish(HorseFinish& finish) const {
     }
     Refuse(Column::WinPayoff, kNotAPayoff);
   }
-  finish = {place.scratched, place.place, payoff.cents};
+  finish.payoffCents = payoff.cents;
 }
 
 void RowAnswers::ReadOddsCell(std::optional<BoardOdds>& odds) const {

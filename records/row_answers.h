@@ -12,6 +12,7 @@
 #include "numbers/answers.h"
 #include "records/csv_reader.h"
 #include "records/record_row.h"
+#include "records/result_cells.h"
 #include "text/byte_classes.h"
 
 namespace sq {
@@ -58,8 +59,18 @@ class RowAnswers {
   std::int64_t Race() const;
   // The horse's answers in the order the form asks them, each through the form's rules.
   void Read(TypedHorse& horse) const;
-  // The horse's result: its finish and its payoff, each empty until they are filled in.
-  void ReadFinish(HorseFinish& finish) const;
+  // The horse's result: its finish and its payoff, each empty until they are filled in. A place
+  // as a record mostly has it, and the empty payoff of every horse but the winners, are read
+  // here; any other cell in full.
+  void ReadFinish(HorseFinish& finish) const {
+    finish.scratched = false;
+    if (!ReadShortFinish(Cell(Column::Finish), finish.place)) ReadFinishInFull(finish);
+    if (Cell(Column::WinPayoff).empty()) {
+      finish.payoffCents.reset();
+    } else {
+      ReadPayoffInFull(finish);
+    }
+  }
   // The cells of the user's own columns, as they stand, each a text a name could be: nothing
   // that the code page cannot show.
   void ReadOwn(std::vector<std::string>& cells) const {
@@ -139,6 +150,8 @@ class RowAnswers {
     if (AsksTier(typed)) tierTyped = Tier(tier);
   }
   float Tier(Column tier) const;
+  void ReadFinishInFull(HorseFinish& finish) const;
+  void ReadPayoffInFull(HorseFinish& finish) const;
   void ReadOwnCells(std::vector<std::string>& cells) const;
   void ReadOddsCell(std::optional<BoardOdds>& odds) const;
 
