@@ -115,25 +115,35 @@ void RowAnswers::Read(TypedHorse& horse) const {
     Refuse(Column::Name, "longer than " + std::to_string(kMaxAnswerLength) + " characters");
   }
   if (IsExitMarker(horse.name)) Refuse(Column::Name, "the exit marker, not a horse's name");
-  Post(Column::PostThisRace, Column::TierThisRace, horse.postThisRace, horse.tierThisRace);
-  Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
+  // The row's cells and the columns' places held here, not looked up again for every cell.
+  const std::string_view* const cells = row_.cells.data();
+  const RecordColumns& columns = columns_;
+  const auto cell = [cells, &columns](Column column) { return cells[columns.Place(column)]; };
+  horse.postThisRace = Within(Column::PostThisRace, cell(Column::PostThisRace), kPostRange);
+  horse.tierThisRace.reset();
+  if (AsksTier(horse.postThisRace)) horse.tierThisRace = Tier(Column::TierThisRace);
+  horse.postLastRace = Within(Column::PostLastRace, cell(Column::PostLastRace), kPostRange);
+  horse.tierLastRace.reset();
+  if (AsksTier(horse.postLastRace)) horse.tierLastRace = Tier(Column::TierLastRace);
   // A time of four digits and a class of one letter, as a record has them, are typed as they
   // stand; any other cell is read as the form reads the answer typed.
-  horse.finalTime.Assign(RequiredCell(Column::FinalTime), kRecordFastestTime);
+  horse.finalTime.Assign(cell(Column::FinalTime), kRecordFastestTime);
   if (!horse.finalTime.fifths()) ReadFinalTimeInFull(horse.finalTime);
-  const std::optional<ClassMove> move = ClassOf(RequiredCell(Column::Class));
+  const std::optional<ClassMove> move = ClassOf(cell(Column::Class));
   horse.classMove = move ? *move : ClassInFull();
-  horse.stretchGain = Within(Column::StretchGain, kStretchGainRange);
-  horse.driverChoice = Within(Column::DriverChoice, kDriverChoiceRange);
-  horse.parkedOutSigns = Within(Column::ParkedOutSigns, kParkedOutRange);
-  horse.racesThisYear = Number(Column::RacesThisYear);
+  horse.stretchGain = Within(Column::StretchGain, cell(Column::StretchGain), kStretchGainRange);
+  horse.driverChoice = Within(Column::DriverChoice, cell(Column::DriverChoice), kDriverChoiceRange);
+  horse.parkedOutSigns =
+      Within(Column::ParkedOutSigns, cell(Column::ParkedOutSigns), kParkedOutRange);
+  horse.racesThisYear = Number(Column::RacesThisYear, cell(Column::RacesThisYear));
   if (!AcceptsRaces(horse.racesThisYear)) Refuse(Column::RacesThisYear, kTooFewRaces);
   horse.wins.reset();
   if (AsksWins(horse.racesThisYear)) {
-    horse.wins = Number(Column::Wins);
+    horse.wins = Number(Column::Wins, cell(Column::Wins));
     if (!AcceptsWins(horse.racesThisYear, *horse.wins)) Refuse(Column::Wins, kMoreWinsThanRaces);
   }
-  horse.variantChoice = Within(Column::VariantChoice, kVariantChoiceRange);
+  horse.variantChoice =
+      Within(Column::VariantChoice, cell(Column::VariantChoice), kVariantChoiceRange);
 }
 
 void RowAnswers::ReadFinalTimeInFull(TypedFinalTime& time) const {

@@ -57,6 +57,16 @@ class RowAnswers {
   // that holds a control code.
   void CheckText() const;
   std::int64_t Race() const;
+  // When the row was entered, as the cell holds it, over the time read before: mostly one of
+  // the same length, copied in place.
+  void ReadEntered(std::string& entered) const {
+    const std::string_view cell = RequiredCell(Column::Entered);
+    if (cell.size() == entered.size()) {
+      std::copy(cell.begin(), cell.end(), entered.begin());
+      return;
+    }
+    entered.assign(cell);
+  }
   // The horse's answers in the order the form asks them, each through the form's rules.
   void Read(TypedHorse& horse) const;
   // The horse's result: its finish and its payoff, each empty until they are filled in. A place
@@ -95,8 +105,8 @@ class RowAnswers {
   std::string_view RequiredCell(Column column) const { return row_.cells[columns_.Place(column)]; }
   // The cell read as a number answer. A number as a record writes it (ReadShortNumberAnswer)
   // reads the same whatever the decimal mark; any other cell is read in full (NumberInFull).
-  float Number(Column column) const {
-    if (float value; ReadShortNumberAnswer(RequiredCell(column), value)) return value;
+  float Number(Column column, std::string_view cell) const {
+    if (float value; ReadShortNumberAnswer(cell, value)) return value;
     return NumberInFull(column);
   }
   // The cell read as the number form reads a line, with its decimal comma as a point where the
@@ -105,7 +115,10 @@ class RowAnswers {
   // A cell that is not a number answer, with the message of the number form when it has one.
   [[noreturn]] void RefuseNumber(Column column, const char* message) const;
   float Within(Column column, const AnswerRange& range) const {
-    const float answer = Number(column);
+    return Within(column, RequiredCell(column), range);
+  }
+  float Within(Column column, std::string_view cell, const AnswerRange& range) const {
+    const float answer = Number(column, cell);
     if (!range.Accepts(answer)) Refuse(column, range.refusal);
     return answer;
   }
@@ -143,12 +156,7 @@ class RowAnswers {
   // answer typed; refused where the form would refuse it.
   void ReadFinalTimeInFull(TypedFinalTime& time) const;
   ClassMove ClassInFull() const;
-  // The post typed, and its tier where the post asks one.
-  void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const {
-    typed = Within(post, kPostRange);
-    tierTyped.reset();
-    if (AsksTier(typed)) tierTyped = Tier(tier);
-  }
+  // The tier of a post that asks one.
   float Tier(Column tier) const;
   void ReadFinishInFull(HorseFinish& finish) const;
   void ReadPayoffInFull(HorseFinish& finish) const;
