@@ -192,16 +192,21 @@ void RowAnswers::ReadPayoffInFull(HorseFinish& finish) const {
 
 void RowAnswers::ReadOddsCell(std::optional<BoardOdds>& odds) const {
   const std::string_view cell = Cell(Column::Odds);
-  // A decimal comma is read as the number cells read it: as a point, where the record takes one.
-  std::string held;
-  const OddsCell read =
-      ParseOdds(columns_.TakesDecimalCommas() ? WithDecimalPoint(cell, held) : cell);
-  if (!read.accepted) {
-    if (!columns_.TakesDecimalCommas() && ParseOdds(cell, ',').accepted) {
+  if (!columns_.TakesDecimalCommas()) {
+    const OddsCell read = ParseOdds(cell);
+    if (read.accepted) {
+      odds = read.odds;
+      return;
+    }
+    if (std::string held; ParseOdds(cell, ',').accepted) {
       Refuse(Column::Odds, DecimalCommaHint(WithDecimalPoint(cell, held)));
     }
     Refuse(Column::Odds, NotOddsText(columns_.DecimalMark()));
   }
+  // A decimal comma is read as the number cells read it: as a point, where the record takes one.
+  std::string held;
+  const OddsCell read = ParseOdds(WithDecimalPoint(cell, held));
+  if (!read.accepted) Refuse(Column::Odds, NotOddsText(columns_.DecimalMark()));
   odds = read.odds;
 }
 
