@@ -52,7 +52,7 @@ class PointTable {
     // Answers below 1, and negative ones, wrap past the table.
     const std::uint32_t key = Key(bits);
     const bool keyed = (key < kKeys) & ((bits & ((1u << kLowBits) - 1)) == 0);
-    const std::uint32_t at = keyed ? key : 0;
+    const std::uint32_t at = key & (0u - static_cast<std::uint32_t>(keyed));
     const std::uint32_t mask = listed_[at] & (0u - static_cast<std::uint32_t>(keyed));
     return std::bit_cast<float>((std::bit_cast<std::uint32_t>(points_[at]) & mask) |
                                 (bits & ~mask));
