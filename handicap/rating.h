@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -44,20 +43,22 @@ inline constexpr int kSlowestTime = 2200;
 // other text: a slip of one key never gives a time no horse has run.
 inline std::optional<float> ParseFinalTime(std::string_view text,
                                            int fastest = kMethodFastestTime) {
-  constexpr int kSecondsInAMinute = 60;
-  constexpr int kMostFifths = 4;
+  constexpr unsigned kMostTensOfSeconds = 5;
+  constexpr unsigned kMostFifths = 4;
   if (text.size() != 4) return std::nullopt;
-  // Each digit's value; anything but a digit comes out above 9.
+  // Each digit's value; anything but a digit comes out above 9. The tens of seconds below 6 keep
+  // the seconds below 60.
   const auto digit = [text](std::size_t at) {
     return static_cast<unsigned>(static_cast<unsigned char>(text[at]) - '0');
   };
-  if (std::max(std::max(digit(0), digit(1)), std::max(digit(2), digit(3))) > 9) return std::nullopt;
+  if (digit(0) > 9 || digit(1) > kMostTensOfSeconds || digit(2) > 9 || digit(3) > kMostFifths) {
+    return std::nullopt;
+  }
   const int minutes = static_cast<int>(digit(0));
   const int seconds = static_cast<int>(digit(1) * 10 + digit(2));
   const int fifths = static_cast<int>(digit(3));
   // With the seconds below 60, the four digits read as a number order the times as they run.
   const int typed = minutes * 1000 + seconds * 10 + fifths;
-  if (seconds >= kSecondsInAMinute || fifths > kMostFifths) return std::nullopt;
   if (typed < fastest || typed > kSlowestTime) return std::nullopt;
   // Every part is a whole number, and so is the time in fifths, exactly.
   return static_cast<float>(minutes * 300 + seconds * 5 + fifths);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,8 @@ inline constexpr std::string_view kMoreWinsThanRaces = "more wins than races";
 
 // Posts 9 and 10 start on one of two tiers, and the tier is asked.
 inline bool AsksTier(float post) {
-  return post == 9 || post == 10;
+  // Most posts are below 9, told by one comparison.
+  return post >= 9 && (post == 9 || post == 10);
 }
 // The post the arithmetic counts: from the second tier, 9 counts as 2 and 10 as 3.
 inline float EffectivePost(float post, std::optional<float> tier) {
@@ -99,8 +101,13 @@ class TypedFinalTime {
   // The text taken instead, read within the bounds from `fastest`: for a horse whose answers are
   // read again and again, as a record's rows are, without a new string each time.
   void Assign(std::string_view text, int fastest = kMethodFastestTime) {
-    text_.assign(text);
-    fifths_ = ParseFinalTime(text_, fastest);
+    // Mostly four digits in place of four, copied as one word.
+    if (text.size() == 4 && text_.size() == 4) {
+      std::memcpy(text_.data(), text.data(), 4);
+    } else {
+      text_.assign(text);
+    }
+    fifths_ = ParseFinalTime(text, fastest);
   }
 
   const std::string& text() const { return text_; }
@@ -135,8 +142,23 @@ struct TypedHorse {
   float variantChoice = 0;
 };
 
-// What the arithmetic takes from a horse whose every answer passed the rules.
-HorseAnswers AnswersOf(const TypedHorse& horse);
+// What the arithmetic takes from a horse whose every answer passed the rules; inlined where a
+// record's rows are rated one after another.
+inline HorseAnswers AnswersOf(const TypedHorse& horse) {
+  HorseAnswers answers;
+  answers.postThisRace = EffectivePost(horse.postThisRace, horse.tierThisRace);
+  answers.postLastRace = EffectivePost(horse.postLastRace, horse.tierLastRace);
+  // The rules have accepted the time: a refused one has no fifths to count.
+  answers.finalTime = horse.finalTime.fifths().value();
+  answers.classMove = horse.classMove;
+  answers.stretchGain = horse.stretchGain;
+  answers.driverChoice = horse.driverChoice;
+  answers.parkedOutSigns = horse.parkedOutSigns;
+  answers.racesThisYear = horse.racesThisYear;
+  if (AsksWins(horse.racesThisYear)) answers.wins = horse.wins.value_or(0);
+  answers.variantChoice = horse.variantChoice;
+  return answers;
+}
 
 // A horse the entry form has just stored in the field: its answers as typed, its figures, and
 // the slot it was entered into (1 for the first horse of a race).

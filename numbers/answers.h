@@ -26,30 +26,39 @@ struct NumberAnswer {
 // short path does not, and the tests hold the short path to it.
 NumberAnswer ParseNumberAnswerInFull(std::string_view line);
 
-// The answer a line gives. Up to seven digits alone, or up to five followed by ".5", as most
-// answers and a record's cells are, are read on a short path here, inlined where the cells are
-// read: every such text is its value exactly as a float.
-inline NumberAnswer ParseNumberAnswer(std::string_view line) {
+// The short path of ParseNumberAnswer alone, for a reader that takes what it does not with a
+// reading of its own: up to seven digits alone, or up to five followed by ".5", as most answers
+// and a record's cells are, into `value`, and true; every such text is its value exactly as a
+// float. False, `value` left as it may be, for any other text.
+inline bool ReadShortNumberAnswer(std::string_view line, float& value) {
   constexpr std::size_t kMostWholeDigits = 7;
   constexpr std::size_t kMostHalfDigits = 5;
   // One digit, the most common answer of all.
   if (line.size() == 1) {
     const auto digit = static_cast<std::uint32_t>(line[0] - '0');
-    if (digit <= 9) return {true, static_cast<float>(digit), nullptr};
-    return ParseNumberAnswerInFull(line);
+    value = static_cast<float>(digit);
+    return digit <= 9;
   }
   const bool half = line.size() >= 2 && line.substr(line.size() - 2) == ".5";
   const std::string_view digits = half ? line.substr(0, line.size() - 2) : line;
   if (digits.size() > (half ? kMostHalfDigits : kMostWholeDigits) || (digits.empty() && !half)) {
-    return ParseNumberAnswerInFull(line);
+    return false;
   }
   std::uint32_t whole = 0;
   for (const char c : digits) {
     const auto digit = static_cast<std::uint32_t>(c - '0');
-    if (digit > 9) return ParseNumberAnswerInFull(line);
+    if (digit > 9) return false;
     whole = whole * 10 + digit;
   }
-  return {true, static_cast<float>(whole) + (half ? 0.5f : 0.0f), nullptr};
+  value = static_cast<float>(whole) + (half ? 0.5f : 0.0f);
+  return true;
+}
+
+// The answer a line gives: on the short path above where it takes the line, inlined where the
+// answers are read, else in full.
+inline NumberAnswer ParseNumberAnswer(std::string_view line) {
+  if (float value; ReadShortNumberAnswer(line, value)) return {true, value, nullptr};
+  return ParseNumberAnswerInFull(line);
 }
 
 struct TextAnswer {

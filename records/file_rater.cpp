@@ -46,7 +46,7 @@ void ReadRow(const CsvRow& row, RecordColumns& columns, std::size_t cells, RaceG
   CheckOpen(races, race, answers);
   RecordRow& entry = races.NextRow(race);
   entry.race = race;
-  entry.entered = answers.Cell(Column::Entered);
+  answers.ReadEntered(entry.entered);
   answers.Read(entry.horse);
   answers.ReadFinish(entry.finish);
   answers.ReadOwn(entry.ownCells);

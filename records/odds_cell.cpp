@@ -11,20 +11,23 @@ namespace {
 constexpr std::size_t kMostDigits = 6;
 
 std::string_view WithoutBlanks(std::string_view cell) {
+  // Mostly no blank at either end.
+  if (cell.empty() || (cell.front() != ' ' && cell.back() != ' ')) return cell;
   const std::size_t first = cell.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return cell.substr(first, cell.find_last_not_of(' ') - first + 1);
 }
 
-// The value of one to kMostDigits digits, or none for anything else.
-std::optional<std::int64_t> Digits(std::string_view text) {
-  if (text.empty() || text.size() > kMostDigits) return std::nullopt;
-  std::int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
+// One to kMostDigits digits from `at` on, their value in `value` and `at` past them; false for
+// none, or for more.
+bool ReadDigits(std::string_view text, std::size_t& at, std::int64_t& value) {
+  const std::size_t from = at;
+  value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    if (at - from == kMostDigits) return false;
+    value = value * 10 + (text[at] - '0');
   }
-  return value;
+  return at > from;
 }
 
 bool IsEven(std::string_view text) {
@@ -36,28 +39,22 @@ bool IsEven(std::string_view text) {
   return true;
 }
 
-// A fraction written with a hyphen or a slash: 5-2, 5/2.
-std::optional<BoardOdds> Fraction(std::string_view text) {
-  const std::size_t bar = text.find_first_of("-/");
-  if (bar == std::string_view::npos) return std::nullopt;
-  const std::optional<std::int64_t> numerator = Digits(text.substr(0, bar));
-  const std::optional<std::int64_t> denominator = Digits(text.substr(bar + 1));
-  if (!numerator || !denominator) return std::nullopt;
-  return BoardOdds{*numerator, *denominator, false};
-}
-
-// Digits, with at most one decimal mark and digits after it: 2.5, 3.
-std::optional<BoardOdds> Decimal(std::string_view text, char mark) {
-  const std::size_t at = text.find(mark);
-  const std::optional<std::int64_t> whole = Digits(text.substr(0, at));
-  if (!whole) return std::nullopt;
-  if (at == std::string_view::npos) return BoardOdds{*whole, 1, true};
-  const std::string_view after = text.substr(at + 1);
-  const std::optional<std::int64_t> part = Digits(after);
-  if (!part) return std::nullopt;
+// Digits alone (3), or two runs of digits with a hyphen or a slash between them (5-2, 5/2), or
+// with the decimal mark (2.5), read in one pass; nothing for any other text.
+std::optional<BoardOdds> DigitsOdds(std::string_view text, char mark) {
+  std::size_t at = 0;
+  std::int64_t first = 0;
+  if (!ReadDigits(text, at, first)) return std::nullopt;
+  if (at == text.size()) return BoardOdds{first, 1, true};
+  const char between = text[at++];
+  const std::size_t after = at;
+  std::int64_t second = 0;
+  if (!ReadDigits(text, at, second) || at != text.size()) return std::nullopt;
+  if (between == '-' || between == '/') return BoardOdds{first, second, false};
+  if (between != mark) return std::nullopt;
   std::int64_t scale = 1;
-  for (std::size_t n = 0; n < after.size(); ++n) scale *= 10;
-  return BoardOdds{*whole * scale + *part, scale, true};
+  for (std::size_t n = after; n < at; ++n) scale *= 10;
+  return BoardOdds{first * scale + second, scale, true};
 }
 
 bool WithinBounds(const BoardOdds& odds) {
@@ -70,14 +67,8 @@ bool WithinBounds(const BoardOdds& odds) {
 OddsCell ParseOdds(std::string_view cell, char decimalMark) {
   const std::string_view text = WithoutBlanks(cell);
   if (text.empty()) return {true, std::nullopt};
-  std::optional<BoardOdds> odds;
-  if (IsEven(text)) {
-    odds = BoardOdds{1, 1, false};
-  } else if (text.find_first_of("-/") != std::string_view::npos) {
-    odds = Fraction(text);
-  } else {
-    odds = Decimal(text, decimalMark);
-  }
+  const std::optional<BoardOdds> odds =
+      IsEven(text) ? BoardOdds{1, 1, false} : DigitsOdds(text, decimalMark);
   if (!odds || !WithinBounds(*odds)) return {};
   return {true, odds};
 }

@@ -38,21 +38,29 @@ FinishCell ParseFinishInFull(std::string_view cell) {
   return {true, false, static_cast<int>(*place)};
 }
 
-PayoffCell ParseWinPayoffInFull(std::string_view cell, bool decimalComma) {
+PayoffCell ParseWinPayoff(std::string_view cell, bool decimalComma) {
   const std::string_view text = WithoutBlanks(cell);
   if (text.empty()) return {true, std::nullopt};
-  const std::size_t point = text.find_first_of(decimalComma ? ".," : ".");
-  std::string_view fraction;
-  if (point != std::string_view::npos) {
-    fraction = text.substr(point + 1);
-    if (fraction.empty() || fraction.size() > 2) return {};
+  // The units, checked digit by digit so that a long run never overflows.
+  std::int64_t units = 0;
+  std::size_t at = 0;
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    units = units * 10 + (text[at] - '0');
+    if (units > kMaxPayoffCents) return {};
   }
-  const std::optional<std::int64_t> units = WholeNumber(text.substr(0, point), kMaxPayoffCents);
-  const std::optional<std::int64_t> hundredths =
-      fraction.empty() ? std::optional<std::int64_t>(0) : WholeNumber(fraction, 99);
-  if (!units || !hundredths) return {};
-  // One digit after the point is tenths.
-  const std::int64_t cents = *units * 100 + *hundredths * (fraction.size() == 1 ? 10 : 1);
+  if (at == 0) return {};
+  std::int64_t cents = units * 100;
+  if (at < text.size()) {
+    if (text[at] != '.' && !(decimalComma && text[at] == ',')) return {};
+    // One digit after the point is tenths, two are cents.
+    const std::string_view fraction = text.substr(at + 1);
+    if (fraction.empty() || fraction.size() > 2 || !IsDigit(fraction[0])) return {};
+    cents += (fraction[0] - '0') * 10;
+    if (fraction.size() == 2) {
+      if (!IsDigit(fraction[1])) return {};
+      cents += fraction[1] - '0';
+    }
+  }
   if (cents > kMaxPayoffCents) return {};
   return {true, cents};
 }

@@ -24,11 +24,24 @@ struct FinishCell {
 };
 // Every form read in full: what ParseFinish gives for every cell.
 FinishCell ParseFinishInFull(std::string_view cell);
-// The cells of a record mostly, empty or a place of one digit, on a short path here, inlined
-// where the cells are read; any other cell in full.
+// The short path of ParseFinish alone, for a reader that takes what it does not in full: the
+// cells of a record mostly, empty or a place of one digit, into `place`, and true; false, `place`
+// left as it was, for any other cell.
+inline bool ReadShortFinish(std::string_view cell, std::optional<int>& place) {
+  if (cell.empty()) {
+    place.reset();
+    return true;
+  }
+  if (cell.size() == 1 && cell[0] >= '1' && cell[0] <= '9') {
+    place = cell[0] - '0';
+    return true;
+  }
+  return false;
+}
+// The short path above where it takes the cell, inlined where the cells are read; any other
+// cell in full.
 inline FinishCell ParseFinish(std::string_view cell) {
-  if (cell.empty()) return {true, false, std::nullopt};
-  if (cell.size() == 1 && cell[0] >= '1' && cell[0] <= '9') return {true, false, cell[0] - '0'};
+  if (FinishCell finish{true, false, {}}; ReadShortFinish(cell, finish.place)) return finish;
   return ParseFinishInFull(cell);
 }
 
@@ -41,13 +54,6 @@ struct PayoffCell {
   bool accepted = false;
   std::optional<std::int64_t> cents;  // none when the cell is empty
 };
-// Every form read in full: what ParseWinPayoff gives for every cell.
-PayoffCell ParseWinPayoffInFull(std::string_view cell, bool decimalComma);
-// Empty, as the cells of every horse but the winners are, on a short path here; any other cell
-// in full.
-inline PayoffCell ParseWinPayoff(std::string_view cell, bool decimalComma = false) {
-  if (cell.empty()) return {true, std::nullopt};
-  return ParseWinPayoffInFull(cell, decimalComma);
-}
+PayoffCell ParseWinPayoff(std::string_view cell, bool decimalComma = false);
 
 }  // namespace sq

@@ -39,12 +39,6 @@ RecordColumns ReadHeader(const CsvRow& header) {
   return *columns;
 }
 
-std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const RecordColumns& columns) {
-  const std::size_t place = columns.Place(Column::Race);
-  if (place >= row.cells.size()) return std::nullopt;
-  return ReadRaceNumber(row.cells[place]);
-}
-
 void RowAnswers::Refuse(Column column, std::string_view reason) const {
   RefuseCell(ColumnName(column), Cell(column), reason);
 }
@@ -76,9 +70,11 @@ std::int64_t RowAnswers::Race() const {
   return *race;
 }
 
-float RowAnswers::NumberWithDecimalComma(Column column) const {
+float RowAnswers::NumberInFull(Column column) const {
   std::string held;
-  const NumberAnswer answer = ParseNumberAnswer(WithDecimalPoint(Cell(column), held));
+  const std::string_view cell = Cell(column);
+  const NumberAnswer answer =
+      ParseNumberAnswerInFull(columns_.TakesDecimalCommas() ? WithDecimalPoint(cell, held) : cell);
   if (!answer.accepted) RefuseNumber(column, answer.message);
   return answer.value;
 }
@@ -119,31 +115,48 @@ void RowAnswers::Read(TypedHorse& horse) const {
     Refuse(Column::Name, "longer than " + std::to_string(kMaxAnswerLength) + " characters");
   }
   if (IsExitMarker(horse.name)) Refuse(Column::Name, "the exit marker, not a horse's name");
-  Post(Column::PostThisRace, Column::TierThisRace, horse.postThisRace, horse.tierThisRace);
-  Post(Column::PostLastRace, Column::TierLastRace, horse.postLastRace, horse.tierLastRace);
+  // The row's cells and the columns' places held here, not looked up again for every cell.
+  const std::string_view* const cells = row_.cells.data();
+  const RecordColumns& columns = columns_;
+  const auto cell = [cells, &columns](Column column) { return cells[columns.Place(column)]; };
+  horse.postThisRace = Within(Column::PostThisRace, cell(Column::PostThisRace), kPostRange);
+  horse.tierThisRace.reset();
+  if (AsksTier(horse.postThisRace)) horse.tierThisRace = Tier(Column::TierThisRace);
+  horse.postLastRace = Within(Column::PostLastRace, cell(Column::PostLastRace), kPostRange);
+  horse.tierLastRace.reset();
+  if (AsksTier(horse.postLastRace)) horse.tierLastRace = Tier(Column::TierLastRace);
   // A time of four digits and a class of one letter, as a record has them, are typed as they
   // stand; any other cell is read as the form reads the answer typed.
-  std::string held;
-  horse.finalTime.Assign(Cell(Column::FinalTime), kRecordFastestTime);
-  if (!horse.finalTime.fifths()) {
-    horse.finalTime.Assign(TextOf(Column::FinalTime, held), kRecordFastestTime);
-    if (!horse.finalTime.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
-  }
-  std::optional<ClassMove> move = ClassOf(Cell(Column::Class));
-  if (!move) move = ClassOf(TextOf(Column::Class, held));
-  if (!move) Refuse(Column::Class, kNotAClass);
-  horse.classMove = *move;
-  horse.stretchGain = Within(Column::StretchGain, kStretchGainRange);
-  horse.driverChoice = Within(Column::DriverChoice, kDriverChoiceRange);
-  horse.parkedOutSigns = Within(Column::ParkedOutSigns, kParkedOutRange);
-  horse.racesThisYear = Number(Column::RacesThisYear);
+  horse.finalTime.Assign(cell(Column::FinalTime), kRecordFastestTime);
+  if (!horse.finalTime.fifths()) ReadFinalTimeInFull(horse.finalTime);
+  const std::optional<ClassMove> move = ClassOf(cell(Column::Class));
+  horse.classMove = move ? *move : ClassInFull();
+  horse.stretchGain = Within(Column::StretchGain, cell(Column::StretchGain), kStretchGainRange);
+  horse.driverChoice = Within(Column::DriverChoice, cell(Column::DriverChoice), kDriverChoiceRange);
+  horse.parkedOutSigns =
+      Within(Column::ParkedOutSigns, cell(Column::ParkedOutSigns), kParkedOutRange);
+  horse.racesThisYear = Number(Column::RacesThisYear, cell(Column::RacesThisYear));
   if (!AcceptsRaces(horse.racesThisYear)) Refuse(Column::RacesThisYear, kTooFewRaces);
   horse.wins.reset();
   if (AsksWins(horse.racesThisYear)) {
-    horse.wins = Number(Column::Wins);
+    horse.wins = Number(Column::Wins, cell(Column::Wins));
     if (!AcceptsWins(horse.racesThisYear, *horse.wins)) Refuse(Column::Wins, kMoreWinsThanRaces);
   }
-  horse.variantChoice = Within(Column::VariantChoice, kVariantChoiceRange);
+  horse.variantChoice =
+      Within(Column::VariantChoice, cell(Column::VariantChoice), kVariantChoiceRange);
+}
+
+void RowAnswers::ReadFinalTimeInFull(TypedFinalTime& time) const {
+  std::string held;
+  time.Assign(TextOf(Column::FinalTime, held), kRecordFastestTime);
+  if (!time.fifths()) Refuse(Column::FinalTime, kNotAFinalTime);
+}
+
+ClassMove RowAnswers::ClassInFull() const {
+  std::string held;
+  const std::optional<ClassMove> move = ClassOf(TextOf(Column::Class, held));
+  if (!move) Refuse(Column::Class, kNotAClass);
+  return *move;
 }
 
 void RowAnswers::ReadOwnCells(std::vector<std::string>& cells) const {
@@ -158,9 +171,14 @@ void RowAnswers::ReadOwnCells(std::vector<std::string>& cells) const {
   }
 }
 
-void RowAnswers::ReadFinish(HorseFinish& finish) const {
-  const FinishCell place = ParseFinish(Cell(Column::Finish));
+void RowAnswers::ReadFinishInFull(HorseFinish& finish) const {
+  const FinishCell place = ParseFinishInFull(Cell(Column::Finish));
   if (!place.accepted) Refuse(Column::Finish, kNotAFinishingPlace);
+  finish.scratched = place.scratched;
+  finish.place = place.place;
+}
+
+void RowAnswers::ReadPayoffInFull(HorseFinish& finish) const {
   const std::string_view cell = Cell(Column::WinPayoff);
   const PayoffCell payoff = ParseWinPayoff(cell, columns_.TakesDecimalCommas());
   if (!payoff.accepted) {
@@ -169,21 +187,26 @@ void RowAnswers::ReadFinish(HorseFinish& finish) const {
     }
     Refuse(Column::WinPayoff, kNotAPayoff);
   }
-  finish = {place.scratched, place.place, payoff.cents};
+  finish.payoffCents = payoff.cents;
 }
 
 void RowAnswers::ReadOddsCell(std::optional<BoardOdds>& odds) const {
   const std::string_view cell = Cell(Column::Odds);
-  // A decimal comma is read as the number cells read it: as a point, where the record takes one.
-  std::string held;
-  const OddsCell read =
-      ParseOdds(columns_.TakesDecimalCommas() ? WithDecimalPoint(cell, held) : cell);
-  if (!read.accepted) {
-    if (!columns_.TakesDecimalCommas() && ParseOdds(cell, ',').accepted) {
+  if (!columns_.TakesDecimalCommas()) {
+    const OddsCell read = ParseOdds(cell);
+    if (read.accepted) {
+      odds = read.odds;
+      return;
+    }
+    if (std::string held; ParseOdds(cell, ',').accepted) {
       Refuse(Column::Odds, DecimalCommaHint(WithDecimalPoint(cell, held)));
     }
     Refuse(Column::Odds, NotOddsText(columns_.DecimalMark()));
   }
+  // A decimal comma is read as the number cells read it: as a point, where the record takes one.
+  std::string held;
+  const OddsCell read = ParseOdds(WithDecimalPoint(cell, held));
+  if (!read.accepted) Refuse(Column::Odds, NotOddsText(columns_.DecimalMark()));
   odds = read.odds;
 }
 

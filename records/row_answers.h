@@ -12,6 +12,7 @@
 #include "numbers/answers.h"
 #include "records/csv_reader.h"
 #include "records/record_row.h"
+#include "records/result_cells.h"
 #include "text/byte_classes.h"
 
 namespace sq {
@@ -29,7 +30,11 @@ struct Refusal {
 RecordColumns ReadHeader(const CsvRow& header);
 
 // The race number of a row when it has one that reads, whatever else is wrong with the row.
-std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const RecordColumns& columns);
+inline std::optional<std::int64_t> RaceOfRow(const CsvRow& row, const RecordColumns& columns) {
+  const std::size_t place = columns.Place(Column::Race);
+  if (place >= row.cells.size()) return std::nullopt;
+  return ReadRaceNumber(row.cells[place]);
+}
 
 // The cells of one row, whose cell count is the header's, read as the entry form reads its
 // answers. Each refusal names the column, the cell (quoted for a message) and the reason.
@@ -52,10 +57,30 @@ class RowAnswers {
   // that holds a control code.
   void CheckText() const;
   std::int64_t Race() const;
+  // When the row was entered, as the cell holds it, over the time read before: mostly one of
+  // the same length, copied in place.
+  void ReadEntered(std::string& entered) const {
+    const std::string_view cell = RequiredCell(Column::Entered);
+    if (cell.size() == entered.size()) {
+      std::copy(cell.begin(), cell.end(), entered.begin());
+      return;
+    }
+    entered.assign(cell);
+  }
   // The horse's answers in the order the form asks them, each through the form's rules.
   void Read(TypedHorse& horse) const;
-  // The horse's result: its finish and its payoff, each empty until they are filled in.
-  void ReadFinish(HorseFinish& finish) const;
+  // The horse's result: its finish and its payoff, each empty until they are filled in. A place
+  // as a record mostly has it, and the empty payoff of every horse but the winners, are read
+  // here; any other cell in full.
+  void ReadFinish(HorseFinish& finish) const {
+    finish.scratched = false;
+    if (!ReadShortFinish(Cell(Column::Finish), finish.place)) ReadFinishInFull(finish);
+    if (Cell(Column::WinPayoff).empty()) {
+      finish.payoffCents.reset();
+    } else {
+      ReadPayoffInFull(finish);
+    }
+  }
   // The cells of the user's own columns, as they stand, each a text a name could be: nothing
   // that the code page cannot show.
   void ReadOwn(std::vector<std::string>& cells) const {
@@ -75,23 +100,25 @@ class RowAnswers {
   }
 
  private:
-  // The cell read as a number answer, on the answer parse's short path where it is inlined; a
-  // cell with a decimal comma is read with a point where the record takes them. Refuses a cell
-  // that is not a number answer.
-  float Number(Column column) const {
-    const std::string_view cell = Cell(column);
-    if (!columns_.TakesDecimalCommas()) {
-      const NumberAnswer answer = ParseNumberAnswer(cell);
-      if (answer.accepted) return answer.value;
-      RefuseNumber(column, answer.message);
-    }
-    return NumberWithDecimalComma(column);
+  // The cell of a column every record has: the header named it, and the row has the header's
+  // cells.
+  std::string_view RequiredCell(Column column) const { return row_.cells[columns_.Place(column)]; }
+  // The cell read as a number answer. A number as a record writes it (ReadShortNumberAnswer)
+  // reads the same whatever the decimal mark; any other cell is read in full (NumberInFull).
+  float Number(Column column, std::string_view cell) const {
+    if (float value; ReadShortNumberAnswer(cell, value)) return value;
+    return NumberInFull(column);
   }
-  float NumberWithDecimalComma(Column column) const;
+  // The cell read as the number form reads a line, with its decimal comma as a point where the
+  // record takes them. Refuses a cell that is not a number answer.
+  float NumberInFull(Column column) const;
   // A cell that is not a number answer, with the message of the number form when it has one.
   [[noreturn]] void RefuseNumber(Column column, const char* message) const;
   float Within(Column column, const AnswerRange& range) const {
-    const float answer = Number(column);
+    return Within(column, RequiredCell(column), range);
+  }
+  float Within(Column column, std::string_view cell, const AnswerRange& range) const {
+    const float answer = Number(column, cell);
     if (!range.Accepts(answer)) Refuse(column, range.refusal);
     return answer;
   }
@@ -102,7 +129,7 @@ class RowAnswers {
   // The cell's characters as the codes the form keeps, into `codes`: printable ASCII as it
   // stands, anything else through the code page (ReadCodesInFull).
   void ReadCodes(Column column, std::string& codes) const {
-    const std::string_view cell = Cell(column);
+    const std::string_view cell = RequiredCell(column);
     if (PrintableAscii(cell)) {
       codes.assign(cell);
       return;
@@ -125,13 +152,14 @@ class RowAnswers {
                             std::find(cell.begin(), cell.end(), ',') == cell.end());
   }
   void ReadTextInFull(Column column, std::string& text) const;
-  // The post typed, and its tier where the post asks one.
-  void Post(Column post, Column tier, float& typed, std::optional<float>& tierTyped) const {
-    typed = Within(post, kPostRange);
-    tierTyped.reset();
-    if (AsksTier(typed)) tierTyped = Tier(tier);
-  }
+  // The final time and the class of a cell that is not as a record writes them, read as the
+  // answer typed; refused where the form would refuse it.
+  void ReadFinalTimeInFull(TypedFinalTime& time) const;
+  ClassMove ClassInFull() const;
+  // The tier of a post that asks one.
   float Tier(Column tier) const;
+  void ReadFinishInFull(HorseFinish& finish) const;
+  void ReadPayoffInFull(HorseFinish& finish) const;
   void ReadOwnCells(std::vector<std::string>& cells) const;
   void ReadOddsCell(std::optional<BoardOdds>& odds) const;
 

@@ -47,8 +47,8 @@ TEST(ResultCells, AFinishIsAPlaceFrom1To10OrAScratchOrNotYet) {
   }
 }
 
-// The short paths of the finish and the payoff give what the full reading gives, for every
-// cell of up to two characters a record's result cells could hold.
+// The short path of the finish gives what the full reading gives, for every cell of up to two
+// characters a record's finish could hold.
 TEST(ResultCells, TheShortPathsReadAsInFull) {
   const std::string characters = "0123456789Ss .,-x";
   std::vector<std::string> cells = {""};
@@ -62,12 +62,6 @@ TEST(ResultCells, TheShortPathsReadAsInFull) {
     EXPECT_EQ(finish.accepted, finishInFull.accepted) << cell;
     EXPECT_EQ(finish.scratched, finishInFull.scratched) << cell;
     EXPECT_EQ(finish.place, finishInFull.place) << cell;
-    for (const bool comma : {false, true}) {
-      const PayoffCell payoff = ParseWinPayoff(cell, comma);
-      const PayoffCell payoffInFull = ParseWinPayoffInFull(cell, comma);
-      EXPECT_EQ(payoff.accepted, payoffInFull.accepted) << cell;
-      EXPECT_EQ(payoff.cents, payoffInFull.cents) << cell;
-    }
   }
 }
 
@@ -113,6 +107,23 @@ TEST(ResultCells, APayoffIsReadExactlyIntoCents) {
   for (const Case& c : cases) {
     const PayoffCell payoff = ParseWinPayoff(c.cell);
     EXPECT_EQ(payoff.accepted, c.accepted) << '[' << c.cell << ']';
+    EXPECT_EQ(payoff.cents, c.cents) << '[' << c.cell << ']';
+  }
+}
+
+// Where the record takes decimal commas, a comma marks the cents as a point does, and no more.
+TEST(ResultCells, APayoffTakesADecimalCommaWhereTheRecordDoes) {
+  struct Case {
+    std::string cell;
+    std::optional<std::int64_t> cents;  // none: refused
+  };
+  const Case cases[] = {
+      {"12,40", 1240}, {"12,4", 1240},   {"12.40", 1240}, {"0,05", 5},
+      {"12,", {}},     {"1,240.00", {}}, {"12,40,0", {}}, {",40", {}},
+  };
+  for (const Case& c : cases) {
+    const PayoffCell payoff = ParseWinPayoff(c.cell, true);
+    EXPECT_EQ(payoff.accepted, c.cents.has_value()) << '[' << c.cell << ']';
     EXPECT_EQ(payoff.cents, c.cents) << '[' << c.cell << ']';
   }
 }
