@@ -77,12 +77,17 @@ char* WriteRowAsItStands(char* out, const FieldSlot& horse) {
   constexpr auto kRatingAt = static_cast<std::size_t>(kPrintedTabs.rating - 1);
   const std::string_view name = horse.name;
   if (name.size() > kRawSpeedAt || !IsPrintableAscii(name)) return nullptr;
+  // Blanks in pieces of known sizes: up to the raw speed's column, the name written over them;
+  // after the raw speed, as many as the shortest leaves to the rating's column, the rating
+  // written over those past it. A number's writer may touch a few bytes past its end.
+  std::memset(out, ' ', kRawSpeedAt);
   std::memcpy(out, name.data(), name.size());
-  std::memset(out + name.size(), ' ', kRawSpeedAt - name.size());
   char* const rawSpeedEnd = WriteFormattedNumber(out + kRawSpeedAt, horse.rawSpeed);
   char* const rating = out + kRatingAt;
   if (rawSpeedEnd > rating) return nullptr;
-  std::memset(rawSpeedEnd, ' ', static_cast<std::size_t>(rating - rawSpeedEnd));
+  constexpr std::size_t kShortestNumber = 3;  // " 0 "
+  constexpr std::size_t kMostBlanks = kRatingAt - kRawSpeedAt - kShortestNumber;
+  std::memset(rawSpeedEnd, ' ', kMostBlanks);
   // The rating's longest text ends far inside the line.
   static_assert(kRatingAt + kFormattedNumberMost < TextLayout::kWidth);
   char* const end = WriteFormattedNumber(rating, horse.rating);

@@ -158,6 +158,8 @@ TEST(ResultsReport, AsTextIsThePrintedLinesInUtf8) {
        {std::string(29, 'M'), 1, 1234567},
        {std::string(29, 'M'), -1, -12345.5f},
        {"", 0.5f, 1e-9f}},
+      // Fractions, whose writer touches bytes past their texts' ends.
+      {{"4-HALF STEP", 612.0625f, 610.5f}, {"5-QUARTER", 0.25f, 610.25f}},
   };
   // Race numbers whose line the label leaves room for, and one that reaches the last column.
   const std::string roomy(66, '7'), reaching(67, '7');
