@@ -77,16 +77,18 @@ char* WriteExactText(char* out, float value) {
   // itself. A negative zero is not one of them.
   constexpr std::uint32_t kNegativeZeroBits = 0x80000000;
   const auto bits = std::bit_cast<std::uint32_t>(value);
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
-  if (!decimal || bits == kNegativeZeroBits) return WriteInFull(out, value);
+  ShortDecimal decimal;
+  if (!ShortDecimalOf(std::fabs(value), decimal) || bits == kNegativeZeroBits) {
+    return WriteInFull(out, value);
+  }
   // The minus written either way, and the digits after it only for a negative value: no branch
   // on the sign.
   char* const digits = out + (bits >> 31);
   *out = '-';
   // A whole number first, with no places to weigh.
-  if (decimal->sixteenths == 0) return WriteWholeDigits(digits, decimal->whole);
-  if (decimal->whole >= kShortestBelow[decimal->sixteenths]) return WriteInFull(out, value);
-  return WriteShortDecimal(digits, *decimal, true);
+  if (decimal.sixteenths == 0) return WriteWholeDigits(digits, decimal.whole);
+  if (decimal.whole >= kShortestBelow[decimal.sixteenths]) return WriteInFull(out, value);
+  return WriteShortDecimal(digits, decimal, true);
 }
 
 std::string ExactText(float value) {

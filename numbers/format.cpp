@@ -203,13 +203,14 @@ static_assert(kShortDecimalMost + 2 <= static_cast<int>(kFormattedNumberMost));
 char* WriteFormattedNumber(char* out, float value) {
   // Whole numbers and sixteenths of seven digits at most, the most of a ratings table's figures
   // (605, 612.5, -3, 0), as the short decimal writes them; every other value by its exact decimal.
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
-  if (!decimal || decimal->whole >= kSevenDigitsBelow[decimal->sixteenths]) {
+  ShortDecimal decimal;
+  if (!ShortDecimalOf(std::fabs(value), decimal) ||
+      decimal.whole >= kSevenDigitsBelow[decimal.sixteenths]) {
     return WriteInFull(out, value);
   }
   // A negative zero goes out as 0 does.
   *out++ = std::bit_cast<std::uint32_t>(value) > 0x80000000 ? '-' : ' ';
-  out = WriteShortDecimal(out, *decimal, false);
+  out = WriteShortDecimal(out, decimal, false);
   *out++ = ' ';
   return out;
 }

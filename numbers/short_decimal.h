@@ -4,32 +4,33 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 namespace sq {
 
 // A float that is a whole number of sixteenths below 2^24: the numbers a record and a ratings
 // table mostly hold (whole figures, halves, quarters), split with whole-number arithmetic alone
 // into its whole part and the sixteenths left over. The short paths of FormatNumber and
-// ExactText write them; both functions are defined here, so that each short path compiles into
+// ExactText write them; their pieces are defined here, so that each short path compiles into
 // one piece.
 struct ShortDecimal {
   std::uint32_t whole = 0;
   std::uint32_t sixteenths = 0;  // left over, 0 to 15
 };
 
-// Nothing for a magnitude that is not a whole number of sixteenths, or not below 2^24 (not a
-// number included).
-inline std::optional<ShortDecimal> ShortDecimalOf(float magnitude) {
+// The magnitude's decimal, when it is a whole number of sixteenths below 2^24; false for any
+// other (not a number included).
+inline bool ShortDecimalOf(float magnitude, ShortDecimal& decimal) {
   // A magnitude's bits order as the magnitudes do, and those of infinity and not a number lie
   // above every finite float's.
   constexpr std::uint32_t kBeyondShort = 0x4B800000;  // 2^24
-  if (std::bit_cast<std::uint32_t>(magnitude) >= kBeyondShort) return std::nullopt;
+  if (std::bit_cast<std::uint32_t>(magnitude) >= kBeyondShort) return false;
   // Times 16 is exact, and below 2^28 the float is a whole number exactly when it converts to one.
   const float scaled = magnitude * 16;
-  const auto sixteenths = static_cast<std::uint32_t>(scaled);
-  if (static_cast<float>(sixteenths) != scaled) return std::nullopt;
-  return ShortDecimal{sixteenths >> 4, sixteenths & 15};
+  const auto sixteenths = static_cast<std::int32_t>(scaled);
+  if (static_cast<float>(sixteenths) != scaled) return false;
+  decimal.whole = static_cast<std::uint32_t>(sixteenths) >> 4;
+  decimal.sixteenths = static_cast<std::uint32_t>(sixteenths) & 15;
+  return true;
 }
 
 // The decimal places of each number of sixteenths: as many as it takes (1/16 = .0625), the last
@@ -48,26 +49,32 @@ inline constexpr SixteenthPlaces kSixteenthPlaces[16] = {
 // The most characters WriteShortDecimal writes: eight whole digits, the point and four places.
 inline constexpr int kShortDecimalMost = 13;
 
+// Writes a whole number of four digits to eight: kept apart, so that a writer of the usual
+// figures' few digits keeps to a small function.
+[[gnu::noinline]] inline char* WriteLongerWholeDigits(char* out, std::uint32_t whole) {
+  return std::to_chars(out, out + 8, whole).ptr;
+}
+
 // Writes the whole number (below 10^8), the one to three digits of most figures at once.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 inline char* WriteWholeDigits(char* out, std::uint32_t whole) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   if (whole < 10) {
     *out = static_cast<char>('0' + whole);
     return out + 1;
   }
   if (whole < 100) {
-    std::memcpy(out, kPairs + 2 * whole, 2);
+    std::memcpy(out, kDigitPairs + 2 * whole, 2);
     return out + 2;
   }
   if (whole < 1000) {
     *out = static_cast<char>('0' + whole / 100);
-    std::memcpy(out + 1, kPairs + 2 * (whole % 100), 2);
+    std::memcpy(out + 1, kDigitPairs + 2 * (whole % 100), 2);
     return out + 3;
   }
-  return std::to_chars(out, out + 8, whole).ptr;
+  return WriteLongerWholeDigits(out, whole);
 }
 
 // Writes the decimal in fixed notation, with a "0" before the point of a magnitude below 1 only
