@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -56,23 +57,29 @@ inline constexpr int kShortDecimalMost = 13;
 }
 
 // Writes the whole number (below 10^8), the one to three digits of most figures at once.
-inline constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// The digits of each whole number below 1000, and how many they are, four bytes a number.
+struct UpToThreeDigits {
+  char digits[3];
+  char count;
+};
+inline constexpr auto kUpToThreeDigits = [] {
+  std::array<UpToThreeDigits, 1000> table{};
+  for (std::uint32_t n = 0; n < table.size(); ++n) {
+    UpToThreeDigits& entry = table[n];
+    entry.count = static_cast<char>(n < 10 ? 1 : n < 100 ? 2 : 3);
+    for (std::uint32_t rest = n, at = static_cast<std::uint32_t>(entry.count); at-- > 0;
+         rest /= 10) {
+      entry.digits[at] = static_cast<char>('0' + rest % 10);
+    }
+  }
+  return table;
+}();
 inline char* WriteWholeDigits(char* out, std::uint32_t whole) {
-  if (whole < 10) {
-    *out = static_cast<char>('0' + whole);
-    return out + 1;
-  }
-  if (whole < 100) {
-    std::memcpy(out, kDigitPairs + 2 * whole, 2);
-    return out + 2;
-  }
-  if (whole < 1000) {
-    *out = static_cast<char>('0' + whole / 100);
-    std::memcpy(out + 1, kDigitPairs + 2 * (whole % 100), 2);
-    return out + 3;
+  if (whole < kUpToThreeDigits.size()) {
+    // All four bytes at once, of which the one past the digits is written over or left past the
+    // end.
+    std::memcpy(out, &kUpToThreeDigits[whole], sizeof(UpToThreeDigits));
+    return out + kUpToThreeDigits[whole].count;
   }
   return WriteLongerWholeDigits(out, whole);
 }
