@@ -1,6 +1,7 @@
 #include "numbers/exact_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -29,16 +30,20 @@ bool ReadsBackAs(std::string_view text, float value) {
          std::bit_cast<std::uint32_t>(answer.value) == std::bit_cast<std::uint32_t>(value);
 }
 
-// True when the exact decimal of the value is its shortest text. Its last place is a 5 (when it
-// has places at all), so every text with fewer places lies 5 * 10^-places or more away from it,
-// and such a text reads as another float when that is more than half the spacing of floats,
-// which from 2^e up is 2^(e-24). A whole number below 2^24 always passes.
-bool ShortestAsItStands(const ShortDecimal& decimal) {
-  static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
-  // With places, the magnitude is 1/16 or more, and the spacing a power of two from 2^-28 up.
-  return decimal.places == 0 || kPowersOfTen[static_cast<std::size_t>(decimal.places)] <
-                                    5 * (std::uint64_t{1} << (24 - decimal.binaryExponent));
-}
+// The whole parts below which a whole number of sixteenths has its exact decimal as its
+// shortest text, by its sixteenths left over. With places, the exact decimal's last place is a 5,
+// so every text with fewer places lies 5 * 10^-places or more away from it, and such a text reads
+// as another float when that is more than half the spacing of floats, which from 2^e up is
+// 2^(e-24): the exact decimal stands while 10^places < 5 * 2^(24-e). A whole number below 2^24
+// always does.
+constexpr std::array<std::uint32_t, 16> kShortestBelow = [] {
+  constexpr std::uint32_t kByPlaces[] = {1U << 24, 1U << 23, 1U << 20, 1U << 17, 1U << 14};
+  std::array<std::uint32_t, 16> limits{};
+  for (std::size_t i = 0; i < limits.size(); ++i) {
+    limits[i] = kByPlaces[static_cast<std::size_t>(kSixteenthPlaces[i].count)];
+  }
+  return limits;
+}();
 
 [[gnu::noinline]] char* WriteInFull(char* out, float value) {
   char* const limit = out + kExactTextMost;
@@ -70,12 +75,20 @@ char* WriteExactText(char* out, float value) {
   // record's numbers (0, posts, counts, halves, ratings): that text reads back exactly, since the
   // answer parse divides its digits by a power of ten, both exact, and the quotient is the float
   // itself. A negative zero is not one of them.
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
-  if (!decimal || !ShortestAsItStands(*decimal) || (value == 0 && std::signbit(value))) {
+  constexpr std::uint32_t kNegativeZeroBits = 0x80000000;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  ShortDecimal decimal;
+  if (!ShortDecimalOf(std::fabs(value), decimal) || bits == kNegativeZeroBits) {
     return WriteInFull(out, value);
   }
-  if (std::signbit(value)) *out++ = '-';
-  return WriteShortDecimal(out, *decimal, true);
+  // The minus written either way, and the digits after it only for a negative value: no branch
+  // on the sign.
+  char* const digits = out + (bits >> 31);
+  *out = '-';
+  // A whole number first, with no places to weigh.
+  if (decimal.sixteenths == 0) return WriteWholeDigits(digits, decimal.whole);
+  if (decimal.whole >= kShortestBelow[decimal.sixteenths]) return WriteInFull(out, value);
+  return WriteShortDecimal(digits, decimal, true);
 }
 
 std::string ExactText(float value) {

@@ -176,12 +176,17 @@ void AppendInFull(std::string& text, float value) {
   text.push_back(' ');
 }
 
-// A whole number of sixteenths whose exact decimal has at most seven digits is written as it
-// stands: nothing to round, no zero to drop, and fixed notation with no zero before the point.
-bool HasSevenDigitsAtMost(const ShortDecimal& decimal) {
-  static constexpr std::uint32_t kWholeLimit[] = {10000000, 1000000, 100000, 10000, 1000};
-  return decimal.whole < kWholeLimit[static_cast<std::size_t>(decimal.places)];
-}
+// The whole parts below which a whole number of sixteenths has at most seven digits, by its
+// sixteenths left over: then it is written as it stands, with nothing to round, no zero to drop,
+// and fixed notation with no zero before the point.
+constexpr std::array<std::uint32_t, 16> kSevenDigitsBelow = [] {
+  constexpr std::uint32_t kByPlaces[] = {10000000, 1000000, 100000, 10000, 1000};
+  std::array<std::uint32_t, 16> limits{};
+  for (std::size_t i = 0; i < limits.size(); ++i) {
+    limits[i] = kByPlaces[static_cast<std::size_t>(kSixteenthPlaces[i].count)];
+  }
+  return limits;
+}();
 
 static_assert(kShortDecimalMost + 2 <= static_cast<int>(kFormattedNumberMost));
 
@@ -198,10 +203,14 @@ static_assert(kShortDecimalMost + 2 <= static_cast<int>(kFormattedNumberMost));
 char* WriteFormattedNumber(char* out, float value) {
   // Whole numbers and sixteenths of seven digits at most, the most of a ratings table's figures
   // (605, 612.5, -3, 0), as the short decimal writes them; every other value by its exact decimal.
-  const std::optional<ShortDecimal> decimal = ShortDecimalOf(std::fabs(value));
-  if (!decimal || !HasSevenDigitsAtMost(*decimal)) return WriteInFull(out, value);
-  *out++ = std::signbit(value) && value != 0 ? '-' : ' ';
-  out = WriteShortDecimal(out, *decimal, false);
+  ShortDecimal decimal;
+  if (!ShortDecimalOf(std::fabs(value), decimal) ||
+      decimal.whole >= kSevenDigitsBelow[decimal.sixteenths]) {
+    return WriteInFull(out, value);
+  }
+  // A negative zero goes out as 0 does.
+  *out++ = std::bit_cast<std::uint32_t>(value) > 0x80000000 ? '-' : ' ';
+  out = WriteShortDecimal(out, decimal, false);
   *out++ = ' ';
   return out;
 }

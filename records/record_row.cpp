@@ -126,19 +126,39 @@ bool PlainCell(std::string_view cell, char separator) {
   return separator == ',' && PlainCell(cell);
 }
 
+// Writes a text cell that is not a plain one, quoted when CSV needs it. Kept apart, so that the
+// plain cells' path compiles into a small function of its own.
+[[gnu::noinline]] char* WriteTextInFull(char* out, std::string_view cell, char separator) {
+  if (!NeedsQuotes(cell, separator)) return std::copy(cell.begin(), cell.end(), out);
+  return out + csv_write(out, MostQuoted(cell.size()), cell.data(), cell.size());
+}
+
 // Writes a text cell, quoted when CSV needs it.
 char* WriteText(char* out, std::string_view cell, char separator) {
-  if (PlainCell(cell, separator) || !NeedsQuotes(cell, separator)) {
-    return std::copy(cell.begin(), cell.end(), out);
-  }
-  return out + csv_write(out, MostQuoted(cell.size()), cell.data(), cell.size());
+  if (PlainCell(cell, separator)) return std::copy(cell.begin(), cell.end(), out);
+  return WriteTextInFull(out, cell, separator);
+}
+
+// Writes codes that are not a plain cell as the text cell of their UTF-8.
+[[gnu::noinline]] char* WriteCodesInFull(char* out, std::string_view codes, char separator) {
+  if (IsPrintableAscii(codes)) return WriteTextInFull(out, codes, separator);
+  return WriteTextInFull(out, CodesToUtf8(codes), separator);
 }
 
 // Writes codes as the text cell of their UTF-8: printable ASCII as it stands.
 char* WriteCodes(char* out, std::string_view codes, char separator) {
   if (PlainCell(codes, separator)) return std::copy(codes.begin(), codes.end(), out);
-  if (IsPrintableAscii(codes)) return WriteText(out, codes, separator);
-  return WriteText(out, CodesToUtf8(codes), separator);
+  return WriteCodesInFull(out, codes, separator);
+}
+
+// Writes a final time: one the rules read is its four digits, and goes out as it stands.
+char* WriteFinalTime(char* out, const TypedFinalTime& time, char separator) {
+  constexpr std::size_t kDigits = 4;
+  if (time.fifths() && time.text().size() == kDigits) {
+    std::memcpy(out, time.text().data(), kDigits);
+    return out + kDigits;
+  }
+  return WriteCodes(out, time, separator);
 }
 
 // A number written from `out` to `end`, given the record's decimal mark.
@@ -177,8 +197,8 @@ char* WriteOptional(char* out, const std::optional<float>& value, char mark) {
     case Column::TierLastRace:
       return WriteOptional(out, AsksTier(horse.postLastRace) ? horse.tierLastRace : std::nullopt,
                            mark);
-    case Column::FinalTime:  // four digits
-      return WriteCodes(out, horse.finalTime, form.separator);
+    case Column::FinalTime:
+      return WriteFinalTime(out, horse.finalTime, form.separator);
     case Column::Class:
       *out = ClassLetter(horse.classMove);
       return out + 1;
@@ -224,7 +244,9 @@ bool EveryColumnInOrder(const RecordColumns& columns) {
     return every;
   }();
   const std::span<const Column> order = columns.Order();
-  return std::equal(order.begin(), order.end(), kEveryColumn.begin(), kEveryColumn.end());
+  // Compared as bytes: a loop over the columns costs as much as a row's few cells.
+  return order.size() == kEveryColumn.size() &&
+         std::memcmp(order.data(), kEveryColumn.data(), sizeof kEveryColumn) == 0;
 }
 
 // Every cell of the row in the record's own order, each column known as the code is made: no

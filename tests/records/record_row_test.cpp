@@ -142,7 +142,8 @@ TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
     row.race = static_cast<std::int64_t>(random()) >> (random() % 64);
     row.entered = text(4);
     row.horse.name = text(6);
-    row.horse.finalTime = text(5);
+    // A time the rules read as often as not, the cell of every row the program rates.
+    row.horse.finalTime = random() % 2 == 0 ? TypedFinalTime("2024") : TypedFinalTime(text(5));
     row.horse.classMove = static_cast<ClassMove>(random() % 3);
     row.horse.postThisRace = random() % 2 == 0 ? 9 : number();
     row.horse.tierThisRace = number();

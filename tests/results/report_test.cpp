@@ -152,10 +152,24 @@ TEST(ResultsReport, AsTextIsThePrintedLinesInUtf8) {
       {{std::string(30, 'L'), 605, 609}, {std::string(80, 'W'), -3, -12.5f}},
       {{"Caf\x82 \x1b]0;x\x07", 612.5f, 610.5f}, {"\x7f", 1e9f, 0}},
       longest,
+      // Raw speeds of eight characters and of nine, which pass the rating's column, after names
+      // that end just before the raw speed's column and in it.
+      {{std::string(28, 'M'), 1, 123456},
+       {std::string(29, 'M'), 1, 1234567},
+       {std::string(29, 'M'), -1, -12345.5f},
+       {"", 0.5f, 1e-9f}},
+      // Fractions, whose writer touches bytes past their texts' ends.
+      {{"4-HALF STEP", 612.0625f, 610.5f}, {"5-QUARTER", 0.25f, 610.25f}},
   };
+  // Race numbers whose line the label leaves room for, and one that reaches the last column.
+  const std::string roomy(66, '7'), reaching(67, '7');
   for (const std::vector<Horse>& horses : fields) {
     const RaceField field = FieldOf(horses);
-    for (const std::string_view number : {" 3 ", "-12345678901234567890 "}) {
+    for (const std::string_view number :
+         {std::string_view(" 3 "), std::string_view("-12345678901234567890 "),
+          std::string_view(roomy), std::string_view(reaching),
+          std::string_view("\xDB"
+                           "4")}) {
       std::string printed;
       LinePrinter printer([&printed](const std::string&, PrinterWait&) {
         return std::make_unique<TextSink>(printed);
