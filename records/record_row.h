@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "handicap/typed_horse.h"
 #include "records/odds_cell.h"
 #include "records/record_columns.h"
+#include "text/byte_classes.h"
 
 namespace sq {
 
@@ -57,6 +59,26 @@ char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& colu
 std::string RaceText(std::int64_t race);
 inline std::optional<std::int64_t> ReadRaceNumber(std::string_view cell) {
   constexpr std::size_t kLongestRace = 18;
+  // Up to eight digits alone, as a record's race numbers are, read as one word: every byte made
+  // its digit and checked at once, and the digits added up pairwise in three multiplications.
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::size_t kWordDigits = 8;
+    constexpr std::uint64_t kEach = 0x0101010101010101;
+    if (const std::size_t size = cell.size(); size - 1 < kWordDigits) {
+      // The first byte lowest; the bytes past the text's are zeros, and made no digit.
+      const std::size_t unused = 8 * (kWordDigits - size);
+      const std::uint64_t digits = ShortTextOf(cell).low ^ ((kEach * '0') >> unused);
+      // A digit is at most 9: nothing in its byte's high half, and none carried into it by 6.
+      if (((digits | (digits + kEach * 6)) & (kEach * 0xF0)) == 0) {
+        // The digits moved up to the end of the word, after zeros that count for nothing.
+        std::uint64_t whole = digits << unused;
+        whole = (whole * (10 << 8) + whole) >> 8 & 0x00FF00FF00FF00FF;
+        whole = (whole * (100 << 16) + whole) >> 16 & 0x0000FFFF0000FFFF;
+        whole = (whole * (10000ull << 32) + whole) >> 32;
+        return static_cast<std::int64_t>(whole);
+      }
+    }
+  }
   const std::size_t digits = cell.size() - (!cell.empty() && cell.front() == '-' ? 1 : 0);
   if (digits == 0 || digits > kLongestRace) return std::nullopt;
   // Digits alone, as a record's race numbers are, added up at once: eighteen of them stay below

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <regex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -234,6 +236,48 @@ TEST(RecordRow, RaceNumbersReadAsWholeNumbersOfEighteenDigitsAtMost) {
       {"--1", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadRaceNumber(c.cell), c.race) << c.cell;
+}
+
+// Every cell of up to six bytes from digits and the bytes next to them (and a sign, a blank, a
+// byte beyond ASCII), and each of those bytes at every place of a cell of ones up to nine long,
+// read as from_chars reads a whole number that fills the cell.
+TEST(RecordRow, RaceNumbersReadAsFromCharsReadsThem) {
+  const auto reference = [](std::string_view cell) -> std::optional<std::int64_t> {
+    std::int64_t race = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), race);
+    const std::size_t digits = cell.size() - (cell.starts_with('-') ? 1 : 0);
+    if (error != std::errc() || end != cell.data() + cell.size() || digits > 18) {
+      return std::nullopt;
+    }
+    return race;
+  };
+  constexpr std::string_view kBytes = "09/:5- \x80";
+  std::string cell;
+  for (std::size_t size = 1; size <= 6; ++size) {
+    cell.assign(size, kBytes[0]);
+    for (;;) {
+      ASSERT_EQ(ReadRaceNumber(cell), reference(cell)) << cell;
+      std::size_t place = 0;
+      for (; place < size; ++place) {
+        const std::size_t next = kBytes.find(cell[place]) + 1;
+        if (next < kBytes.size()) {
+          cell[place] = kBytes[next];
+          break;
+        }
+        cell[place] = kBytes[0];
+      }
+      if (place == size) break;
+    }
+  }
+  for (std::size_t size = 1; size <= 9; ++size) {
+    for (std::size_t place = 0; place < size; ++place) {
+      for (const char byte : std::string_view("0123456789/:- \x80")) {
+        cell.assign(size, '1');
+        cell[place] = byte;
+        ASSERT_EQ(ReadRaceNumber(cell), reference(cell)) << cell;
+      }
+    }
+  }
 }
 
 TEST(RecordRow, TypedTextQuotesOnlyWhatTheFormWouldChange) {
