@@ -73,17 +73,32 @@ double StandardError(double curvature) {
 
 // A race as one side of the grid takes it. From k = 0 up, the gaps from the best rating; from
 // k = 0 down, from the worst. Along each side a horse's weight exp(-k * gap) at a point is the
-// one before times exp(-step * gap), so that a race costs one exp a horse a side.
+// one before times exp(-step * gap), so that a race costs at most one exp a horse a side: none
+// for a gap of a whole number of halves whose step the side has taken before.
 struct SideRace {
+  template <std::size_t Kept>
   SideRace(std::span<const float> ratings, std::span<const double> winShares, float base,
-           int direction)
+           int direction, std::array<double, Kept>& kept)
       : horses(ratings.size()) {
     for (std::size_t i = 0; i < horses; ++i) {
       gap[i] = static_cast<double>(ratings[i]) - base;
       gapSquared[i] = gap[i] * gap[i];
-      step[i] = std::exp(-direction * WalkForwardFit::kStep * gap[i]);
+      step[i] = Step(gap[i], direction, kept);
       winners += winShares[i] * gap[i];
     }
+  }
+
+  // exp(-direction * kStep * gap), the same double whether kept or taken anew.
+  template <std::size_t Kept>
+  static double Step(double gap, int direction, std::array<double, Kept>& kept) {
+    const double halves = direction * 2 * gap;
+    if (!(halves >= 0 && halves < static_cast<double>(Kept)) ||
+        halves != static_cast<double>(static_cast<int>(halves))) {
+      return std::exp(-direction * WalkForwardFit::kStep * gap);
+    }
+    double& step = kept[static_cast<std::size_t>(halves)];
+    if (step == 0) step = std::exp(-direction * WalkForwardFit::kStep * gap);
+    return step;
   }
 
   std::size_t horses;
@@ -249,7 +264,7 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
   const auto [least, most] = std::minmax_element(ratings.begin(), ratings.end());
   for (const int direction : {1, -1}) {
     Side& side = sides_[direction > 0 ? 0 : 1];
-    const SideRace race(ratings, winShares, direction > 0 ? *least : *most, direction);
+    const SideRace race(ratings, winShares, direction > 0 ? *least : *most, direction, side.steps);
     const std::size_t points = direction > 0 ? kPoints - kBelowZero : kBelowZero + 1;
     if (lanes_ == 8) {
       AddSideEightLanes(race, points, side.slope.data(), side.curvature.data());

@@ -75,11 +75,16 @@ class WalkForwardFit {
   // The points of a side, from k = 0 outward: room for the upward side's, the longer, and for
   // the points past its end that the last set of eight takes.
   static constexpr std::size_t kSidePoints = (kPoints - kBelowZero + 7) / 8 * 8;
+  // The gaps, in halves of a fifth, whose steps a side keeps once taken.
+  static constexpr std::size_t kKeptSteps = 256;
 
   // The races' sums at the points of one side of k = 0, from k = 0 outward.
   struct Side {
     std::vector<double> slope;      // of the races' log-likelihood
     std::vector<double> curvature;  // the same, of the slope
+    // A horse's step from one point to the next by its gap in halves of a fifth (0 until
+    // taken): the ratings come in halves, so that a card's gaps take few values.
+    std::array<double, kKeptSteps> steps{};
   };
 
   double K(std::size_t point) const;
