@@ -233,6 +233,7 @@ WalkForwardFit::WalkForwardFit(Lanes lanes) : lanes_(LanesFor(lanes)) {
     side.slope.assign(kSidePoints, 0);
     side.curvature.assign(kSidePoints, 0);
   }
+  now_ = Fit();
 }
 
 double WalkForwardFit::K(std::size_t point) const {
@@ -260,7 +261,10 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
   }
   ++races_;
   // A field of one tells nothing of k.
-  if (ratings.size() < 2) return;
+  if (ratings.size() < 2) {
+    now_.races = races_;
+    return;
+  }
   const auto [least, most] = std::minmax_element(ratings.begin(), ratings.end());
   for (const int direction : {1, -1}) {
     Side& side = sides_[direction > 0 ? 0 : 1];
@@ -274,23 +278,40 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
       AddSide<2>(race, points, side.slope.data(), side.curvature.data());
     }
   }
+  now_ = Fit();
 }
 
-LineFit WalkForwardFit::Now() const {
+LineFit WalkForwardFit::Fit() {
   // The slope falls all the way (the log-likelihood is concave, the prior strictly): the
-  // greatest lies between the last point of a slope not below 0 and the next.
-  if (Slope(0) < 0) return {kLeastK, StandardError(Curvature(0)), races_};
-  if (Slope(kPoints - 1) >= 0) {
-    return {kMostK, StandardError(Curvature(kPoints - 1)), races_};
+  // greatest lies between the last point of a slope not below 0 and the next, found by walking
+  // from where the last fit had it.
+  std::size_t low = low_;
+  double y0 = Slope(low);
+  double y1 = 0;
+  if (y0 >= 0) {
+    for (;;) {
+      if (low + 1 == kPoints) {
+        low_ = low;
+        return {kMostK, StandardError(Curvature(low)), races_};
+      }
+      y1 = Slope(low + 1);
+      if (y1 < 0) break;
+      ++low;
+      y0 = y1;
+    }
+  } else {
+    for (;;) {
+      if (low == 0) {
+        low_ = low;
+        return {kLeastK, StandardError(Curvature(low)), races_};
+      }
+      y1 = y0;
+      y0 = Slope(--low);
+      if (y0 >= 0) break;
+    }
   }
-  std::size_t low = 0;
-  std::size_t high = kPoints - 1;
-  while (high - low > 1) {
-    const std::size_t middle = (low + high) / 2;
-    (Slope(middle) >= 0 ? low : high) = middle;
-  }
-  const double y0 = Slope(low);
-  const double y1 = Slope(high);
+  low_ = low;
+  const std::size_t high = low + 1;
   const double m0 = Curvature(low);
   const double m1 = Curvature(high);
   // The zero of the cubic: Newton's steps from where the straight line between the two ends has

@@ -66,8 +66,8 @@ class WalkForwardFit {
   // Adds a race with a result: the ratings of its horses that ran and each one's share of the
   // win, as FitRace holds them (at most 10 horses).
   void AddRace(std::span<const float> ratings, std::span<const double> winShares);
-  // The fit on the races added so far.
-  LineFit Now() const;
+  // The fit on the races added so far, made as each race is added.
+  LineFit Now() const { return now_; }
 
  private:
   static constexpr std::size_t kBelowZero = 100;  // grid points below k = 0
@@ -92,10 +92,16 @@ class WalkForwardFit {
   double Slope(std::size_t point) const;
   double Curvature(std::size_t point) const;
   double At(std::size_t point, std::vector<double> Side::*sums) const;
+  // The fit on the sums as they stand.
+  LineFit Fit();
 
   std::array<Side, 2> sides_;  // k = 0 and above, below k = 0
   std::int64_t races_ = 0;
   std::size_t lanes_;
+  // The point where the last fit found the slope's fall through 0, or the end it stopped at: a
+  // race moves the fit a point or two at most, so that the next search starts there.
+  std::size_t low_ = kBelowZero;
+  LineFit now_;
 };
 
 // The same fit made on every race at once, by Newton's method on the exact log-likelihood: what
