@@ -55,7 +55,7 @@ struct CubicPoint {
   double value;
   double slope;
 };
-CubicPoint Hermite(double y0, double m0, double y1, double m1, double width, double t) {
+inline CubicPoint Hermite(double y0, double m0, double y1, double m1, double width, double t) {
   const double t2 = t * t;
   const double t3 = t2 * t;
   const double value = (2 * t3 - 3 * t2 + 1) * y0 + (t3 - 2 * t2 + t) * width * m0 +
@@ -92,11 +92,11 @@ struct SideRace {
   template <std::size_t Kept>
   static double Step(double gap, int direction, std::array<double, Kept>& kept) {
     const double halves = direction * 2 * gap;
-    if (!(halves >= 0 && halves < static_cast<double>(Kept)) ||
-        halves != static_cast<double>(static_cast<int>(halves))) {
+    const int whole = std::abs(halves) < static_cast<double>(Kept) ? static_cast<int>(halves) : -1;
+    if (whole < 0 || static_cast<double>(whole) != halves) {
       return std::exp(-direction * WalkForwardFit::kStep * gap);
     }
-    double& step = kept[static_cast<std::size_t>(halves)];
+    double& step = kept[static_cast<std::size_t>(whole)];
     if (step == 0) step = std::exp(-direction * WalkForwardFit::kStep * gap);
     return step;
   }
@@ -236,21 +236,21 @@ WalkForwardFit::WalkForwardFit(Lanes lanes) : lanes_(LanesFor(lanes)) {
   now_ = Fit();
 }
 
-double WalkForwardFit::K(std::size_t point) const {
+inline double WalkForwardFit::K(std::size_t point) const {
   return (static_cast<double>(point) - static_cast<double>(kBelowZero)) * kStep;
 }
 
 // A point of the grid on its side: the upward side holds k = 0 and above, the other side the
 // points below k = 0, each side from k = 0 outward.
-double WalkForwardFit::Slope(std::size_t point) const {
+inline double WalkForwardFit::Slope(std::size_t point) const {
   return At(point, &Side::slope) + PriorSlope(K(point));
 }
 
-double WalkForwardFit::Curvature(std::size_t point) const {
+inline double WalkForwardFit::Curvature(std::size_t point) const {
   return At(point, &Side::curvature) + kPriorCurvature;
 }
 
-double WalkForwardFit::At(std::size_t point, std::vector<double> Side::*sums) const {
+inline double WalkForwardFit::At(std::size_t point, std::vector<double> Side::*sums) const {
   const bool up = point >= kBelowZero;
   return (sides_[up ? 0 : 1].*sums)[up ? point - kBelowZero : kBelowZero - point];
 }
