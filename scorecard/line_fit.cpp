@@ -101,10 +101,11 @@ struct SideRace {
     return step;
   }
 
+  // Of the horses that ran alone: the sums take no more.
   std::size_t horses;
-  std::array<double, kMostHorses> gap{};
-  std::array<double, kMostHorses> gapSquared{};
-  std::array<double, kMostHorses> step{};  // from one point to the next
+  std::array<double, kMostHorses> gap;
+  std::array<double, kMostHorses> gapSquared;
+  std::array<double, kMostHorses> step;  // from one point to the next
   double winners = 0;
 };
 
