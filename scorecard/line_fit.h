@@ -99,7 +99,7 @@ class WalkForwardFit {
   std::int64_t races_ = 0;
   std::size_t lanes_;
   // The point where the last fit found the slope's fall through 0, or the end it stopped at: a
-  // race moves the fit a point or two at most, so that the next search starts there.
+  // race seldom moves the fit more than a point or two, so that the next search starts there.
   std::size_t low_ = kBelowZero;
   LineFit now_;
 };
