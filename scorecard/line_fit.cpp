@@ -55,7 +55,7 @@ struct CubicPoint {
   double value;
   double slope;
 };
-CubicPoint Hermite(double y0, double m0, double y1, double m1, double width, double t) {
+inline CubicPoint Hermite(double y0, double m0, double y1, double m1, double width, double t) {
   const double t2 = t * t;
   const double t3 = t2 * t;
   const double value = (2 * t3 - 3 * t2 + 1) * y0 + (t3 - 2 * t2 + t) * width * m0 +
@@ -73,23 +73,39 @@ double StandardError(double curvature) {
 
 // A race as one side of the grid takes it. From k = 0 up, the gaps from the best rating; from
 // k = 0 down, from the worst. Along each side a horse's weight exp(-k * gap) at a point is the
-// one before times exp(-step * gap), so that a race costs one exp a horse a side.
+// one before times exp(-step * gap), so that a race costs at most one exp a horse a side: none
+// for a gap of a whole number of halves whose step the side has taken before.
 struct SideRace {
+  template <std::size_t Kept>
   SideRace(std::span<const float> ratings, std::span<const double> winShares, float base,
-           int direction)
+           int direction, std::array<double, Kept>& kept)
       : horses(ratings.size()) {
     for (std::size_t i = 0; i < horses; ++i) {
       gap[i] = static_cast<double>(ratings[i]) - base;
       gapSquared[i] = gap[i] * gap[i];
-      step[i] = std::exp(-direction * WalkForwardFit::kStep * gap[i]);
+      step[i] = Step(gap[i], direction, kept);
       winners += winShares[i] * gap[i];
     }
   }
 
+  // exp(-direction * kStep * gap), the same double whether kept or taken anew.
+  template <std::size_t Kept>
+  static double Step(double gap, int direction, std::array<double, Kept>& kept) {
+    const double halves = direction * 2 * gap;
+    const int whole = std::abs(halves) < static_cast<double>(Kept) ? static_cast<int>(halves) : -1;
+    if (whole < 0 || static_cast<double>(whole) != halves) {
+      return std::exp(-direction * WalkForwardFit::kStep * gap);
+    }
+    double& step = kept[static_cast<std::size_t>(whole)];
+    if (step == 0) step = std::exp(-direction * WalkForwardFit::kStep * gap);
+    return step;
+  }
+
+  // Of the horses that ran alone: the sums take no more.
   std::size_t horses;
-  std::array<double, kMostHorses> gap{};
-  std::array<double, kMostHorses> gapSquared{};
-  std::array<double, kMostHorses> step{};  // from one point to the next
+  std::array<double, kMostHorses> gap;
+  std::array<double, kMostHorses> gapSquared;
+  std::array<double, kMostHorses> step;  // from one point to the next
   double winners = 0;
 };
 
@@ -218,23 +234,24 @@ WalkForwardFit::WalkForwardFit(Lanes lanes) : lanes_(LanesFor(lanes)) {
     side.slope.assign(kSidePoints, 0);
     side.curvature.assign(kSidePoints, 0);
   }
+  now_ = Fit();
 }
 
-double WalkForwardFit::K(std::size_t point) const {
+inline double WalkForwardFit::K(std::size_t point) const {
   return (static_cast<double>(point) - static_cast<double>(kBelowZero)) * kStep;
 }
 
 // A point of the grid on its side: the upward side holds k = 0 and above, the other side the
 // points below k = 0, each side from k = 0 outward.
-double WalkForwardFit::Slope(std::size_t point) const {
+inline double WalkForwardFit::Slope(std::size_t point) const {
   return At(point, &Side::slope) + PriorSlope(K(point));
 }
 
-double WalkForwardFit::Curvature(std::size_t point) const {
+inline double WalkForwardFit::Curvature(std::size_t point) const {
   return At(point, &Side::curvature) + kPriorCurvature;
 }
 
-double WalkForwardFit::At(std::size_t point, std::vector<double> Side::*sums) const {
+inline double WalkForwardFit::At(std::size_t point, std::vector<double> Side::*sums) const {
   const bool up = point >= kBelowZero;
   return (sides_[up ? 0 : 1].*sums)[up ? point - kBelowZero : kBelowZero - point];
 }
@@ -245,11 +262,14 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
   }
   ++races_;
   // A field of one tells nothing of k.
-  if (ratings.size() < 2) return;
+  if (ratings.size() < 2) {
+    now_.races = races_;
+    return;
+  }
   const auto [least, most] = std::minmax_element(ratings.begin(), ratings.end());
   for (const int direction : {1, -1}) {
     Side& side = sides_[direction > 0 ? 0 : 1];
-    const SideRace race(ratings, winShares, direction > 0 ? *least : *most, direction);
+    const SideRace race(ratings, winShares, direction > 0 ? *least : *most, direction, side.steps);
     const std::size_t points = direction > 0 ? kPoints - kBelowZero : kBelowZero + 1;
     if (lanes_ == 8) {
       AddSideEightLanes(race, points, side.slope.data(), side.curvature.data());
@@ -259,23 +279,40 @@ void WalkForwardFit::AddRace(std::span<const float> ratings, std::span<const dou
       AddSide<2>(race, points, side.slope.data(), side.curvature.data());
     }
   }
+  now_ = Fit();
 }
 
-LineFit WalkForwardFit::Now() const {
+LineFit WalkForwardFit::Fit() {
   // The slope falls all the way (the log-likelihood is concave, the prior strictly): the
-  // greatest lies between the last point of a slope not below 0 and the next.
-  if (Slope(0) < 0) return {kLeastK, StandardError(Curvature(0)), races_};
-  if (Slope(kPoints - 1) >= 0) {
-    return {kMostK, StandardError(Curvature(kPoints - 1)), races_};
+  // greatest lies between the last point of a slope not below 0 and the next, found by walking
+  // from where the last fit had it.
+  std::size_t low = low_;
+  double y0 = Slope(low);
+  double y1 = 0;
+  if (y0 >= 0) {
+    for (;;) {
+      if (low + 1 == kPoints) {
+        low_ = low;
+        return {kMostK, StandardError(Curvature(low)), races_};
+      }
+      y1 = Slope(low + 1);
+      if (y1 < 0) break;
+      ++low;
+      y0 = y1;
+    }
+  } else {
+    for (;;) {
+      if (low == 0) {
+        low_ = low;
+        return {kLeastK, StandardError(Curvature(low)), races_};
+      }
+      y1 = y0;
+      y0 = Slope(--low);
+      if (y0 >= 0) break;
+    }
   }
-  std::size_t low = 0;
-  std::size_t high = kPoints - 1;
-  while (high - low > 1) {
-    const std::size_t middle = (low + high) / 2;
-    (Slope(middle) >= 0 ? low : high) = middle;
-  }
-  const double y0 = Slope(low);
-  const double y1 = Slope(high);
+  low_ = low;
+  const std::size_t high = low + 1;
   const double m0 = Curvature(low);
   const double m1 = Curvature(high);
   // The zero of the cubic: Newton's steps from where the straight line between the two ends has

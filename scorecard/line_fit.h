@@ -66,8 +66,8 @@ class WalkForwardFit {
   // Adds a race with a result: the ratings of its horses that ran and each one's share of the
   // win, as FitRace holds them (at most 10 horses).
   void AddRace(std::span<const float> ratings, std::span<const double> winShares);
-  // The fit on the races added so far.
-  LineFit Now() const;
+  // The fit on the races added so far, made as each race is added.
+  LineFit Now() const { return now_; }
 
  private:
   static constexpr std::size_t kBelowZero = 100;  // grid points below k = 0
@@ -75,11 +75,16 @@ class WalkForwardFit {
   // The points of a side, from k = 0 outward: room for the upward side's, the longer, and for
   // the points past its end that the last set of eight takes.
   static constexpr std::size_t kSidePoints = (kPoints - kBelowZero + 7) / 8 * 8;
+  // The gaps, in halves of a fifth, whose steps a side keeps once taken.
+  static constexpr std::size_t kKeptSteps = 256;
 
   // The races' sums at the points of one side of k = 0, from k = 0 outward.
   struct Side {
     std::vector<double> slope;      // of the races' log-likelihood
     std::vector<double> curvature;  // the same, of the slope
+    // A horse's step from one point to the next by its gap in halves of a fifth (0 until
+    // taken): the ratings come in halves, so that a card's gaps take few values.
+    std::array<double, kKeptSteps> steps{};
   };
 
   double K(std::size_t point) const;
@@ -87,10 +92,16 @@ class WalkForwardFit {
   double Slope(std::size_t point) const;
   double Curvature(std::size_t point) const;
   double At(std::size_t point, std::vector<double> Side::*sums) const;
+  // The fit on the sums as they stand.
+  LineFit Fit();
 
   std::array<Side, 2> sides_;  // k = 0 and above, below k = 0
   std::int64_t races_ = 0;
   std::size_t lanes_;
+  // The point where the last fit found the slope's fall through 0, or the end it stopped at: a
+  // race seldom moves the fit more than a point or two, so that the next search starts there.
+  std::size_t low_ = kBelowZero;
+  LineFit now_;
 };
 
 // The same fit made on every race at once, by Newton's method on the exact log-likelihood: what

@@ -12,31 +12,33 @@ bool Won(const ScoredHorse& horse) {
 
 // The post's line, or none when the post is not a whole number from 1 to 10.
 std::optional<std::size_t> PostLine(float post) {
-  for (int line = 1; line <= Scorecard::kPlaces; ++line) {
-    if (post == static_cast<float>(line)) return static_cast<std::size_t>(line);
+  if (!(post >= 1 && post <= Scorecard::kPlaces) ||
+      post != static_cast<float>(static_cast<int>(post))) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return static_cast<std::size_t>(post);
 }
 
-void Bet(BetLine& line, const ScoredHorse& horse) {
-  CountBet(line, Won(horse), horse.payoffCents);
+// A line's bets settled: 2.00 staked on each but the unpaid wins.
+void Settle(BetLine& line) {
+  line.stakeCents = Scorecard::kStakeCents * (line.races - line.unpaidWins);
 }
 
 }  // namespace
 
 void CountBet(BetLine& line, bool won, const std::optional<std::int64_t>& payoffCents) {
   ++line.races;
-  if (!won) {
-    line.stakeCents += Scorecard::kStakeCents;
-    return;
-  }
+  if (won) CountWin(line, payoffCents);
+  Settle(line);
+}
+
+void CountWin(BetLine& line, const std::optional<std::int64_t>& payoffCents) {
   ++line.wins;
-  if (!payoffCents) {
+  if (payoffCents) {
+    line.returnedCents += *payoffCents;
+  } else {
     ++line.unpaidWins;
-    return;
   }
-  line.stakeCents += Scorecard::kStakeCents;
-  line.returnedCents += *payoffCents;
 }
 
 void Scorecard::AddRace(std::span<const ScoredHorse> horses) {
@@ -51,17 +53,39 @@ void Scorecard::AddRace(std::span<const ScoredHorse> horses) {
   }
   ++counts_.racesWithResult;
   counts_.fairShares += kShareUnit / static_cast<std::int64_t>(horses.size());
+  ++fields_[horses.size()];
   for (std::size_t place = 1; place <= horses.size(); ++place) {
     const ScoredHorse& horse = horses[place - 1];
-    if (Won(horse) && !horse.payoffCents) ++counts_.winnersWithoutPayoff;
-    if (!Won(horse) && horse.payoffCents) ++counts_.losersWithPayoff;
-    Bet(byPlace_[place], horse);
-    if (const std::optional<std::size_t> post = PostLine(horse.postThisRace)) {
-      Bet(byPost_[*post], horse);
+    const bool won = Won(horse);
+    const std::optional<std::size_t> post = PostLine(horse.postThisRace);
+    if (post) {
+      ++byPost_[*post].races;
     } else {
       ++counts_.postsLeftOut;
     }
+    if (!won) {
+      if (horse.payoffCents) ++counts_.losersWithPayoff;
+      continue;
+    }
+    if (!horse.payoffCents) ++counts_.winnersWithoutPayoff;
+    CountWin(byPlace_[place], horse.payoffCents);
+    if (post) CountWin(byPost_[*post], horse.payoffCents);
   }
+}
+
+BetLine Scorecard::ByPlace(int place) const {
+  BetLine line = byPlace_.at(static_cast<std::size_t>(place));
+  for (std::size_t field = static_cast<std::size_t>(place); field <= kPlaces; ++field) {
+    line.races += fields_[field];
+  }
+  Settle(line);
+  return line;
+}
+
+BetLine Scorecard::ByPost(int post) const {
+  BetLine line = byPost_.at(static_cast<std::size_t>(post));
+  Settle(line);
+  return line;
 }
 
 }  // namespace sq

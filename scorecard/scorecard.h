@@ -46,6 +46,8 @@ struct BetLine {
 // Counts one 2-unit bet on the line: a loser's stake; a winner's stake and payoff, or, without
 // its payoff, a win left out of the money.
 void CountBet(BetLine& line, bool won, const std::optional<std::int64_t>& payoffCents);
+// Counts a win of the line's (its bet counted apart): its payoff returned, or the win unpaid.
+void CountWin(BetLine& line, const std::optional<std::int64_t>& payoffCents);
 
 // What the card held besides the bets.
 struct CardCounts {
@@ -75,13 +77,16 @@ class Scorecard {
   void AddRace(std::span<const ScoredHorse> horses);
 
   // Place 1 to 10 of the rating order; post 1 to 10.
-  const BetLine& ByPlace(int place) const { return byPlace_.at(static_cast<std::size_t>(place)); }
-  const BetLine& ByPost(int post) const { return byPost_.at(static_cast<std::size_t>(post)); }
+  BetLine ByPlace(int place) const;
+  BetLine ByPost(int post) const;
   const CardCounts& Counts() const { return counts_; }
 
  private:
+  // A race counts only its winners one by one: the bets of a place are the races of a field
+  // that long or longer, the bets of a post its horses, and the stake follows from the bets.
   std::array<BetLine, kPlaces + 1> byPlace_{};  // slot 0 unused, as in the field
   std::array<BetLine, kPlaces + 1> byPost_{};
+  std::array<std::int64_t, kPlaces + 1> fields_{};  // the races with a result by field size
   CardCounts counts_;
 };
 

@@ -14,8 +14,7 @@ namespace {
 enum Cell : std::size_t { kWinPercent = 4, kInterval, kBar = kBetLineColumns };
 
 // The header and the ten rows of one table, by place ("place") or by post ("post").
-TextTable Table(const char* what, const BetLine& (Scorecard::*lineOf)(int) const,
-                const Scorecard& card) {
+TextTable Table(const char* what, BetLine (Scorecard::*lineOf)(int) const, const Scorecard& card) {
   TextTable table(kBetLineColumns);
   table.Add(BetLineHeader(what));
   for (int label = 1; label <= Scorecard::kPlaces; ++label) {
@@ -31,7 +30,7 @@ void WriteCount(std::string& out, const char* what, std::int64_t count, const ch
 
 std::string ImpactLine(const Scorecard& card) {
   const CardCounts& counts = card.Counts();
-  const BetLine& top = card.ByPlace(1);
+  const BetLine top = card.ByPlace(1);
   const std::int64_t shareTenths =
       Scaled(counts.fairShares, Scorecard::kShareUnit * counts.racesWithResult, 1'000);
   const std::int64_t impact = Scaled(top.wins * Scorecard::kShareUnit, counts.fairShares, 100);
