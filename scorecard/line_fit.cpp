@@ -190,22 +190,32 @@ template <std::size_t Lanes>
                         std::make_index_sequence<kMostHorses - 1>());
 }
 
+// Where the machine is an x86, the wider sums are built for the vector units it may have, and
+// taken only when it has them; elsewhere the two points at once every machine's vectors hold.
+#if defined(__x86_64__) || defined(__i386__)
+#define SQ_BUILT_FOR(units) gnu::target(units)
+#else
+#define SQ_BUILT_FOR(units)
+#endif
+
 // The same eight points at once, in the machine's AVX-512 registers.
-[[gnu::target("avx512f")]] void AddSideEightLanes(const SideRace& race, std::size_t points,
-                                                  double* slope, double* curvature) {
+[[SQ_BUILT_FOR("avx512f")]] void AddSideEightLanes(const SideRace& race, std::size_t points,
+                                                   double* slope, double* curvature) {
   AddSide<8>(race, points, slope, curvature);
 }
 
 // Four points at once, in the machine's AVX2 registers.
-[[gnu::target("avx2")]] void AddSideFourLanes(const SideRace& race, std::size_t points,
-                                              double* slope, double* curvature) {
+[[SQ_BUILT_FOR("avx2")]] void AddSideFourLanes(const SideRace& race, std::size_t points,
+                                               double* slope, double* curvature) {
   AddSide<4>(race, points, slope, curvature);
 }
 
 // The most lanes the machine takes, up to the ones asked for.
-std::size_t LanesFor(WalkForwardFit::Lanes lanes) {
+std::size_t LanesFor([[maybe_unused]] WalkForwardFit::Lanes lanes) {
+#if defined(__x86_64__) || defined(__i386__)
   if (lanes == WalkForwardFit::Lanes::Widest && __builtin_cpu_supports("avx512f")) return 8;
   if (lanes != WalkForwardFit::Lanes::Two && __builtin_cpu_supports("avx2")) return 4;
+#endif
   return 2;
 }
 
