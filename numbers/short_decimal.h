@@ -50,13 +50,6 @@ inline constexpr SixteenthPlaces kSixteenthPlaces[16] = {
 // The most characters WriteShortDecimal writes: eight whole digits, the point and four places.
 inline constexpr int kShortDecimalMost = 13;
 
-// Writes a whole number of four digits to eight: kept apart, so that a writer of the usual
-// figures' few digits keeps to a small function.
-[[gnu::noinline]] inline char* WriteLongerWholeDigits(char* out, std::uint32_t whole) {
-  return std::to_chars(out, out + 8, whole).ptr;
-}
-
-// Writes the whole number (below 10^8), the one to three digits of most figures at once.
 // The digits of each whole number below 1000, and how many they are, four bytes a number.
 struct UpToThreeDigits {
   char digits[3];
@@ -74,6 +67,24 @@ inline constexpr auto kUpToThreeDigits = [] {
   }
   return table;
 }();
+
+// Writes a whole number of four digits to eight: kept apart, so that a writer of the usual
+// figures' few digits keeps to a small function. Below a million, as race numbers are, the
+// thousands come from the table and the last three digits after them.
+[[gnu::noinline]] inline char* WriteLongerWholeDigits(char* out, std::uint32_t whole) {
+  constexpr std::uint32_t kThousand = 1000;
+  if (whole >= kThousand * kThousand) return std::to_chars(out, out + 8, whole).ptr;
+  const UpToThreeDigits& thousands = kUpToThreeDigits[whole / kThousand];
+  std::memcpy(out, &thousands, sizeof thousands);
+  out += thousands.count;
+  const std::uint32_t rest = whole % kThousand;
+  out[0] = static_cast<char>('0' + rest / 100);
+  out[1] = static_cast<char>('0' + rest / 10 % 10);
+  out[2] = static_cast<char>('0' + rest % 10);
+  return out + 3;
+}
+
+// Writes the whole number (below 10^8), the one to three digits of most figures at once.
 inline char* WriteWholeDigits(char* out, std::uint32_t whole) {
   if (whole < kUpToThreeDigits.size()) {
     // All four bytes at once, of which the one past the digits is written over or left past the

@@ -12,6 +12,7 @@
 
 #include "numbers/cents_text.h"
 #include "numbers/exact_text.h"
+#include "numbers/short_decimal.h"
 #include "text/byte_classes.h"
 #include "text/cp437.h"
 
@@ -175,6 +176,15 @@ char* WriteOptional(char* out, const std::optional<float>& value, char mark) {
   return value ? WriteNumber(out, *value, mark) : out;
 }
 
+// Writes a whole number: a race number or a place, of a few digits, from the table of digits.
+inline char* WriteWhole(char* out, std::int64_t whole) {
+  constexpr std::int64_t kShortBelow = 100000000;  // what the table's writer takes
+  if (whole >= 0 && whole < kShortBelow) {
+    return WriteWholeDigits(out, static_cast<std::uint32_t>(whole));
+  }
+  return std::to_chars(out, out + kExactTextMost, whole).ptr;
+}
+
 // Writes the cell of the row's column, in the record's form.
 [[gnu::always_inline]] inline char* WriteRowCell(char* out, const RecordRow& row, Column column,
                                                  CellForm form) {
@@ -182,7 +192,7 @@ char* WriteOptional(char* out, const std::optional<float>& value, char mark) {
   const char mark = form.decimalMark;
   switch (column) {
     case Column::Race:
-      return std::to_chars(out, out + kExactTextMost, row.race).ptr;
+      return WriteWhole(out, row.race);
     case Column::Entered:
       return WriteText(out, row.entered, form.separator);
     case Column::Name:
@@ -223,8 +233,7 @@ char* WriteOptional(char* out, const std::optional<float>& value, char mark) {
         *out = 'S';
         return out + 1;
       }
-      return row.finish.place ? std::to_chars(out, out + kExactTextMost, *row.finish.place).ptr
-                              : out;
+      return row.finish.place ? WriteWhole(out, *row.finish.place) : out;
     case Column::WinPayoff:
       return row.finish.payoffCents ? Mark(out, WriteCentsText(out, *row.finish.payoffCents), mark)
                                     : out;
