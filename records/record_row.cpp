@@ -102,8 +102,6 @@ std::string_view OwnCell(const RecordRow& row, std::size_t own) {
 // any other cell of the record's, with its separator, takes at most as much as the longest
 // number; a cell of the user's, as it stands, quoted, with its separator.
 static_assert(kOddsTextMost <= kExactTextMost && kCentsTextMost <= kExactTextMost);
-}  // namespace
-
 std::size_t MostRecordLineBytes(const RecordRow& row, const RecordColumns& columns) {
   std::size_t own = columns.Own().size();
   for (const std::string& cell : row.ownCells) own += MostQuoted(cell.size());
@@ -111,8 +109,6 @@ std::size_t MostRecordLineBytes(const RecordRow& row, const RecordColumns& colum
          MostQuoted(3 * row.horse.name.size()) + MostQuoted(3 * row.horse.finalTime.text().size()) +
          own + 2;
 }
-
-namespace {
 
 // Whether a cell goes out as it stands, found a block of codes at a time: printable ASCII with
 // no separator or quote in it and no blank at either end, so its own UTF-8 and needing no quotes.
@@ -324,16 +320,32 @@ std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns)
 
 std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
   // Room for the longest the line can be, then the line written into it and the rest let go.
-  std::string line(MostRecordLineBytes(row, columns), '\0');
-  line.resize(static_cast<std::size_t>(WriteRecordLine(line.data(), row, columns) - line.data()));
+  const RecordRow* const rows[] = {&row};
+  std::string line(MostRecordLinesBytes(rows, columns), '\0');
+  line.resize(static_cast<std::size_t>(WriteRecordLines(line.data(), rows, columns) - line.data()));
   return line;
 }
 
-char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns) {
+std::size_t MostRecordLinesBytes(std::span<const RecordRow* const> rows,
+                                 const RecordColumns& columns) {
+  std::size_t most = 0;
+  for (const RecordRow* row : rows) most += MostRecordLineBytes(*row, columns);
+  return most;
+}
+
+char* WriteRecordLines(char* out, std::span<const RecordRow* const> rows,
+                       const RecordColumns& columns) {
   const CellForm form = FormOf(columns);
+  // The columns weighed once for all the rows.
   if (EveryColumnInOrder(columns) && form.separator == ',' && form.decimalMark == '.') {
-    out = WriteEveryColumn(out, row, std::make_index_sequence<kColumnCount>());
-  } else {
+    for (const RecordRow* row : rows) {
+      out = WriteEveryColumn(out, *row, std::make_index_sequence<kColumnCount>());
+      *out++ = '\r';
+      *out++ = '\n';
+    }
+    return out;
+  }
+  for (const RecordRow* row : rows) {
     bool first = true;
     const auto separate = [&] {
       if (!first) *out++ = form.separator;
@@ -343,15 +355,15 @@ char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& colu
         columns,
         [&](Column column) {
           separate();
-          out = WriteRowCell(out, row, column, form);
+          out = WriteRowCell(out, *row, column, form);
         },
         [&](std::size_t own) {
           separate();
-          out = WriteText(out, OwnCell(row, own), form.separator);
+          out = WriteText(out, OwnCell(*row, own), form.separator);
         });
+    *out++ = '\r';
+    *out++ = '\n';
   }
-  *out++ = '\r';
-  *out++ = '\n';
   return out;
 }
 
