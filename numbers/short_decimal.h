@@ -68,19 +68,27 @@ inline constexpr auto kUpToThreeDigits = [] {
   return table;
 }();
 
+// The three digits of each whole number below 1000, zeros before them, four bytes a number:
+// the last three digits of a longer one.
+inline constexpr auto kThreeDigits = [] {
+  std::array<std::array<char, 4>, 1000> table{};
+  for (std::uint32_t n = 0; n < table.size(); ++n) {
+    table[n] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                static_cast<char>('0' + n % 10), '\0'};
+  }
+  return table;
+}();
+
 // Writes a whole number of four digits to eight: kept apart, so that a writer of the usual
 // figures' few digits keeps to a small function. Below a million, as race numbers are, the
-// thousands come from the table and the last three digits after them.
+// thousands and the last three digits come from the tables.
 [[gnu::noinline]] inline char* WriteLongerWholeDigits(char* out, std::uint32_t whole) {
   constexpr std::uint32_t kThousand = 1000;
   if (whole >= kThousand * kThousand) return std::to_chars(out, out + 8, whole).ptr;
   const UpToThreeDigits& thousands = kUpToThreeDigits[whole / kThousand];
   std::memcpy(out, &thousands, sizeof thousands);
   out += thousands.count;
-  const std::uint32_t rest = whole % kThousand;
-  out[0] = static_cast<char>('0' + rest / 100);
-  out[1] = static_cast<char>('0' + rest / 10 % 10);
-  out[2] = static_cast<char>('0' + rest % 10);
+  std::memcpy(out, kThreeDigits[whole % kThousand].data(), 4);
   return out + 3;
 }
 
