@@ -197,10 +197,8 @@ class RaceOutput {
       headerWritten_ = true;
       // Every row typed: the scratched horses after those that ran.
       for (const std::span<const RecordRow* const> rows : {race.rows, race.scratched}) {
-        for (const RecordRow* row : rows) {
-          char* const line = output_.Room(MostRecordLineBytes(*row, race.columns));
-          output_.Wrote(WriteRecordLine(line, *row, race.columns));
-        }
+        char* const lines = output_.Room(MostRecordLinesBytes(rows, race.columns));
+        output_.Wrote(WriteRecordLines(lines, rows, race.columns));
       }
     }
     if (summary_) {

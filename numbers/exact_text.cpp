@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "numbers/answers.h"
-#include "numbers/short_decimal.h"
 
 namespace sq {
 
@@ -30,22 +29,9 @@ bool ReadsBackAs(std::string_view text, float value) {
          std::bit_cast<std::uint32_t>(answer.value) == std::bit_cast<std::uint32_t>(value);
 }
 
-// The whole parts below which a whole number of sixteenths has its exact decimal as its
-// shortest text, by its sixteenths left over. With places, the exact decimal's last place is a 5,
-// so every text with fewer places lies 5 * 10^-places or more away from it, and such a text reads
-// as another float when that is more than half the spacing of floats, which from 2^e up is
-// 2^(e-24): the exact decimal stands while 10^places < 5 * 2^(24-e). A whole number below 2^24
-// always does.
-constexpr std::array<std::uint32_t, 16> kShortestBelow = [] {
-  constexpr std::uint32_t kByPlaces[] = {1U << 24, 1U << 23, 1U << 20, 1U << 17, 1U << 14};
-  std::array<std::uint32_t, 16> limits{};
-  for (std::size_t i = 0; i < limits.size(); ++i) {
-    limits[i] = kByPlaces[static_cast<std::size_t>(kSixteenthPlaces[i].count)];
-  }
-  return limits;
-}();
+}  // namespace
 
-[[gnu::noinline]] char* WriteInFull(char* out, float value) {
+char* WriteExactTextInFull(char* out, float value) {
   char* const limit = out + kExactTextMost;
   if (value == 0 && std::signbit(value)) {
     return std::copy(kNegativeZero.begin(), kNegativeZero.end(), out);
@@ -68,29 +54,6 @@ constexpr std::array<std::uint32_t, 16> kShortestBelow = [] {
   return std::to_chars(out, limit, value, std::chars_format::fixed).ptr;
 }
 
-}  // namespace
-
-char* WriteExactText(char* out, float value) {
-  // Whole numbers and sixteenths whose exact decimal is their shortest text, the most of a
-  // record's numbers (0, posts, counts, halves, ratings): that text reads back exactly, since the
-  // answer parse divides its digits by a power of ten, both exact, and the quotient is the float
-  // itself. A negative zero is not one of them.
-  constexpr std::uint32_t kNegativeZeroBits = 0x80000000;
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  ShortDecimal decimal;
-  if (!ShortDecimalOf(std::fabs(value), decimal) || bits == kNegativeZeroBits) {
-    return WriteInFull(out, value);
-  }
-  // The minus written either way, and the digits after it only for a negative value: no branch
-  // on the sign.
-  char* const digits = out + (bits >> 31);
-  *out = '-';
-  // A whole number first, with no places to weigh.
-  if (decimal.sixteenths == 0) return WriteWholeDigits(digits, decimal.whole);
-  if (decimal.whole >= kShortestBelow[decimal.sixteenths]) return WriteInFull(out, value);
-  return WriteShortDecimal(digits, decimal, true);
-}
-
 std::string ExactText(float value) {
   char text[kExactTextMost];
   return std::string(text, WriteExactText(text, value));
@@ -98,7 +61,7 @@ std::string ExactText(float value) {
 
 std::string ExactTextInFull(float value) {
   char text[kExactTextMost];
-  return std::string(text, WriteInFull(text, value));
+  return std::string(text, WriteExactTextInFull(text, value));
 }
 
 }  // namespace sq

@@ -50,13 +50,6 @@ inline constexpr SixteenthPlaces kSixteenthPlaces[16] = {
 // The most characters WriteShortDecimal writes: eight whole digits, the point and four places.
 inline constexpr int kShortDecimalMost = 13;
 
-// Writes a whole number of four digits to eight: kept apart, so that a writer of the usual
-// figures' few digits keeps to a small function.
-[[gnu::noinline]] inline char* WriteLongerWholeDigits(char* out, std::uint32_t whole) {
-  return std::to_chars(out, out + 8, whole).ptr;
-}
-
-// Writes the whole number (below 10^8), the one to three digits of most figures at once.
 // The digits of each whole number below 1000, and how many they are, four bytes a number.
 struct UpToThreeDigits {
   char digits[3];
@@ -74,6 +67,32 @@ inline constexpr auto kUpToThreeDigits = [] {
   }
   return table;
 }();
+
+// The three digits of each whole number below 1000, zeros before them, four bytes a number:
+// the last three digits of a longer one.
+inline constexpr auto kThreeDigits = [] {
+  std::array<std::array<char, 4>, 1000> table{};
+  for (std::uint32_t n = 0; n < table.size(); ++n) {
+    table[n] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                static_cast<char>('0' + n % 10), '\0'};
+  }
+  return table;
+}();
+
+// Writes a whole number of four digits to eight: kept apart, so that a writer of the usual
+// figures' few digits keeps to a small function. Below a million, as race numbers are, the
+// thousands and the last three digits come from the tables.
+[[gnu::noinline]] inline char* WriteLongerWholeDigits(char* out, std::uint32_t whole) {
+  constexpr std::uint32_t kThousand = 1000;
+  if (whole >= kThousand * kThousand) return std::to_chars(out, out + 8, whole).ptr;
+  const UpToThreeDigits& thousands = kUpToThreeDigits[whole / kThousand];
+  std::memcpy(out, &thousands, sizeof thousands);
+  out += thousands.count;
+  std::memcpy(out, kThreeDigits[whole % kThousand].data(), 4);
+  return out + 3;
+}
+
+// Writes the whole number (below 10^8), the one to three digits of most figures at once.
 inline char* WriteWholeDigits(char* out, std::uint32_t whole) {
   if (whole < kUpToThreeDigits.size()) {
     // All four bytes at once, of which the one past the digits is written over or left past the

@@ -12,6 +12,7 @@
 
 #include "numbers/cents_text.h"
 #include "numbers/exact_text.h"
+#include "numbers/short_decimal.h"
 #include "text/byte_classes.h"
 #include "text/cp437.h"
 
@@ -101,8 +102,6 @@ std::string_view OwnCell(const RecordRow& row, std::size_t own) {
 // any other cell of the record's, with its separator, takes at most as much as the longest
 // number; a cell of the user's, as it stands, quoted, with its separator.
 static_assert(kOddsTextMost <= kExactTextMost && kCentsTextMost <= kExactTextMost);
-}  // namespace
-
 std::size_t MostRecordLineBytes(const RecordRow& row, const RecordColumns& columns) {
   std::size_t own = columns.Own().size();
   for (const std::string& cell : row.ownCells) own += MostQuoted(cell.size());
@@ -110,8 +109,6 @@ std::size_t MostRecordLineBytes(const RecordRow& row, const RecordColumns& colum
          MostQuoted(3 * row.horse.name.size()) + MostQuoted(3 * row.horse.finalTime.text().size()) +
          own + 2;
 }
-
-namespace {
 
 // Whether a cell goes out as it stands, found a block of codes at a time: printable ASCII with
 // no separator or quote in it and no blank at either end, so its own UTF-8 and needing no quotes.
@@ -175,6 +172,15 @@ char* WriteOptional(char* out, const std::optional<float>& value, char mark) {
   return value ? WriteNumber(out, *value, mark) : out;
 }
 
+// Writes a whole number: a race number or a place, of a few digits, from the table of digits.
+inline char* WriteWhole(char* out, std::int64_t whole) {
+  constexpr std::int64_t kShortBelow = 100000000;  // what the table's writer takes
+  if (whole >= 0 && whole < kShortBelow) {
+    return WriteWholeDigits(out, static_cast<std::uint32_t>(whole));
+  }
+  return std::to_chars(out, out + kExactTextMost, whole).ptr;
+}
+
 // Writes the cell of the row's column, in the record's form.
 [[gnu::always_inline]] inline char* WriteRowCell(char* out, const RecordRow& row, Column column,
                                                  CellForm form) {
@@ -182,7 +188,7 @@ char* WriteOptional(char* out, const std::optional<float>& value, char mark) {
   const char mark = form.decimalMark;
   switch (column) {
     case Column::Race:
-      return std::to_chars(out, out + kExactTextMost, row.race).ptr;
+      return WriteWhole(out, row.race);
     case Column::Entered:
       return WriteText(out, row.entered, form.separator);
     case Column::Name:
@@ -223,8 +229,7 @@ char* WriteOptional(char* out, const std::optional<float>& value, char mark) {
         *out = 'S';
         return out + 1;
       }
-      return row.finish.place ? std::to_chars(out, out + kExactTextMost, *row.finish.place).ptr
-                              : out;
+      return row.finish.place ? WriteWhole(out, *row.finish.place) : out;
     case Column::WinPayoff:
       return row.finish.payoffCents ? Mark(out, WriteCentsText(out, *row.finish.payoffCents), mark)
                                     : out;
@@ -315,16 +320,32 @@ std::string RecordLineInFull(const RecordRow& row, const RecordColumns& columns)
 
 std::string RecordLine(const RecordRow& row, const RecordColumns& columns) {
   // Room for the longest the line can be, then the line written into it and the rest let go.
-  std::string line(MostRecordLineBytes(row, columns), '\0');
-  line.resize(static_cast<std::size_t>(WriteRecordLine(line.data(), row, columns) - line.data()));
+  const RecordRow* const rows[] = {&row};
+  std::string line(MostRecordLinesBytes(rows, columns), '\0');
+  line.resize(static_cast<std::size_t>(WriteRecordLines(line.data(), rows, columns) - line.data()));
   return line;
 }
 
-char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns) {
+std::size_t MostRecordLinesBytes(std::span<const RecordRow* const> rows,
+                                 const RecordColumns& columns) {
+  std::size_t most = 0;
+  for (const RecordRow* row : rows) most += MostRecordLineBytes(*row, columns);
+  return most;
+}
+
+char* WriteRecordLines(char* out, std::span<const RecordRow* const> rows,
+                       const RecordColumns& columns) {
   const CellForm form = FormOf(columns);
+  // The columns weighed once for all the rows.
   if (EveryColumnInOrder(columns) && form.separator == ',' && form.decimalMark == '.') {
-    out = WriteEveryColumn(out, row, std::make_index_sequence<kColumnCount>());
-  } else {
+    for (const RecordRow* row : rows) {
+      out = WriteEveryColumn(out, *row, std::make_index_sequence<kColumnCount>());
+      *out++ = '\r';
+      *out++ = '\n';
+    }
+    return out;
+  }
+  for (const RecordRow* row : rows) {
     bool first = true;
     const auto separate = [&] {
       if (!first) *out++ = form.separator;
@@ -334,15 +355,15 @@ char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& colu
         columns,
         [&](Column column) {
           separate();
-          out = WriteRowCell(out, row, column, form);
+          out = WriteRowCell(out, *row, column, form);
         },
         [&](std::size_t own) {
           separate();
-          out = WriteText(out, OwnCell(row, own), form.separator);
+          out = WriteText(out, OwnCell(*row, own), form.separator);
         });
+    *out++ = '\r';
+    *out++ = '\n';
   }
-  *out++ = '\r';
-  *out++ = '\n';
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,10 +49,13 @@ struct RecordRow {
 // the payoff as money is written (12.40), the odds as OddsText writes them (5-2, 2.5).
 std::string RecordHeader(const RecordColumns& columns = RecordColumns());
 std::string RecordLine(const RecordRow& row, const RecordColumns& columns = RecordColumns());
-// The same line written at out, each cell straight into it, for a writer of many rows: out has
-// room for MostRecordLineBytes(row, columns) characters; the end of the line returned.
-std::size_t MostRecordLineBytes(const RecordRow& row, const RecordColumns& columns);
-char* WriteRecordLine(char* out, const RecordRow& row, const RecordColumns& columns);
+// The lines of the rows, one after another, written at out, each cell straight into it, for a
+// writer of many rows: out has room for MostRecordLinesBytes(rows, columns) characters; the end
+// of the last line returned.
+std::size_t MostRecordLinesBytes(std::span<const RecordRow* const> rows,
+                                 const RecordColumns& columns);
+char* WriteRecordLines(char* out, std::span<const RecordRow* const> rows,
+                       const RecordColumns& columns);
 
 // A race number as the record writes it, and as a `race` cell reads: a whole number of at most
 // 18 digits, so that one more than the highest is always a number too. Nothing for any other

@@ -118,6 +118,28 @@ TEST(RecordRow, AUsersOwnColumnsGoOutInTheirPlace) {
             "\"boxed, then clear\",3,2026-05-01T19:30:00,1 Night Pacer,Café" + tail + ",5-2\r\n");
 }
 
+// A race's rows written at once are their lines one after another, in every column in the
+// record's order and in a user's own columns alike.
+TEST(RecordRow, RowsWrittenAtOnceAreTheirLinesInTurn) {
+  RecordRow plain = Rated(7, WorkedExample());
+  RecordRow quoted = Rated(12, WorkedExample());
+  quoted.entered = "late, then boxed";
+  quoted.finish.place = 2;
+  std::string problem;
+  std::vector<std::string_view> names = {"notes"};
+  names.insert(names.end(), kColumnNames.begin(), kColumnNames.begin() + kRequiredColumns);
+  const std::optional<RecordColumns> own = RecordColumns::Read(names, problem);
+  ASSERT_TRUE(own) << problem;
+  const RecordRow* const rows[] = {&plain, &quoted, &plain};
+  for (const RecordColumns& columns : {RecordColumns(), *own}) {
+    std::string lines(MostRecordLinesBytes(rows, columns), '\0');
+    lines.resize(
+        static_cast<std::size_t>(WriteRecordLines(lines.data(), rows, columns) - lines.data()));
+    EXPECT_EQ(lines, RecordLineInFull(plain, columns) + RecordLineInFull(quoted, columns) +
+                         RecordLineInFull(plain, columns));
+  }
+}
+
 // Each cell written straight into the line gives the line of the cells made one by one: on
 // random rows, their texts with separators, quotes, blanks at the ends, control codes and
 // accents, their numbers any float, in random orders of the columns, with a user's own or not.
@@ -184,7 +206,8 @@ TEST(RecordRow, ALineWrittenInPlaceIsTheLineOfItsCells) {
     ASSERT_TRUE(columns) << problem;
     const std::string line = RecordLine(row, *columns);
     ASSERT_EQ(line, RecordLineInFull(row, *columns));
-    ASSERT_LE(line.size(), MostRecordLineBytes(row, *columns));
+    const RecordRow* const rows[] = {&row};
+    ASSERT_LE(line.size(), MostRecordLinesBytes(rows, *columns));
   }
 }
 
